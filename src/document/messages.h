@@ -1,0 +1,37 @@
+#pragma once
+// Every text the document shows the user, once, byte for byte.
+
+#include <string_view>
+
+namespace orvane::document::messages {
+
+// Application name: the caption of every message box.
+inline constexpr std::string_view kCaption = "ぬり絵";
+
+// Reading pictures.
+inline constexpr std::string_view kCannotOpenPicture =
+    "画像が開けません。\n\nもう一度開き直すかプログラムを再起動して下さい。";
+inline constexpr std::string_view kUnsupportedDepth = "256色以上の画像を処理します。";
+inline constexpr std::string_view kOutOfMemory = "メモリが取得出来ません。";
+inline constexpr std::string_view kJpegOpenFailed = "Error opening JPEG file";
+inline constexpr std::string_view kUnsupportedFileType = "このファイル形式には対応していません。";
+
+// Writing pages. The PNG and BMP texts belong to the converter's lossless formats.
+inline constexpr std::string_view kJpegStoreFailed = "Error storing JPEG file";
+inline constexpr std::string_view kPngStoreFailed = "Error storing PNG file";
+inline constexpr std::string_view kBmpStoreFailed = "Error storing BMP file";
+
+// Commands that need a picture or a page.
+inline constexpr std::string_view kDropPictureFirst = "先に、画像をドロップして下さい";
+inline constexpr std::string_view kCreatePageFirst = "先に、ぬり絵を作成して下さい";
+
+// Saving, discarding and exit.
+inline constexpr std::string_view kAskSaveBeforeOpen = "ぬり絵を保存してから、画像を開きますか？";
+inline constexpr std::string_view kAskSaveBeforeDiscard = "ぬり絵を保存してから、原画中止しますか？";
+inline constexpr std::string_view kAskSaveBeforeExit = "ぬり絵を保存してから、終了しますか？";
+inline constexpr std::string_view kCompositeSaved = "原画付ぬり絵を保存しました。";
+
+// ADJ files.
+inline constexpr std::string_view kAdjOnly = "調整データの読込専用です。";
+
+}  // namespace orvane::document::messages

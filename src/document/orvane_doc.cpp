@@ -1,0 +1,123 @@
+#include "document/orvane_doc.h"
+
+#include <algorithm>
+#include <new>
+
+#include "document/messages.h"
+#include "picture/bmp_reader.h"
+#include "picture/jpeg_codec.h"
+
+namespace orvane::document {
+
+std::string UpperExtension(const std::filesystem::path& name) {
+    const std::string text = name.string();
+    const std::size_t dot = text.rfind('.');
+    if (dot == std::string::npos) {
+        return {};
+    }
+    std::string extension = text.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    });
+    return extension;
+}
+
+COrvaneDoc::COrvaneDoc(engine::ConversionState& state, DocumentHost& host,
+                       std::filesystem::path dir)
+    : programDir(std::move(dir)), state_(state), host_(host) {
+    state_.pattern = pattern;
+    state_.setLineTone(255);
+    state_.programDir = programDir;
+}
+
+void COrvaneDoc::reportReadFailure(picture::PictureError error) {
+    switch (error) {
+        case picture::PictureError::UnsupportedDepth:
+            showInstructions = 1;
+            host_.showMessage(messages::kUnsupportedDepth);
+            break;
+        case picture::PictureError::OutOfMemory:
+            host_.showMessage(messages::kOutOfMemory);
+            break;
+        case picture::PictureError::JpegRead:
+            host_.showMessage(messages::kJpegOpenFailed);
+            break;
+        case picture::PictureError::CannotOpen:
+        case picture::PictureError::WriteFailed:
+            host_.showMessage(messages::kCannotOpenPicture);
+            break;
+    }
+}
+
+void COrvaneDoc::takePicture(const picture::ReadResult& result, picture::DibImage&& image) {
+    fileHeader = result.fileHeader;
+    width = image.width;
+    height = image.height;
+    stride = image.stride();
+    imageSize = image.imageSize();
+    fileSize = imageSize + 54;
+    headerSize = static_cast<std::int32_t>(picture::kHeaderBlockBytes);
+    infoHeader = picture::InfoHeaderOf(image.header);
+    sourceHeader = image.header;
+    sourceBits = std::move(image.bits);
+}
+
+void COrvaneDoc::ReadBmp() {
+    readerPath = picturePath;
+    picture::ReadResult result = picture::ReadBmpFile(picturePath);
+    if (!result.ok()) {
+        if (result.error == picture::PictureError::UnsupportedDepth) {
+            // A refused file still leaves its header and size behind.
+            fileHeader = result.fileHeader;
+            width = result.width;
+            height = result.height;
+        }
+        reportReadFailure(result.error);
+        return;
+    }
+    takePicture(result, std::move(*result.picture));
+}
+
+std::int32_t COrvaneDoc::ReadJpeg(const std::filesystem::path& path) {
+    picture::ReadResult result = picture::ReadJpegFile(path);
+    if (!result.ok()) {
+        reportReadFailure(result.error);
+        return 0;
+    }
+    takePicture(result, std::move(*result.picture));
+    return 1;
+}
+
+bool COrvaneDoc::ReadPicture() {
+    if (UpperExtension(picturePath).find("BMP") != std::string::npos) {
+        ReadBmp();
+    } else {
+        ReadJpeg(picturePath);
+    }
+    return HasPicture();
+}
+
+void COrvaneDoc::HandPictureToState() {
+    state_.width = width;
+    state_.height = height;
+    state_.sourceBits = sourceBits.data();
+}
+
+void COrvaneDoc::ClosePicture() {
+    ReleasePictures();
+    showInstructions = 1;
+    mainTitle = kMainTitlePrefix;
+}
+
+void COrvaneDoc::ReleasePictures() {
+    sourceHeader.reset();
+    sourceBits.reset();
+    pageHeader.reset();
+    pageBits.reset();
+    edgeBits.reset();
+    if (state_.sourceBits != nullptr) {
+        state_.sourceBits = nullptr;
+    }
+}
+
+}  // namespace orvane::document

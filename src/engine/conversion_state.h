@@ -1,0 +1,73 @@
+#pragma once
+// The record through which the conversion and the rest of the program share the open
+// picture's geometry, the adjustment values, the working buffers of a running conversion and
+// the paint requests that a conversion makes of the view.
+//
+// One object exists for the life of the program, owned by the application and handed by
+// reference to the document and the view; there is no global.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "picture/dib.h"
+
+namespace orvane::engine {
+
+struct ConversionState {
+    // Geometry of the open picture. width and height are set when a picture is opened;
+    // stride and imageSize by AllocatePlanes.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t stride = 0;
+    std::int32_t imageSize = 0;
+
+    // Adjustment values. pattern is 0..50 from the slider, but a hand-edited last-used file
+    // can bring any 32-bit value, and the pipeline defines the page for every one of them;
+    // lineTone likewise. toneBase is always 255 − lineTone, held in 64 bits because that
+    // difference does not fit 32 bits for every lineTone.
+    std::int32_t pattern = 0;
+    std::int32_t lineTone = 0;
+    std::int64_t toneBase = 0;
+    std::int32_t colorize = 0;  // 0 or 1
+
+    // The rows the conversion reads: the document's picture, bottom-up, `stride` bytes a row.
+    // Borrowed, never freed here.
+    const std::uint8_t* sourceBits = nullptr;
+
+    // Buffers of a running conversion. outputRows has the layout of a picture's pixel block;
+    // the planes hold one element per pixel, top row first (index y·width + x).
+    picture::PixelBlock outputRows;
+    std::unique_ptr<std::uint16_t[]> bluePlane;
+    std::unique_ptr<std::uint16_t[]> greenPlane;
+    std::unique_ptr<std::uint16_t[]> redPlane;  // also the scaled edge values
+    std::unique_ptr<std::int16_t[]> grayPlane;
+    std::unique_ptr<std::int16_t[]> edgePlane;
+
+    // Paint requests, read by the view's paint.
+    std::int32_t progress = 0;
+    std::int32_t paintMode = 0;
+
+    // Names of the output files of the open picture, and the program's settings folder.
+    std::filesystem::path pagePath;
+    std::filesystem::path compositePath;
+    std::filesystem::path compositeSavePath;
+    std::filesystem::path adjPath;
+    std::filesystem::path programDir;
+
+    // Sets lineTone and toneBase = 255 − lineTone together.
+    void setLineTone(std::int32_t value) {
+        lineTone = value;
+        toneBase = 255 - static_cast<std::int64_t>(value);
+    }
+};
+
+// Computes stride and imageSize from width and height and allocates the five planes (their
+// contents undefined: every stage writes all elements of its output before any is read).
+// Throws std::bad_alloc when memory cannot be had, leaving no plane allocated.
+void AllocatePlanes(ConversionState& state);
+
+// Releases the five planes.
+void FreePlanes(ConversionState& state);
+
+}  // namespace orvane::engine

@@ -1,0 +1,30 @@
+#pragma once
+// Reading BMP files into a 24-bit bottom-up picture.
+
+#include <filesystem>
+
+#include "picture/dib.h"
+
+namespace orvane::picture {
+
+// Reads the BMP file at `path`.
+//
+// Accepted: uncompressed 8-bit palette files (expanded to 24 bits through the colour table),
+// 24-bit files, and 16- and 32-bit files (BI_RGB or BI_BITFIELDS with any masks, converted to
+// 24 bits), with a 40-byte info header or a longer one (V4, V5), stored bottom-up or top-down.
+// A 24-bit bottom-up file with a 40-byte header keeps its rows and its info header exactly as
+// stored; every other accepted file gets rows the reader makes and a header from
+// FillInfoHeader. The result is always bottom-up with a positive height.
+//
+// Refused:
+//  - UnsupportedDepth: 1 to 7 or 9 to 15 bits per pixel;
+//  - OutOfMemory: a pixel block over kMaxPixelBlockBytes (checked before allocating) or an
+//    allocation that failed;
+//  - CannotOpen: everything else the reader cannot take (missing or unreadable file, not "BM",
+//    truncated or OS/2 headers, compressed pixel data, width or height 0, pixel data shorter
+//    than the rows need, bfOffBits outside the file, other depths).
+// No read goes outside the file's data; a palette index beyond the file's colour table gives
+// the colour of a zeroed entry.
+ReadResult ReadBmpFile(const std::filesystem::path& path);
+
+}  // namespace orvane::picture

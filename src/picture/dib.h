@@ -1,0 +1,182 @@
+#pragma once
+// The in-memory picture: 24-bit rows in the layout of a Windows BMP pixel area.
+//
+// Pixels are three bytes, blue, green, red. Rows are stored bottom-up (the first row in memory
+// is the bottom row of the picture), each row padded to a multiple of 4 bytes. A picture is
+// held as two blocks: a 44-byte header block (a 40-byte BITMAPINFOHEADER and room for one
+// colour entry) and a pixel block of stride × height bytes.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvane::picture {
+
+// The largest pixel block the program holds: its byte size must fit a signed 32-bit integer.
+inline constexpr std::int64_t kMaxPixelBlockBytes = 0x7FFFFFFF;
+
+// Bytes per row of a 24-bit picture: 3·width rounded up to a multiple of 4. 64-bit so that
+// any 32-bit width can be asked about without overflow.
+constexpr std::int64_t StrideFor(std::int64_t width) { return (width * 3 + 3) & ~std::int64_t{3}; }
+
+// Bytes of all rows of a 24-bit picture, or -1 when width or height is not positive or the
+// block would exceed kMaxPixelBlockBytes.
+constexpr std::int64_t PixelBlockBytes(std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0 || width > kMaxPixelBlockBytes / 3) {
+        return -1;
+    }
+    const std::int64_t stride = StrideFor(width);
+    if (height > kMaxPixelBlockBytes / stride) {
+        return -1;
+    }
+    return stride * height;
+}
+
+// An owned block of bytes, or none. Move-only; copies are explicit.
+class PixelBlock {
+public:
+    PixelBlock() = default;
+    // A block of `size` bytes whose content the caller writes in full before it is read.
+    // Throws std::bad_alloc when the memory cannot be had.
+    static PixelBlock Uninitialized(std::size_t size) {
+        PixelBlock block;
+        block.data_.reset(new std::uint8_t[size]);
+        block.size_ = size;
+        return block;
+    }
+    // A block of `size` zero bytes. Throws std::bad_alloc.
+    static PixelBlock Zeroed(std::size_t size) {
+        PixelBlock block;
+        block.data_.reset(new std::uint8_t[size]());
+        block.size_ = size;
+        return block;
+    }
+    // A new block with a copy of `size` bytes at `bytes`. Throws std::bad_alloc.
+    static PixelBlock CopyOf(const std::uint8_t* bytes, std::size_t size) {
+        PixelBlock block = Uninitialized(size);
+        if (size != 0) {
+            std::memcpy(block.data(), bytes, size);
+        }
+        return block;
+    }
+    PixelBlock Clone() const { return CopyOf(data(), size_); }
+
+    explicit operator bool() const { return data_ != nullptr; }
+    std::uint8_t* data() { return data_.get(); }
+    const std::uint8_t* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    void reset() {
+        data_.reset();
+        size_ = 0;
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+};
+
+// BITMAPFILEHEADER: 14 bytes, little-endian, packed.
+struct BitmapFileHeader {
+    std::uint16_t bfType = 0;
+    std::uint32_t bfSize = 0;
+    std::uint16_t bfReserved1 = 0;
+    std::uint16_t bfReserved2 = 0;
+    std::uint32_t bfOffBits = 0;
+
+    static constexpr std::size_t kBytes = 14;
+    static constexpr std::uint16_t kMagicBM = 0x4D42;  // the two bytes "BM"
+    static BitmapFileHeader Decode(const std::uint8_t* bytes);
+    void Encode(std::uint8_t* bytes) const;
+    // The header of a 24-bit BMP file with a 54-byte header and `imageSize` bytes of rows.
+    static BitmapFileHeader For24Bit(std::uint32_t imageSize);
+    bool operator==(const BitmapFileHeader&) const = default;
+};
+
+// BITMAPINFOHEADER: 40 bytes, little-endian.
+struct BitmapInfoHeader {
+    std::uint32_t biSize = 0;
+    std::int32_t biWidth = 0;
+    std::int32_t biHeight = 0;
+    std::uint16_t biPlanes = 0;
+    std::uint16_t biBitCount = 0;
+    std::uint32_t biCompression = 0;
+    std::uint32_t biSizeImage = 0;
+    std::int32_t biXPelsPerMeter = 0;
+    std::int32_t biYPelsPerMeter = 0;
+    std::uint32_t biClrUsed = 0;
+    std::uint32_t biClrImportant = 0;
+
+    static constexpr std::size_t kBytes = 40;
+    static BitmapInfoHeader Decode(const std::uint8_t* bytes);
+    void Encode(std::uint8_t* bytes) const;
+    bool operator==(const BitmapInfoHeader&) const = default;
+};
+
+// The header that the program builds for a picture it makes its own rows for: 40-byte
+// header, 24 bits, uncompressed, positive height (bottom-up), 2834 pixels per metre (72 dpi).
+BitmapInfoHeader FillInfoHeader(std::int32_t width, std::int32_t height);
+
+// The header block: 40 header bytes and 4 bytes that carry nothing (always zero here).
+inline constexpr std::size_t kHeaderBlockBytes = 44;
+using HeaderBlock = std::array<std::uint8_t, kHeaderBlockBytes>;
+HeaderBlock MakeHeaderBlock(const BitmapInfoHeader& header);
+// A header block holding `fortyBytes` exactly as given (a file's own info header).
+HeaderBlock HeaderBlockFromBytes(const std::uint8_t* fortyBytes);
+BitmapInfoHeader InfoHeaderOf(const HeaderBlock& block);
+
+// A whole picture: the header block, the rows, and the size they describe.
+struct DibImage {
+    HeaderBlock header{};
+    PixelBlock bits;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    std::int32_t stride() const { return static_cast<std::int32_t>(StrideFor(width)); }
+    std::int32_t imageSize() const { return stride() * height; }
+    // Pixel (x, row) where row 0 is the bottom row in memory.
+    const std::uint8_t* pixel(std::int32_t x, std::int32_t memoryRow) const {
+        return bits.data() + static_cast<std::size_t>(memoryRow) * stride() + 3 * x;
+    }
+    std::uint8_t* pixel(std::int32_t x, std::int32_t memoryRow) {
+        return bits.data() + static_cast<std::size_t>(memoryRow) * stride() + 3 * x;
+    }
+};
+
+// Why a picture could not be read or written. The document turns these into the messages
+// the user sees.
+enum class PictureError {
+    CannotOpen,        // BMP: missing, unreadable or malformed file
+    UnsupportedDepth,  // BMP: 1..7 or 9..15 bits per pixel
+    OutOfMemory,       // the pixel block is too large or could not be allocated
+    JpegRead,          // JPEG: not a JPEG file, truncated header, unsupported, ...
+    WriteFailed,       // any writer: the file could not be created or written
+};
+
+// What a reader hands back: the picture, or the reason it has none. `detail` explains the
+// failure in words for logs and the converter (never shown in the window's message boxes).
+struct ReadResult {
+    std::optional<DibImage> picture;
+    PictureError error = PictureError::CannotOpen;  // meaningful only without a picture
+    std::string detail;
+    // The picture's BMP file header: a BMP file's own (after 8-bit expansion, with the size
+    // and offset of the 24-bit form), or one built for a 24-bit file with a 54-byte header.
+    // When a BMP file is refused for its depth, the refused file's header.
+    BitmapFileHeader fileHeader{};
+    // The size as read; after a refusal for depth, the refused file's values.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    bool ok() const { return picture.has_value(); }
+};
+
+// What a writer hands back.
+struct WriteResult {
+    bool ok = false;
+    std::string detail;  // the reason for a failure, in words
+};
+
+}  // namespace orvane::picture

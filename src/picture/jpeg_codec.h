@@ -1,0 +1,30 @@
+#pragma once
+// Reading and writing JPEG files with libjpeg-turbo.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "picture/dib.h"
+
+namespace orvane::picture {
+
+// Reads the JPEG file at `path` into a 24-bit bottom-up picture with a header built by
+// FillInfoHeader and the file header of a 24-bit BMP file with a 54-byte header.
+//
+// Grey files give three equal components. CMYK and YCCK files are converted to RGB (Adobe's
+// inverted CMYK, as written by common editors, when the Adobe marker says so). The EXIF
+// orientation is applied, so width and height are those of the upright picture. Warnings on a
+// damaged but readable file keep the picture libjpeg produced; a fatal libjpeg error gives
+// JpegRead, a pixel block over kMaxPixelBlockBytes or a failed allocation OutOfMemory. Fill
+// bytes at the ends of rows are zero.
+ReadResult ReadJpegFile(const std::filesystem::path& path);
+
+// Writes `height` rows of `width` pixels, bottom-up, `StrideFor(width)` bytes each, as a
+// JFIF file: three components YCbCr, every sampling factor 1×1, quality 80 with the standard
+// tables, density unit 1 (dots per inch) with 762 × 762. The file is written beside `path`
+// under a temporary name and renamed over it when complete: on failure nothing is left
+// behind and an existing file is untouched.
+WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t* rows,
+                          std::int32_t width, std::int32_t height);
+
+}  // namespace orvane::picture

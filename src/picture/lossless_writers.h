@@ -1,0 +1,23 @@
+#pragma once
+// Lossless page files for the converter: 24-bit BMP and 8-bit RGB PNG.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "picture/dib.h"
+
+namespace orvane::picture {
+
+// Both take `height` rows of `width` pixels, bottom-up, StrideFor(width) bytes each, blue,
+// green, red, and write atomically (a temporary file renamed over the target when complete).
+
+// A 24-bit BMP file: the 14-byte file header of BitmapFileHeader::For24Bit, the 40-byte info
+// header of FillInfoHeader, then the rows with their fill bytes zero.
+WriteResult WriteBmpFile(const std::filesystem::path& path, const std::uint8_t* rows,
+                         std::int32_t width, std::int32_t height);
+
+// A PNG file of 8-bit RGB, no interlace.
+WriteResult WritePngFile(const std::filesystem::path& path, const std::uint8_t* rows,
+                         std::int32_t width, std::int32_t height);
+
+}  // namespace orvane::picture

@@ -1,0 +1,84 @@
+#include "fileio/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/test_support.h"
+
+namespace orvane::fileio {
+namespace {
+
+using orvane::testing::ReadBytes;
+using orvane::testing::TempDir;
+
+std::string ReadText(const std::filesystem::path& path) {
+    const auto bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(AtomicFile, writesNewFileAndReplacesOldOneLeavingNoTemporary) {
+    TempDir dir;
+    const auto target = dir / "page.txt";
+    ASSERT_TRUE(WriteFileAtomically(target, "first"));
+    EXPECT_EQ(ReadText(target), "first");
+    ASSERT_TRUE(WriteFileAtomically(target, "second, longer"));
+    EXPECT_EQ(ReadText(target), "second, longer");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"page.txt"});
+}
+
+TEST(AtomicFile, newFileGetsPermissionsOfAnOrdinaryFile) {
+    TempDir dir;
+    const mode_t old = ::umask(022);
+    ASSERT_TRUE(WriteFileAtomically(dir / "a.txt", "x"));
+    ::umask(old);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "a.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(AtomicFile, discardedOrAbandonedWriteLeavesOldContent) {
+    TempDir dir;
+    const auto target = dir / "keep.txt";
+    ASSERT_TRUE(WriteFileAtomically(target, "precious"));
+    {
+        auto file = AtomicFile::create(target);
+        ASSERT_TRUE(file.has_value());
+        std::fputs("half", file->stream());
+        // Goes out of scope without commit().
+    }
+    EXPECT_EQ(ReadText(target), "precious");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"keep.txt"});
+}
+
+TEST(AtomicFile, failsCleanlyWhereNothingCanBeWritten) {
+    TempDir dir;
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(dir / "missing" / "a.txt", "x", &error));
+    EXPECT_FALSE(error.empty());
+
+    // A target that is a folder: the rename fails, the folder and its content stay.
+    std::filesystem::create_directory(dir / "folder");
+    testing::WriteBytes(dir / "folder" / "inside", {1, 2, 3});
+    EXPECT_FALSE(WriteFileAtomically(dir / "folder", "x", &error));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
+}
+
+TEST(AtomicFile, readOnlyFolderIsRefusedAndKeepsItsFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    TempDir dir;
+    const auto target = dir / "old.txt";
+    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(WriteFileAtomically(target, "new"));
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadText(target), "old");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"old.txt"});
+}
+
+}  // namespace
+}  // namespace orvane::fileio

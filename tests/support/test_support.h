@@ -1,0 +1,49 @@
+#pragma once
+// Helpers shared by the tests: temporary folders and small pictures made in memory.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picture/dib.h"
+
+namespace orvane::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it when the
+// object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    // Names of the entries in the folder, sorted.
+    std::vector<std::string> entries() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Whole content of a file as bytes; empty when it cannot be read.
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+struct Bgr {
+    std::uint8_t b = 0, g = 0, r = 0;
+    bool operator==(const Bgr&) const = default;
+};
+
+// A 24-bit picture whose pixel at (x, y), y = 0 the top row, is colour(x, y); fill bytes zero.
+picture::DibImage MakePicture(std::int32_t width, std::int32_t height,
+                              const std::function<Bgr(std::int32_t x, std::int32_t y)>& colour);
+
+// The pixel (x, y) of a picture, y = 0 the top row.
+Bgr PixelAt(const picture::DibImage& image, std::int32_t x, std::int32_t y);
+
+}  // namespace orvane::testing
