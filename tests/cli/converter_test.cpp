@@ -1,0 +1,229 @@
+// The converter as a user runs it: the real program on real files in a temporary folder.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "cli/converter.h"
+#include "engine/pipeline.h"
+#include "picture/bmp_reader.h"
+#include "picture/jpeg_codec.h"
+#include "picture/lossless_writers.h"
+#include "support/test_support.h"
+
+namespace orvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using orvane::testing::Bgr;
+using orvane::testing::MakePicture;
+using orvane::testing::ReadBytes;
+using orvane::testing::TempDir;
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+Outcome runConvert(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string command = quoted(ORVANE_CONVERT_PATH);
+    for (const auto& arg : args) {
+        command += " " + quoted(arg);
+    }
+    const fs::path errFile = dir.path().parent_path() / (dir.path().filename().string() + ".err");
+    command += " 2>" + quoted(errFile.string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const auto bytes = ReadBytes(errFile);
+    outcome.err.assign(bytes.begin(), bytes.end());
+    fs::remove(errFile);
+    return outcome;
+}
+
+// A picture with a dark square on a light ground: its page has outlines.
+picture::DibImage squarePicture(std::int32_t width, std::int32_t height) {
+    return MakePicture(width, height, [&](std::int32_t x, std::int32_t y) {
+        const bool inside = x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4;
+        return inside ? Bgr{40, 60, 200} : Bgr{230, 220, 210};
+    });
+}
+
+void writeBmp(const fs::path& path, const picture::DibImage& image) {
+    ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), image.width, image.height).ok);
+}
+void writeJpeg(const fs::path& path, const picture::DibImage& image) {
+    ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok);
+}
+
+// The page the engine makes of `image` with these values, toned as a saved page is.
+std::vector<std::uint8_t> expectedPage(const picture::DibImage& image, std::int32_t pattern,
+                                       std::int32_t tone, bool colorize) {
+    engine::ConversionState state;
+    state.width = image.width;
+    state.height = image.height;
+    state.sourceBits = image.bits.data();
+    state.pattern = pattern;
+    state.setLineTone(tone);
+    state.colorize = colorize ? 1 : 0;
+    engine::RunStages(state, true);
+    return {state.outputRows.data(), state.outputRows.data() + state.outputRows.size()};
+}
+
+TEST(Converter, writesThePageOfEachPictureInTheChosenFormatAndName) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* page;
+    };
+    const Case cases[] = {
+        {{}, "photo_nri.jpg"},
+        {{"--colorize"}, "photo_nri-c.jpg"},
+        {{"--format", "png"}, "photo_nri.png"},
+        {{"--format=bmp", "--colorize"}, "photo_nri-c.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        TempDir dir;
+        writeBmp(dir / "photo.bmp", squarePicture(40, 30));
+        std::vector<std::string> args = c.options;
+        args.push_back((dir / "photo.bmp").string());
+        const Outcome outcome = runConvert(dir, args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"photo.bmp", c.page}));
+    }
+}
+
+TEST(Converter, losslessPageHoldsExactlyWhatTheEngineComposes) {
+    TempDir dir;
+    const picture::DibImage image = squarePicture(37, 23);  // odd width: rows have fill bytes
+    writeBmp(dir / "p.bmp", image);
+    const Outcome outcome =
+        runConvert(dir, {"--pattern", "20", "--tone", "200", "--colorize", "--format", "bmp",
+                         (dir / "p.bmp").string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+    const auto page = picture::ReadBmpFile(dir / "p_nri-c.bmp");
+    ASSERT_TRUE(page.ok()) << page.detail;
+    ASSERT_EQ(page.picture->width, 37);
+    ASSERT_EQ(page.picture->height, 23);
+    std::vector<std::uint8_t> expected = expectedPage(image, 20, 200, true);
+    const auto& bits = page.picture->bits;
+    // Compare the pixels; the file's fill bytes are zero by construction.
+    const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(37));
+    for (std::size_t row = 0; row < 23; ++row) {
+        for (std::size_t i = 0; i < 37 * 3; ++i) {
+            ASSERT_EQ(bits.data()[row * stride + i], expected[row * stride + i]) << row << "," << i;
+        }
+    }
+    // And the page really has outlines of the line tone blended with the picture.
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 255), static_cast<long>(expected.size()));
+
+    // The PNG page starts with PNG's signature.
+    ASSERT_EQ(runConvert(dir, {"--format", "png", (dir / "p.bmp").string()}).status, 0);
+    const auto png = ReadBytes(dir / "p_nri.png");
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
+              (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+}
+
+TEST(Converter, folderWithABrokenPictureConvertsTheOthersAndFails) {
+    TempDir dir;
+    fs::create_directory(dir / "pics");
+    writeBmp(dir / "pics" / "a.bmp", squarePicture(20, 20));
+    writeJpeg(dir / "pics" / "b.JPG", squarePicture(24, 16));
+    testing::WriteBytes(dir / "pics" / "broken.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'g'});
+    testing::WriteBytes(dir / "pics" / "notes.txt", {'x'});
+    // A page of an earlier run is not taken for a picture.
+    writeJpeg(dir / "pics" / "old_nri.jpg", squarePicture(8, 8));
+    fs::create_directory(dir / "pages");
+
+    const Outcome outcome =
+        runConvert(dir, {"--jobs", "2", "--out", (dir / "pages").string(), (dir / "pics").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("broken.jpg: Error opening JPEG file"), std::string::npos) << outcome.err;
+    std::vector<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(dir / "pages")) {
+        pages.push_back(entry.path().filename().string());
+    }
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages, (std::vector<std::string>{"a_nri.jpg", "b_nri.jpg"}));
+    // Not a terminal: one line per converted picture.
+    EXPECT_NE(outcome.err.find("a.bmp -> "), std::string::npos) << outcome.err;
+}
+
+TEST(Converter, reportsUnreadableAndUnsupportedPicturesByName) {
+    TempDir dir;
+    testing::WriteBytes(dir / "flat.bmp", {'B', 'M', 0, 0});
+    testing::WriteBytes(dir / "image.png", {0x89, 'P', 'N', 'G'});
+    const Outcome outcome = runConvert(
+        dir, {(dir / "flat.bmp").string(), (dir / "image.png").string(), (dir / "gone.jpg").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("flat.bmp: 画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("image.png: このファイル形式には対応していません。"), std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("gone.jpg: Error opening JPEG file"), std::string::npos) << outcome.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"flat.bmp", "image.png"}));
+}
+
+TEST(Converter, neverWritesOverAPictureItReads) {
+    TempDir dir;
+    writeJpeg(dir / "cat.jpg", squarePicture(16, 16));
+    writeJpeg(dir / "cat_nri.jpg", squarePicture(10, 10));  // a picture the user named so
+    const auto before = ReadBytes(dir / "cat_nri.jpg");
+    const Outcome outcome = runConvert(dir, {(dir / "cat.jpg").string(), (dir / "cat_nri.jpg").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("would overwrite a picture"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadBytes(dir / "cat_nri.jpg"), before);
+    EXPECT_TRUE(fs::exists(dir / "cat_nri_nri.jpg"));
+
+    // Two pictures that would share one page name: the second is not written over the first.
+    TempDir twins;
+    writeBmp(twins / "a.bmp", squarePicture(12, 12));
+    writeJpeg(twins / "a.jpg", squarePicture(12, 12));
+    const Outcome shared = runConvert(twins, {twins.path().string()});
+    EXPECT_EQ(shared.status, 1);
+    EXPECT_NE(shared.err.find("already written for another picture"), std::string::npos) << shared.err;
+}
+
+TEST(Converter, usageErrorsExitWithTwoAndHelpWithZero) {
+    TempDir dir;
+    const Outcome bad = runConvert(dir, {"--tone", "300", "x.jpg"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--tone"), std::string::npos) << bad.err;
+    EXPECT_EQ(runConvert(dir, {}).status, 2);
+    EXPECT_EQ(runConvert(dir, {"--help"}).status, 0);
+}
+
+TEST(Converter, unwritableOutputFolderFailsAndLeavesNothing) {
+    TempDir dir;
+    writeBmp(dir / "p.bmp", squarePicture(12, 12));
+    testing::WriteBytes(dir / "file", {'x'});
+    const Outcome outcome = runConvert(dir, {"--out", (dir / "file" / "sub").string(), (dir / "p.bmp").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file", "p.bmp"}));
+}
+
+TEST(PageNames, followThePictureStemFormatAndFolder) {
+    ConvertOptions options;
+    EXPECT_EQ(PageNameFor("/p/a.b/photo.JPG", options), fs::path("/p/a.b/photo_nri.jpg"));
+    options.colorize = true;
+    options.format = PageFormat::Png;
+    options.outDir = "/out";
+    EXPECT_EQ(PageNameFor("/p/photo.bmp", options), fs::path("/out/photo_nri-c.png"));
+}
+
+}  // namespace
+}  // namespace orvane::cli
