@@ -1,11 +1,376 @@
 #include "picture/jpeg_codec.h"
 
-namespace orvane::picture {
+// jpeglib.h uses FILE and size_t without including their headers.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
-ReadResult ReadJpegFile(const std::filesystem::path&) { return {}; }  // TODO: being written
-WriteResult WriteJpegFile(const std::filesystem::path&, const std::uint8_t*, std::int32_t,
-                          std::int32_t) {
-    return {};
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fileio/atomic_file.h"
+#include "picture/exif.h"
+
+namespace orvane::picture {
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return. Ours formats the
+// message while the codec state it describes still exists and jumps back to runGuarded.
+// Warnings and trace messages go through output_message; ours keeps the first warning's text
+// and prints nothing.
+struct ErrorManager {
+    jpeg_error_mgr pub;  // first member: libjpeg only sees this part
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    char firstWarning[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jumpOnError(j_common_ptr info) {
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    manager->pub.format_message(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+void keepFirstWarning(j_common_ptr info) {
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    if (manager->firstWarning[0] == '\0') {
+        manager->pub.format_message(info, manager->firstWarning);
+    }
+}
+
+void installErrorManager(ErrorManager& manager) {
+    jpeg_std_error(&manager.pub);
+    manager.pub.error_exit = jumpOnError;
+    manager.pub.output_message = keepFirstWarning;
+    manager.message[0] = '\0';
+    manager.firstWarning[0] = '\0';
+}
+
+// Runs `step`, a run of libjpeg calls, so that a fatal libjpeg error makes this return false
+// instead of ending the process. This is the only place that calls setjmp. Contract for
+// `step`: it creates no object with a destructor and allocates nothing itself, because the
+// longjmp out of libjpeg passes over its frame without unwinding it. Everything that owns
+// memory lives in the callers, outside the jump.
+template <typename Step>
+bool runGuarded(ErrorManager& manager, Step&& step) {
+    if (setjmp(manager.jump) != 0) {
+        return false;
+    }
+    step();
+    return true;
+}
+
+// A decompressor for one read. jpeg_destroy_decompress frees everything libjpeg allocated for
+// it, and is harmless on a zeroed struct whose creation failed or never happened.
+struct Decoder {
+    ErrorManager errors;
+    jpeg_decompress_struct info{};
+
+    Decoder() {
+        installErrorManager(errors);
+        info.err = &errors.pub;
+    }
+    ~Decoder() { jpeg_destroy_decompress(&info); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+};
+
+struct Encoder {
+    ErrorManager errors;
+    jpeg_compress_struct info{};
+
+    Encoder() {
+        installErrorManager(errors);
+        info.err = &errors.pub;
+    }
+    ~Encoder() { jpeg_destroy_compress(&info); }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+ReadResult readFailure(PictureError error, std::string detail) {
+    ReadResult result;
+    result.error = error;
+    result.detail = std::move(detail);
+    return result;
+}
+
+ReadResult decoderFailure(const Decoder& decoder) {
+    // libjpeg running out of its own working memory is a shortage like any other.
+    const PictureError error = decoder.errors.pub.msg_code == JERR_OUT_OF_MEMORY
+                                   ? PictureError::OutOfMemory
+                                   : PictureError::JpegRead;
+    return readFailure(error, decoder.errors.message);
+}
+
+// The orientation recorded in the first EXIF block among the saved APP1 markers; 1 without
+// one. Other APP1 blocks (XMP, for one) start with another identifier and are passed over.
+int orientationOf(const jpeg_decompress_struct& info) {
+    constexpr char kExifIdentifier[] = "Exif\0";  // with the array's own terminator: 6 bytes
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr;
+         marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof kExifIdentifier &&
+            std::memcmp(marker->data, kExifIdentifier, sizeof kExifIdentifier) == 0) {
+            return ExifOrientation(marker->data, marker->data_length);
+        }
+    }
+    return 1;
+}
+
+// Turns one decoded CMYK row into blue, green, red. Editors write CMYK JPEGs inverted (0 is
+// full ink) and mark them with an Adobe APP14 segment; there each value is already the amount
+// of light, so red = C·K/255. Without the marker the values are ink amounts and red =
+// (255 − C)(255 − K)/255. The products fit 16 bits; adding 127 before the division rounds to
+// the nearest integer (a product is never exactly halfway, since 255 is odd).
+void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[0] = static_cast<std::uint8_t>((y * k + 127) / 255);
+        bgr[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+    }
+}
+
+// Where the pixel (x, y) of the upright picture comes from in the stored one, both counted
+// from the top-left corner, for the EXIF orientations: 2 mirrors left-right, 3 turns by 180°,
+// 4 mirrors top-bottom, 5 transposes (reflects about the main diagonal), 6 is stored turned
+// so that it must be rotated 90° clockwise, 7 reflects about the other diagonal, 8 must be
+// rotated 90° counter-clockwise. `width` and `height` are the stored picture's.
+struct Point {
+    std::int64_t x;
+    std::int64_t y;
+};
+Point storedPointOf(int orientation, std::int64_t x, std::int64_t y, std::int64_t width,
+                    std::int64_t height) {
+    switch (orientation) {
+        case 2:
+            return {width - 1 - x, y};
+        case 3:
+            return {width - 1 - x, height - 1 - y};
+        case 4:
+            return {x, height - 1 - y};
+        case 5:
+            return {y, x};
+        case 6:
+            return {y, height - 1 - x};
+        case 7:
+            return {width - 1 - y, height - 1 - x};
+        case 8:
+            return {width - 1 - y, x};
+        default:
+            return {x, y};
+    }
+}
+
+// Copies the stored picture into `upright` (already sized for the orientation). Every mapping
+// is affine, so the byte offset of the source pixel is too: it is computed once per corner
+// direction and then stepped, with signed 64-bit offsets since the steps may be negative.
+void reorient(const std::uint8_t* stored, std::int64_t width, std::int64_t height, int orientation,
+              std::uint8_t* upright, std::int64_t uprightWidth, std::int64_t uprightHeight) {
+    const std::int64_t storedStride = StrideFor(width);
+    const std::int64_t uprightStride = StrideFor(uprightWidth);
+    const auto offsetOf = [&](std::int64_t x, std::int64_t y) {
+        const Point p = storedPointOf(orientation, x, y, width, height);
+        return (height - 1 - p.y) * storedStride + 3 * p.x;  // rows lie bottom-up
+    };
+    const std::int64_t origin = offsetOf(0, 0);
+    const std::int64_t stepX = offsetOf(1, 0) - origin;
+    const std::int64_t stepY = offsetOf(0, 1) - origin;
+    for (std::int64_t y = 0; y < uprightHeight; ++y) {
+        std::uint8_t* target = upright + (uprightHeight - 1 - y) * uprightStride;
+        std::int64_t source = origin + y * stepY;
+        for (std::int64_t x = 0; x < uprightWidth; ++x, source += stepX, target += 3) {
+            std::memcpy(target, stored + source, 3);
+        }
+    }
+}
+
+ReadResult decode(std::FILE* file) {
+    Decoder decoder;
+    jpeg_decompress_struct& info = decoder.info;
+    if (!runGuarded(decoder.errors, [&] {
+            jpeg_create_decompress(&info);
+            jpeg_stdio_src(&info, file);
+            jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+            jpeg_read_header(&info, TRUE);
+        })) {
+        return decoderFailure(decoder);
+    }
+
+    const int orientation = orientationOf(info);
+    const std::int64_t width = info.image_width;
+    const std::int64_t height = info.image_height;
+    const bool turned = orientation >= 5;
+    const std::int64_t uprightWidth = turned ? height : width;
+    const std::int64_t uprightHeight = turned ? width : height;
+    if (width == 0 || height == 0) {
+        return readFailure(PictureError::JpegRead, "the picture has no pixels");
+    }
+    // Both blocks must stay within what a picture may hold; a turned picture has another
+    // stride, so its size is checked on its own.
+    const std::int64_t storedBytes = PixelBlockBytes(width, height);
+    const std::int64_t uprightBytes = PixelBlockBytes(uprightWidth, uprightHeight);
+    if (storedBytes < 0 || uprightBytes < 0) {
+        return readFailure(PictureError::OutOfMemory, "a picture of " + std::to_string(width) +
+                                                          " x " + std::to_string(height) +
+                                                          " pixels is too large");
+    }
+
+    // Grey, YCbCr and RGB files come out as blue, green, red straight from libjpeg. Four
+    // components are fetched as CMYK (libjpeg turns YCCK into it) and converted here. Any other
+    // kind of file makes jpeg_start_decompress refuse the conversion.
+    const bool fourComponents =
+        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = fourComponents ? JCS_CMYK : JCS_EXT_BGR;
+    if (!runGuarded(decoder.errors, [&] { jpeg_start_decompress(&info); })) {
+        return decoderFailure(decoder);
+    }
+    if (info.output_width != width || info.output_height != height ||
+        info.output_components != (fourComponents ? 4 : 3)) {
+        return readFailure(PictureError::JpegRead, "unexpected output format");
+    }
+
+    // Zeroed: fill bytes stay zero, and rows that a damaged file never delivers stay black
+    // rather than holding whatever the memory held.
+    PixelBlock stored = PixelBlock::Zeroed(static_cast<std::size_t>(storedBytes));
+    std::vector<JSAMPLE> cmykRow(fourComponents ? static_cast<std::size_t>(width) * 4 : 0);
+    std::uint8_t* const rows = stored.data();
+    JSAMPLE* const cmyk = cmykRow.data();
+    const std::size_t stride = static_cast<std::size_t>(StrideFor(width));
+    const bool inverted = info.saw_Adobe_marker != 0;
+    if (!runGuarded(decoder.errors, [&] {
+            // libjpeg delivers rows top-down; the picture holds them bottom-up.
+            while (info.output_scanline < info.output_height) {
+                std::uint8_t* row = rows + (info.output_height - 1 - info.output_scanline) * stride;
+                JSAMPROW target = fourComponents ? cmyk : row;
+                if (jpeg_read_scanlines(&info, &target, 1) != 1) {
+                    break;  // only a suspending source returns no row; ours never does
+                }
+                if (fourComponents) {
+                    cmykRowToBgr(cmyk, row, info.output_width, inverted);
+                }
+            }
+            jpeg_finish_decompress(&info);
+        })) {
+        return decoderFailure(decoder);
+    }
+
+    DibImage image;
+    image.width = static_cast<std::int32_t>(uprightWidth);
+    image.height = static_cast<std::int32_t>(uprightHeight);
+    image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
+    if (orientation == 1) {
+        image.bits = std::move(stored);
+    } else {
+        image.bits = PixelBlock::Zeroed(static_cast<std::size_t>(uprightBytes));
+        reorient(stored.data(), width, height, orientation, image.bits.data(), uprightWidth,
+                 uprightHeight);
+    }
+
+    ReadResult result;
+    result.fileHeader = BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(uprightBytes));
+    result.width = image.width;
+    result.height = image.height;
+    if (decoder.errors.pub.num_warnings > 0) {
+        // A damaged but readable file: the picture is kept, the reason is still told.
+        result.detail = decoder.errors.firstWarning;
+    }
+    result.picture = std::move(image);
+    return result;
+}
+
+}  // namespace
+
+ReadResult ReadJpegFile(const std::filesystem::path& path) {
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        const int code = errno;
+        return readFailure(PictureError::JpegRead,
+                           "cannot open " + path.string() + ": " + std::strerror(code));
+    }
+    try {
+        return decode(file.get());
+    } catch (const std::bad_alloc&) {
+        return readFailure(PictureError::OutOfMemory, "not enough memory for the picture");
+    }
+}
+
+WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t* rows,
+                          std::int32_t width, std::int32_t height) {
+    if (rows == nullptr || PixelBlockBytes(width, height) < 0) {
+        return {false, "no picture to write"};
+    }
+    std::string reason;
+    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, &reason);
+    if (!file) {
+        return {false, "cannot create " + path.string() + ": " + reason};
+    }
+
+    const std::size_t stride = static_cast<std::size_t>(StrideFor(width));
+    std::FILE* const stream = file->stream();
+    {
+        Encoder encoder;
+        jpeg_compress_struct& info = encoder.info;
+        const bool written = runGuarded(encoder.errors, [&] {
+            jpeg_create_compress(&info);
+            jpeg_stdio_dest(&info, stream);
+            info.image_width = static_cast<JDIMENSION>(width);
+            info.image_height = static_cast<JDIMENSION>(height);
+            info.input_components = 3;
+            info.in_color_space = JCS_EXT_BGR;
+            jpeg_set_defaults(&info);
+            // jpeg_set_colorspace resets the sampling factors to 2×2 for luminance, so the
+            // full-resolution chroma is set after it.
+            jpeg_set_colorspace(&info, JCS_YCbCr);
+            for (int c = 0; c < info.num_components; ++c) {
+                info.comp_info[c].h_samp_factor = 1;
+                info.comp_info[c].v_samp_factor = 1;
+            }
+            jpeg_set_quality(&info, 80, TRUE);
+            info.write_JFIF_header = TRUE;
+            info.density_unit = 1;  // dots per inch
+            info.X_density = 762;
+            info.Y_density = 762;
+            jpeg_start_compress(&info, TRUE);
+            // The first row in memory is the picture's bottom row, the JPEG's last scanline.
+            while (info.next_scanline < info.image_height) {
+                // libjpeg only reads the rows; its interface just lacks the const.
+                JSAMPROW row = const_cast<JSAMPROW>(
+                    rows + (info.image_height - 1 - info.next_scanline) * stride);
+                jpeg_write_scanlines(&info, &row, 1);
+            }
+            jpeg_finish_compress(&info);
+        });
+        if (!written) {
+            file->discard();
+            return {false,
+                    std::string("cannot write ") + path.string() + ": " + encoder.errors.message};
+        }
+    }
+    if (!file->commit(&reason)) {
+        return {false, "cannot write " + path.string() + ": " + reason};
+    }
+    return {true, {}};
 }
 
 }  // namespace orvane::picture
