@@ -1,0 +1,26 @@
+#pragma once
+// The picture every benchmark works on: 12 megapixels (4240 × 2832), the size of a typical
+// camera photograph.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "picture/dib.h"
+
+namespace orvane::bench {
+
+inline constexpr std::int32_t kBenchWidth = 4240;
+inline constexpr std::int32_t kBenchHeight = 2832;
+
+struct BenchPicture {
+    picture::DibImage image;
+    std::string origin;  // what the picture was made from, for the benchmark's context
+};
+
+// A kBenchWidth × kBenchHeight picture tiled from the first readable JPEG sample in
+// `samplesDir` (each tile the sample at twice its size, mirrored at the seams so that no hard
+// edge appears where tiles meet); a synthesized textured picture when no sample can be read.
+BenchPicture MakeBenchPicture(const std::filesystem::path& samplesDir);
+
+}  // namespace orvane::bench

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "engine/page_helpers.h"
+#include "engine/pipeline.h"
+#include "picture/dib.h"
+#include "support/test_support.h"
+
+namespace orvane::engine {
+namespace {
+
+using orvane::testing::Bgr;
+using orvane::testing::MakePicture;
+using picture::DibImage;
+using picture::PixelBlock;
+using picture::StrideFor;
+using test::Convert;
+
+constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// The blend worked out with every intermediate forced into a double in memory, so that no
+// fused multiply-add or extended precision can take part: 0.78·t + 0.22·c with the second
+// weight the double 1 − 0.78, truncated toward zero.
+std::uint8_t ReferenceBlend(int t, int c) {
+    volatile double toneWeight = 0.78;
+    volatile double sourceWeight = 1.0;
+    sourceWeight = sourceWeight - toneWeight;
+    volatile double toned = toneWeight * t;
+    volatile double source = sourceWeight * c;
+    volatile double sum = toned + source;
+    return static_cast<std::uint8_t>(static_cast<std::int64_t>(sum));
+}
+
+TEST(ReTonePage, colorizeBlendMatchesSeparatelyRoundedProductsForEveryToneAndChannel) {
+    ASSERT_EQ(1.0 - 0.78, 0.21999999999999997);
+    // With lineTone 255 the tone map is the identity (K = 1, toneBase = 0), so the edge
+    // value of column t is the tone t itself; memory row c carries the channel value c.
+    // Only the blue byte of the edge rows counts: green and red hold something else.
+    constexpr std::int32_t kSize = 256;
+    const auto stride = static_cast<std::size_t>(StrideFor(kSize));
+    std::vector<std::uint8_t> edge(stride * kSize), source(stride * kSize), page(stride * kSize);
+    for (std::size_t c = 0; c < kSize; ++c) {
+        for (std::size_t t = 0; t < kSize; ++t) {
+            std::uint8_t* e = &edge[c * stride + 3 * t];
+            e[0] = static_cast<std::uint8_t>(t);
+            e[1] = static_cast<std::uint8_t>(255 - t);
+            e[2] = 77;
+            for (int channel = 0; channel < 3; ++channel) {
+                source[c * stride + 3 * t + channel] = static_cast<std::uint8_t>(c);
+            }
+        }
+    }
+    ReTonePage(255, 1, kSize, kSize, edge.data(), source.data(), page.data());
+
+    int failures = 0;
+    for (std::size_t c = 0; c < kSize && failures < 5; ++c) {
+        for (std::size_t t = 0; t < kSize && failures < 5; ++t) {
+            const std::uint8_t want = ReferenceBlend(static_cast<int>(t), static_cast<int>(c));
+            for (int channel = 0; channel < 3; ++channel) {
+                const std::uint8_t got = page[c * stride + 3 * t + channel];
+                if (got != want) {
+                    ++failures;
+                    ADD_FAILURE() << "t " << t << ", c " << c << ", channel " << channel << ": got "
+                                  << int{got} << ", want " << int{want};
+                }
+            }
+        }
+    }
+}
+
+TEST(ReTonePage, outlinesTakeToneBaseAndBackgroundStays255ForEveryLineTone) {
+    // One outline pixel and one background pixel; the fill bytes of the row must stay.
+    const std::uint8_t edge[8] = {0, 0, 0, 255, 255, 255, 9, 9};
+    const std::uint8_t source[8] = {};
+    for (std::int32_t lineTone = 0; lineTone <= 255; ++lineTone) {
+        SCOPED_TRACE(lineTone);
+        std::uint8_t page[8] = {1, 1, 1, 1, 1, 1, 0xEE, 0xEF};
+        ReTonePage(lineTone, 0, 2, 1, edge, source, page);
+        const auto toneBase = static_cast<std::uint8_t>(255 - lineTone);
+        EXPECT_EQ(page[0], toneBase);
+        EXPECT_EQ(page[1], toneBase);
+        EXPECT_EQ(page[2], toneBase);
+        EXPECT_EQ(page[3], 255);
+        EXPECT_EQ(page[4], 255);
+        EXPECT_EQ(page[5], 255);
+        EXPECT_EQ(page[6], 0xEE);
+        EXPECT_EQ(page[7], 0xEF);
+    }
+}
+
+// Re-toning the untoned page of a run gives the toned page of a run with the same values,
+// byte for byte, on noisy pictures of every small width (every amount of row fill) and for
+// values far outside the slider ranges.
+using ReToneParams = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+
+class ReToneMatchesToned : public ::testing::TestWithParam<ReToneParams> {};
+
+TEST_P(ReToneMatchesToned, onPicturesOfAwkwardSizes) {
+    const auto [pattern, lineTone, colorize] = GetParam();
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> coin(0, 3);
+    for (std::int32_t width = 1; width <= 9; ++width) {
+        for (const std::int32_t height : {1, 5, 31, 53}) {
+            SCOPED_TRACE(::testing::Message() << width << " x " << height);
+            // Patches of flat colour with noise on top give both edges and quiet areas.
+            const DibImage source = MakePicture(width, height, [&](std::int32_t, std::int32_t) {
+                const std::uint8_t base = coin(random) == 0 ? 30 : 220;
+                return Bgr{static_cast<std::uint8_t>(base ^ (byte(random) & 0x0F)),
+                           static_cast<std::uint8_t>(byte(random)), base};
+            });
+            const test::Settings settings{pattern, lineTone, colorize};
+            const DibImage untoned = Convert(source, settings, false);
+            const DibImage toned = Convert(source, settings, true);
+
+            PixelBlock page = untoned.bits.Clone();
+            ReTonePage(lineTone, colorize, width, height, untoned.bits.data(), source.bits.data(),
+                       page.data());
+            ASSERT_EQ(page.size(), toned.bits.size());
+            const std::vector<std::uint8_t> got(page.data(), page.data() + page.size());
+            const std::vector<std::uint8_t> want(toned.bits.data(),
+                                                 toned.bits.data() + toned.bits.size());
+            EXPECT_EQ(got, want);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ReToneMatchesToned,
+                         ::testing::Combine(::testing::Values(0, 50, -3, 128, kInt32Min, kInt32Max),
+                                            ::testing::Values(255, 128, 0, 300, -7, kInt32Min,
+                                                              kInt32Max),
+                                            ::testing::Values(0, 1)));
+
+}  // namespace
+}  // namespace orvane::engine
