@@ -22,7 +22,8 @@ void SplitPlanes(ConversionState& state);
 void ComputeGray(ConversionState& state);
 
 // edgePlane from grayPlane: 0 for an outline pixel, 4080 for background, other values only
-// for a pattern outside 0..127. The two-pixel frame is always background.
+// for a pattern outside 0..127. The response on the two-pixel frame is 0, which makes the frame
+// background for every pattern from 0 to 127.
 void DetectEdges(ConversionState& state);
 
 // redPlane = 16 × edgePlane, clamped to 0..65280.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,15 +19,21 @@ void setError(std::string* error, std::string text) {
 
 std::string systemReason(int code) { return std::strerror(code); }
 
-// A name that no other writer in this or another process picks at the same moment: the
-// process id, a per-process counter and the clock. O_EXCL settles any remaining clash.
+// A name that no other writer is likely to pick at the same moment: the process id, the clock
+// in nanoseconds and the attempt number. Opening with O_EXCL settles any remaining clash: the
+// next attempt then tries another name.
 std::filesystem::path temporaryNameFor(const std::filesystem::path& target, unsigned attempt) {
-    static std::atomic<unsigned long> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                       "-" + std::to_string(counter.fetch_add(1)) + "-" +
-                       std::to_string(static_cast<unsigned long long>(ticks) % 1000003u) + "-" +
-                       std::to_string(attempt);
+    // A long target name is shortened so that the temporary name stays within the file
+    // system's limit on a name's length; the bytes need not form valid text.
+    std::string name = ".";
+    name += target.filename().string().substr(0, 120);
+    name += ".tmp-";
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(static_cast<unsigned long long>(ticks));
+    name += '-';
+    name += std::to_string(attempt);
     return target.parent_path() / name;
 }
 

@@ -27,6 +27,13 @@ TEST(AtomicFile, writesNewFileAndReplacesOldOneLeavingNoTemporary) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"page.txt"});
 }
 
+TEST(AtomicFile, writesTargetsWhoseNamesAreAsLongAsTheFileSystemAllows) {
+    TempDir dir;
+    const std::string name = std::string(251, 'n') + ".jpg";  // 255 bytes, the usual limit
+    ASSERT_TRUE(WriteFileAtomically(dir / name, "page"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{name});
+}
+
 TEST(AtomicFile, newFileGetsPermissionsOfAnOrdinaryFile) {
     TempDir dir;
     const mode_t old = ::umask(022);
@@ -66,15 +73,13 @@ TEST(AtomicFile, failsCleanlyWhereNothingCanBeWritten) {
 }
 
 TEST(AtomicFile, readOnlyFolderIsRefusedAndKeepsItsFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
     TempDir dir;
     const auto target = dir / "old.txt";
     ASSERT_TRUE(WriteFileAtomically(target, "old"));
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::owner_exec);
-    EXPECT_FALSE(WriteFileAtomically(target, "new"));
+    testing::OpenToOthers(dir.path());
+    EXPECT_TRUE(testing::RunUnprivileged([&] { return !WriteFileAtomically(target, "new"); }));
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadText(target), "old");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"old.txt"});

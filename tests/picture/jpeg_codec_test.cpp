@@ -320,20 +320,19 @@ TEST(JpegWriting, failureLeavesNothingBehind) {
 }
 
 TEST(JpegWriting, readOnlyFolderIsRefusedAndItsFileKept) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
     TempDir dir;
     const auto path = dir / "page.jpg";
     const Bytes old{1, 2, 3};
     WriteBytes(path, old);
     std::filesystem::permissions(
         dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    orvane::testing::OpenToOthers(dir.path());
     const DibImage page = MakePicture(4, 4, [](int, int) { return kRed; });
-    const WriteResult result = WritePicture(path, page);
+    EXPECT_TRUE(orvane::testing::RunUnprivileged([&] {
+        const WriteResult result = WritePicture(path, page);
+        return !result.ok && !result.detail.empty();
+    }));
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.detail.empty());
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"page.jpg"});
 }

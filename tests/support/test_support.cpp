@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,42 @@ std::vector<std::string> TempDir::entries() const {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool RunUnprivileged(const std::function<bool()>& attempt) {
+    if (::geteuid() != 0) {
+        return attempt();
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "cannot fork";
+        return false;
+    }
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(attempt() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 2) {
+        ADD_FAILURE() << "the unprivileged child did not run";
+        return false;
+    }
+    return WEXITSTATUS(status) == 0;
+}
+
+void OpenToOthers(const std::filesystem::path& path) {
+    const auto top = std::filesystem::temp_directory_path();
+    for (auto p = path; !p.empty() && p != top && p != p.root_path(); p = p.parent_path()) {
+        std::filesystem::permissions(p, std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec,
+                                     std::filesystem::perm_options::add);
+    }
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {

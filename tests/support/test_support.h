@@ -34,6 +34,15 @@ private:
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// Runs `attempt` with the rights of an ordinary user and returns its result. As root, where
+// file permissions do not hold, it runs in a child process that has given up root for the
+// "nobody" account, so that a read-only folder is read-only for it too; the folders the child
+// must reach need to be open to others (see OpenToOthers). Without root it simply runs here.
+bool RunUnprivileged(const std::function<bool()>& attempt);
+
+// Makes `path` and the folders above it, up to the temporary folder, reachable by others.
+void OpenToOthers(const std::filesystem::path& path);
+
 struct Bgr {
     std::uint8_t b = 0, g = 0, r = 0;
     bool operator==(const Bgr&) const = default;
