@@ -1,0 +1,56 @@
+#pragma once
+// ADJ files: the two adjustment values as a two-line text file.
+//
+// The text is in Shift-JIS with CR LF line ends on every platform:
+//   模様 = <pattern>\r\n
+//   線の色合 = <lineTone>\r\n
+// For pattern 50 and lineTone 255 that is exactly these 27 bytes:
+//   96 CD 97 6C 20 3D 20 35 30 0D 0A 90 FC 82 CC 90 46 8D 87 20 3D 20 32 35 35 0D 0A
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane::adjust {
+
+// The names of the files in the settings folder, as UTF-8 file names.
+inline constexpr std::string_view kLastUsedFileName = "調整_0.adj";
+// The file of preset n (1 to 3): "調整_1.adj" ... "調整_3.adj".
+std::string PresetFileName(int n);
+
+// The bytes of an ADJ file holding these values (decimal, a minus sign when negative, no
+// leading zeros).
+std::string FormatAdj(std::int32_t pattern, std::int32_t lineTone);
+
+// What a read found: each value is present only when its line could be scanned.
+struct AdjValues {
+    std::optional<std::int32_t> pattern;
+    std::optional<std::int32_t> lineTone;
+};
+
+// Scans ADJ text the way the two formats "模様 = %d\n" and "線の色合 = %d\n" are scanned one
+// after the other, as a C scanf does:
+//  - the label bytes must match exactly, from where the scan starts (the first one from the
+//    first byte: white space or a byte-order mark before it makes it fail);
+//  - each blank of the format, and the closing "\n", matches any run of white space, none
+//    included (so CR LF and LF both pass, and "模様=7" gives 7);
+//  - the number is an optionally signed decimal integer after optional white space; a value
+//    beyond 32 bits saturates to the nearest 32-bit value;
+//  - when the first scan fails, the second starts at the first byte that did not fit (a sign
+//    already taken stays taken).
+// So a file whose first line is the line-tone line gives only lineTone, and a file in another
+// encoding gives neither.
+AdjValues ScanAdj(std::string_view text);
+
+// Reads the file at `path` and scans it; nothing when the file cannot be opened or read.
+std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path);
+
+// Writes FormatAdj(pattern, lineTone) to `path` through a temporary file renamed over it when
+// complete; the folder is not created. Returns false when the file could not be written (the
+// old file, if any, is then untouched), with the reason in `error` when given.
+bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
+                  std::string* error = nullptr);
+
+}  // namespace orvane::adjust
