@@ -1,0 +1,285 @@
+#include "adjust/adj_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace orvane::adjust {
+namespace {
+
+using orvane::testing::ReadBytes;
+using orvane::testing::TempDir;
+using orvane::testing::WriteBytes;
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// The labels in Shift-JIS.
+const std::string kPattern = "\x96\xCD\x97\x6C";                   // 模様
+const std::string kLineTone = "\x90\xFC\x82\xCC\x90\x46\x8D\x87";  // 線の色合
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    const auto bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(FormatAdj, writesTheTwentySevenBytesOfTheDefaultValues) {
+    const std::vector<std::uint8_t> expected = {
+        0x96, 0xCD, 0x97, 0x6C, 0x20, 0x3D, 0x20, 0x35, 0x30, 0x0D, 0x0A, 0x90, 0xFC, 0x82,
+        0xCC, 0x90, 0x46, 0x8D, 0x87, 0x20, 0x3D, 0x20, 0x32, 0x35, 0x35, 0x0D, 0x0A};
+    EXPECT_EQ(Bytes(FormatAdj(50, 255)), expected);
+}
+
+TEST(FormatAdj, writesNumbersWithTheirSignAndNoLeadingZeros) {
+    struct Case {
+        std::int32_t pattern;
+        std::int32_t lineTone;
+        std::string patternText;
+        std::string lineToneText;
+    };
+    const Case cases[] = {
+        {0, 7, "0", "7"},
+        {-3, 300, "-3", "300"},
+        {kMin, kMax, "-2147483648", "2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.patternText + " / " + c.lineToneText);
+        EXPECT_EQ(FormatAdj(c.pattern, c.lineTone), kPattern + " = " + c.patternText + "\r\n" +
+                                                        kLineTone + " = " + c.lineToneText +
+                                                        "\r\n");
+    }
+}
+
+struct ScanCase {
+    std::string name;
+    std::string text;
+    std::optional<std::int32_t> pattern;
+    std::optional<std::int32_t> lineTone;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<ScanCase> ScanCases() {
+    const std::string utf8Pattern = "\xE6\xA8\xA1\xE6\xA7\x98";  // 模様 in UTF-8
+    const std::string utf8LineTone =
+        "\xE7\xB7\x9A\xE3\x81\xAE\xE8\x89\xB2\xE5\x90\x88";  // 線の色合 in UTF-8
+    return {
+        {"crLfLines", kPattern + " = 50\r\n" + kLineTone + " = 255\r\n", 50, 255},
+        {"lfLines", kPattern + " = 7\n" + kLineTone + " = 128\n", 7, 128},
+        {"noBlanks", kPattern + "=7\r\n" + kLineTone + "=128\r\n", 7, 128},
+        {"noLineEndAtTheEnd", kPattern + " = 3\r\n" + kLineTone + " = 4", 3, 4},
+        {"extraBlanksAndTabs", kPattern + " \t = \t  12 \t\r\n" + kLineTone + "\t\t=   34   \r\n",
+         12, 34},
+        {"everyKindOfWhiteSpace", kPattern + "\v=\f5\r\n\t\v\f " + kLineTone + "\n=\r6", 5, 6},
+        {"blankLinesBetween", kPattern + " = 1\r\n\r\n  \r\n\n" + kLineTone + " = 2\r\n", 1, 2},
+        {"signs", kPattern + " = -3\r\n" + kLineTone + " = +12\r\n", -3, 12},
+        {"leadingZeros", kPattern + " = 007\r\n" + kLineTone + " = -0\r\n", 7, 0},
+        // The number may sit on a later line: %d skips any white space before it.
+        {"numberOnTheNextLine", kPattern + " =\r\n\r\n 9\r\n" + kLineTone + " = 8\r\n", 9, 8},
+        {"blankBeforeTheFirstLabel", " " + kPattern + " = 1\r\n" + kLineTone + " = 2\r\n",
+         std::nullopt, std::nullopt},
+        {"swappedLines", kLineTone + " = 9\r\n" + kPattern + " = 8\r\n", std::nullopt, 9},
+        {"onlyThePatternLine", kPattern + " = 20\r\n", 20, std::nullopt},
+        {"empty", "", std::nullopt, std::nullopt},
+        {"onlyWhiteSpace", " \r\n\t", std::nullopt, std::nullopt},
+        {"utf8Text", utf8Pattern + " = 50\r\n" + utf8LineTone + " = 255\r\n", std::nullopt,
+         std::nullopt},
+        {"utf8ByteOrderMark", "\xEF\xBB\xBF" + kPattern + " = 50\r\n" + kLineTone + " = 255\r\n",
+         std::nullopt, std::nullopt},
+        {"asciiLabels", "pattern = 50\r\nlineTone = 255\r\n", std::nullopt, std::nullopt},
+        // The two bytes that matched stay consumed, so the second scan meets its own label.
+        {"patternLabelCutShortByTheLineToneLabel", kPattern.substr(0, 2) + kLineTone + " = 6\r\n",
+         std::nullopt, 6},
+        {"patternLabelWrongInItsLastByte",
+         kPattern.substr(0, 3) + "X = 1\r\n" + kLineTone + " = 2\r\n", std::nullopt, std::nullopt},
+        {"equalsSignMissing", kPattern + " 5\r\n" + kLineTone + " = 2\r\n", std::nullopt,
+         std::nullopt},
+        // A failed %d has consumed the white space before it; the second scan starts at its
+        // label.
+        {"patternNumberMissing", kPattern + " = \r\n" + kLineTone + " = 9\r\n", std::nullopt, 9},
+        // The sign stays consumed: the second scan starts at the byte after it.
+        {"signThenLetter", kPattern + " = -x\r\n" + kLineTone + " = 2\r\n", std::nullopt,
+         std::nullopt},
+        {"signThenTheLineToneLabel", kPattern + " = -" + kLineTone + " = 5\r\n", std::nullopt, 5},
+        {"signAtTheEnd", kPattern + " = +", std::nullopt, std::nullopt},
+        {"digitsThenLetters", kPattern + " = 50abc\r\n" + kLineTone + " = 3\r\n", 50, std::nullopt},
+        {"decimalPoint", kPattern + " = 1.5\r\n" + kLineTone + " = 3\r\n", 1, std::nullopt},
+        {"hexNumberIsReadAsItsLeadingZero", kPattern + " = 0x1F\r\n" + kLineTone + " = 3\r\n", 0,
+         std::nullopt},
+        {"secondLabelCutShortAtTheEnd", kPattern + " = 1\r\n" + kLineTone.substr(0, 3), 1,
+         std::nullopt},
+        {"firstLabelCutShortAtTheEnd", kPattern.substr(0, 2), std::nullopt, std::nullopt},
+        {"int32Limits", kPattern + " = -2147483648\r\n" + kLineTone + " = 2147483647\r\n", kMin,
+         kMax},
+        {"justBeyondInt32", kPattern + " = -2147483649\r\n" + kLineTone + " = 2147483648\r\n", kMin,
+         kMax},
+        {"farBeyondInt32", kPattern + " = 99999999999\r\n" + kLineTone + " = -99999999999\r\n",
+         kMax, kMin},
+        // All the digits are consumed, so the second line is still found after them.
+        {"fortyDigits", kPattern + " = " + std::string(40, '9') + "\r\n" + kLineTone + " = 1\r\n",
+         kMax, 1},
+        {"nulByteInsteadOfLineEnd", kPattern + " = 1" + std::string(1, '\0') + kLineTone + " = 2",
+         1, std::nullopt},
+    };
+}
+
+class ScanAdjTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanAdjTest, findsTheValuesAsTwoScanfCallsWould) {
+    const ScanCase& c = GetParam();
+    const AdjValues values = ScanAdj(c.text);
+    EXPECT_EQ(values.pattern, c.pattern);
+    EXPECT_EQ(values.lineTone, c.lineTone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ScanAdjTest, ::testing::ValuesIn(ScanCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// Every prefix of a file is copied into a heap block of exactly its size, so that a read past
+// the end of the text is caught by the address sanitizer; the values appear as their digits do.
+TEST(ScanAdj, readsNothingBeyondTheTextAndTakesWhatAPrefixHolds) {
+    const std::string full = FormatAdj(50, 255);
+    const std::size_t patternDigit = full.find('5');
+    const std::size_t lineToneDigit = full.find('2');
+    for (std::size_t length = 0; length <= full.size(); ++length) {
+        SCOPED_TRACE(length);
+        auto block = std::make_unique<char[]>(length);
+        std::memcpy(block.get(), full.data(), length);
+        const AdjValues values = ScanAdj(std::string_view(block.get(), length));
+
+        std::optional<std::int32_t> pattern;
+        if (length > patternDigit) {
+            pattern = length == patternDigit + 1 ? 5 : 50;
+        }
+        std::optional<std::int32_t> lineTone;
+        if (length > lineToneDigit) {
+            lineTone = length == lineToneDigit + 1 ? 2 : length == lineToneDigit + 2 ? 25 : 255;
+        }
+        EXPECT_EQ(values.pattern, pattern);
+        EXPECT_EQ(values.lineTone, lineTone);
+    }
+}
+
+TEST(ScanAdj, readsBackWhatFormatAdjWrote) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {50, 255}, {0, 0}, {-3, 12}, {kMin, kMax}, {kMax, kMin}, {-1, 1000000}};
+    for (const auto& [pattern, lineTone] : cases) {
+        SCOPED_TRACE(std::to_string(pattern) + " / " + std::to_string(lineTone));
+        const AdjValues values = ScanAdj(FormatAdj(pattern, lineTone));
+        EXPECT_EQ(values.pattern, pattern);
+        EXPECT_EQ(values.lineTone, lineTone);
+    }
+}
+
+TEST(AdjFileNames, areTheLastUsedAndThreePresetNames) {
+    EXPECT_EQ(kLastUsedFileName, "調整_0.adj");
+    EXPECT_EQ(PresetFileName(1), "調整_1.adj");
+    EXPECT_EQ(PresetFileName(2), "調整_2.adj");
+    EXPECT_EQ(PresetFileName(3), "調整_3.adj");
+}
+
+TEST(AdjFile, writtenFileHoldsTheFormattedBytesAndReadsBack) {
+    TempDir dir;
+    const auto path = dir / "cat.adj";
+    ASSERT_TRUE(WriteAdjFile(path, 7, 128));
+    EXPECT_EQ(ReadText(path), FormatAdj(7, 128));
+    const auto values = ReadAdjFile(path);
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->pattern, 7);
+    EXPECT_EQ(values->lineTone, 128);
+}
+
+TEST(AdjFile, japaneseFileNameIsWrittenAndReadAsUtf8) {
+    TempDir dir;
+    ASSERT_TRUE(WriteAdjFile(dir / PresetFileName(2), 10, 200));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"調整_2.adj"});
+    const auto values = ReadAdjFile(dir / "調整_2.adj");
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->pattern, 10);
+    EXPECT_EQ(values->lineTone, 200);
+}
+
+TEST(AdjFile, writingOverAnExistingFileReplacesAllOfIt) {
+    TempDir dir;
+    const auto path = dir / "a.adj";
+    WriteBytes(path, Bytes(std::string(300, 'x')));
+    ASSERT_TRUE(WriteAdjFile(path, -5, 999));
+    EXPECT_EQ(ReadText(path), FormatAdj(-5, 999));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.adj"});
+}
+
+TEST(AdjFile, writingIntoAMissingFolderFailsAndCreatesNothing) {
+    TempDir dir;
+    std::string error;
+    EXPECT_FALSE(WriteAdjFile(dir / "missing" / "a.adj", 1, 2, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST(AdjFile, writingOverAFolderFailsAndKeepsIt) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "a.adj");
+    EXPECT_FALSE(WriteAdjFile(dir / "a.adj", 1, 2));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a.adj"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.adj"});
+}
+
+TEST(AdjFile, whatCannotBeReadGivesNothing) {
+    TempDir dir;
+    EXPECT_FALSE(ReadAdjFile(dir / "missing.adj").has_value());
+    EXPECT_FALSE(ReadAdjFile(dir / "missing" / "a.adj").has_value());
+    std::filesystem::create_directory(dir / "folder.adj");
+    EXPECT_FALSE(ReadAdjFile(dir / "folder.adj").has_value());
+}
+
+TEST(AdjFile, fileWithoutReadPermissionGivesNothing) {
+    TempDir dir;
+    const auto path = dir / "locked.adj";
+    ASSERT_TRUE(WriteAdjFile(path, 1, 2));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    testing::OpenToOthers(dir.path());
+    EXPECT_TRUE(testing::RunUnprivileged([&] { return !ReadAdjFile(path).has_value(); }));
+}
+
+// An empty file or one in another encoding opens fine: it is read, and neither value is found.
+TEST(AdjFile, readableFileWithoutValuesGivesEmptyValues) {
+    TempDir dir;
+    for (const std::string& content : {std::string(), std::string("\xEF\xBB\xBF") + "x"}) {
+        SCOPED_TRACE(content.size());
+        WriteBytes(dir / "a.adj", Bytes(content));
+        const auto values = ReadAdjFile(dir / "a.adj");
+        ASSERT_TRUE(values.has_value());
+        EXPECT_FALSE(values->pattern.has_value());
+        EXPECT_FALSE(values->lineTone.has_value());
+    }
+}
+
+// Only the first 64 KiB of a file are read: values at the start of a huge file are found, a
+// line that starts beyond that point is not.
+TEST(AdjFile, readsOnlyTheStartOfAHugeFile) {
+    TempDir dir;
+    const auto path = dir / "huge.adj";
+    const std::string padding(64 * 1024, ' ');
+    WriteBytes(path, Bytes(kPattern + " = 3\r\n" + padding + kLineTone + " = 4\r\n"));
+    const auto values = ReadAdjFile(path);
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->pattern, 3);
+    EXPECT_FALSE(values->lineTone.has_value());
+}
+
+}  // namespace
+}  // namespace orvane::adjust
