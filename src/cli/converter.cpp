@@ -10,6 +10,7 @@
 #include "document/document_host.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
+#include "document/output_names.h"
 #include "engine/pipeline.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
@@ -176,8 +177,7 @@ std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options) 
     CollectingHost host;
     engine::ConversionState state;
     document::COrvaneDoc doc(state, host, {});
-    const std::string extension = document::UpperExtension(job.input.filename());
-    if (extension.find("BMP") == std::string::npos && extension.find("JPG") == std::string::npos) {
+    if (!document::IsPictureName(job.input)) {
         return std::string(document::messages::kUnsupportedFileType);
     }
     try {

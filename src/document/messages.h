@@ -31,6 +31,12 @@ inline constexpr std::string_view kAskSaveBeforeDiscard = "ぬり絵を保存し
 inline constexpr std::string_view kAskSaveBeforeExit = "ぬり絵を保存してから、終了しますか？";
 inline constexpr std::string_view kCompositeSaved = "原画付ぬり絵を保存しました。";
 
+// Printing.
+inline constexpr std::string_view kPrintSourceSelected = "原画 印刷に切り替えます";
+inline constexpr std::string_view kPrintPageSelected = "ぬり絵 印刷に切り替えます";
+inline constexpr std::string_view kNoPageToPrint = "先に、塗り絵を作成して下さい。";
+inline constexpr std::string_view kNoPictureToPrint = "先に、画像を開いて下さい。";
+
 // ADJ files.
 inline constexpr std::string_view kAdjOnly = "調整データの読込専用です。";
 

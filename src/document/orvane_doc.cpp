@@ -1,26 +1,13 @@
 #include "document/orvane_doc.h"
 
-#include <algorithm>
 #include <new>
 
 #include "document/messages.h"
+#include "document/output_names.h"
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {
-
-std::string UpperExtension(const std::filesystem::path& name) {
-    const std::string text = name.string();
-    const std::size_t dot = text.rfind('.');
-    if (dot == std::string::npos) {
-        return {};
-    }
-    std::string extension = text.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    });
-    return extension;
-}
 
 COrvaneDoc::COrvaneDoc(engine::ConversionState& state, DocumentHost& host,
                        std::filesystem::path dir)
@@ -89,7 +76,7 @@ std::int32_t COrvaneDoc::ReadJpeg(const std::filesystem::path& path) {
 }
 
 bool COrvaneDoc::ReadPicture() {
-    if (UpperExtension(picturePath).find("BMP") != std::string::npos) {
+    if (IsBmpName(picturePath)) {
         ReadBmp();
     } else {
         ReadJpeg(picturePath);
@@ -109,15 +96,18 @@ void COrvaneDoc::ClosePicture() {
     mainTitle = kMainTitlePrefix;
 }
 
-void COrvaneDoc::ReleasePictures() {
-    sourceHeader.reset();
-    sourceBits.reset();
+void COrvaneDoc::releasePage() {
     pageHeader.reset();
     pageBits.reset();
     edgeBits.reset();
-    if (state_.sourceBits != nullptr) {
-        state_.sourceBits = nullptr;
-    }
+}
+
+void COrvaneDoc::ReleasePictures() {
+    sourceHeader.reset();
+    sourceBits.reset();
+    releasePage();
+    // The conversion must not read rows that are gone.
+    state_.sourceBits = nullptr;
 }
 
 }  // namespace orvane::document

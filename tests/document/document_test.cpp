@@ -180,13 +180,5 @@ TEST_F(DocumentTest, closingReleasesEverySlotAndKeepsTheGeometry) {
     EXPECT_TRUE(host.messages.empty());
 }
 
-TEST(UpperExtension, isTheTextAfterTheLastDotUpperCased) {
-    EXPECT_EQ(UpperExtension("photo.Jpg"), "JPG");
-    EXPECT_EQ(UpperExtension("/a.b/photo"), "B/PHOTO");
-    EXPECT_EQ(UpperExtension("photo"), "");
-    EXPECT_EQ(UpperExtension("photo."), "");
-    EXPECT_EQ(UpperExtension("x.bmpx"), "BMPX");
-}
-
 }  // namespace
 }  // namespace orvane::document

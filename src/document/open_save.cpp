@@ -1,0 +1,156 @@
+// Opening a picture, saving its page, and the ways a picture is let go.
+
+#include <cstring>
+#include <new>
+
+#include "document/messages.h"
+#include "document/orvane_doc.h"
+#include "document/output_names.h"
+#include "picture/jpeg_codec.h"
+
+namespace orvane::document {
+
+bool COrvaneDoc::askToSaveFirst(std::string_view question) {
+    switch (host_.askSaveFirst(question)) {
+        case Answer::Cancel:
+            return false;
+        case Answer::Yes:
+            // A page that could not be written is not given up: the command stops as on
+            // Cancel, the message has told the user why.
+            return SavePage();
+        case Answer::No:
+            break;
+    }
+    return true;
+}
+
+std::int32_t COrvaneDoc::OpenPicture() {
+    if (!IsPictureName(picturePath)) {
+        host_.showMessage(messages::kUnsupportedFileType);
+        return 0;
+    }
+    if (HasPicture()) {
+        if (pageSaved == 0 && HasPage() && !askToSaveFirst(messages::kAskSaveBeforeOpen)) {
+            return 0;
+        }
+        ClosePicture();
+    }
+    pageSaved = 0;
+    ReadPicture();
+
+    const OutputNames names = DeriveOutputNames(picturePath);
+    state_.pagePath = names.page;
+    state_.compositePath = names.composite;
+    state_.adjPath = names.adj;
+    showInstructions = 0;
+    HandPictureToState();
+    const std::string fileName = picturePath.filename().string();
+    mainTitle = std::string(kMainTitlePrefix) + fileName;
+    enlargedTitle = std::string(kEnlargedTitlePrefix) + fileName;
+    // The page is made at once with the values in force, whatever autoCreate says; without a
+    // picture (the file could not be read) this tells the user to drop one.
+    CreatePage();
+    return 1;
+}
+
+bool COrvaneDoc::SavePage() {
+    if (!HasPicture()) {
+        host_.showMessage(messages::kDropPictureFirst);
+        return false;
+    }
+    if (!HasPage()) {
+        host_.showMessage(messages::kCreatePageFirst);
+        return false;
+    }
+    // The page leaves the slots for the saving run, so the view shows none while the run
+    // paints; it is put back if the page file cannot be written.
+    std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader);
+    picture::PixelBlock keptPage = std::move(pageBits);
+    picture::PixelBlock keptEdges = std::move(edgeBits);
+    releasePage();
+    pageSaved = 1;
+    if (!RunConversion(true)) {
+        pageSaved = 0;
+        pageHeader = std::move(keptHeader);
+        pageBits = std::move(keptPage);
+        edgeBits = std::move(keptEdges);
+        return false;
+    }
+    ClosePicture();
+    return true;
+}
+
+void COrvaneDoc::SavePageWithPicture() {
+    if (!HasPicture()) {
+        host_.showMessage(messages::kDropPictureFirst);
+        return;
+    }
+    if (!HasPage()) {
+        host_.showMessage(messages::kCreatePageFirst);
+        return;
+    }
+    state_.compositeSavePath =
+        state_.colorize == 1 ? ColorizedName(state_.compositePath) : state_.compositePath;
+
+    // A landscape or square picture is stacked: the rows in memory are bottom-up, so the
+    // page's rows first make the lower half, the picture above it. A portrait picture is put
+    // beside its page, the picture on the left.
+    const bool stacked = width >= height;
+    const std::int64_t compositeWidth = stacked ? width : 2 * std::int64_t{width};
+    const std::int64_t compositeHeight = stacked ? 2 * std::int64_t{height} : height;
+    const std::int64_t bytes = picture::PixelBlockBytes(compositeWidth, compositeHeight);
+    picture::PixelBlock composite;
+    try {
+        if (bytes < 0) {
+            throw std::bad_alloc();
+        }
+        composite = picture::PixelBlock::Zeroed(static_cast<std::size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+        host_.showMessage(messages::kOutOfMemory);
+        return;
+    }
+    const auto pictureStride = static_cast<std::size_t>(picture::StrideFor(width));
+    const auto pictureBytes = pictureStride * static_cast<std::size_t>(height);
+    if (stacked) {
+        std::memcpy(composite.data(), pageBits.data(), pictureBytes);
+        std::memcpy(composite.data() + pictureBytes, sourceBits.data(), pictureBytes);
+    } else {
+        const auto compositeStride = static_cast<std::size_t>(picture::StrideFor(compositeWidth));
+        const std::size_t rowPixels = static_cast<std::size_t>(width) * 3;
+        for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+            std::uint8_t* out = composite.data() + row * compositeStride;
+            std::memcpy(out, sourceBits.data() + row * pictureStride, rowPixels);
+            std::memcpy(out + rowPixels, pageBits.data() + row * pictureStride, rowPixels);
+        }
+    }
+    const picture::WriteResult written = picture::WriteJpegFile(
+        state_.compositeSavePath, composite.data(), static_cast<std::int32_t>(compositeWidth),
+        static_cast<std::int32_t>(compositeHeight));
+    composite.reset();
+    if (!written.ok) {
+        host_.showMessage(messages::kJpegStoreFailed);
+        return;
+    }
+    host_.showMessage(messages::kCompositeSaved);
+}
+
+bool COrvaneDoc::DiscardPicture() {
+    if (HasPicture() && pageSaved == 0 && HasPage() &&
+        !askToSaveFirst(messages::kAskSaveBeforeDiscard)) {
+        return false;
+    }
+    ClosePicture();
+    return true;
+}
+
+bool COrvaneDoc::ExitProgram() {
+    if (HasPage() && !askToSaveFirst(messages::kAskSaveBeforeExit)) {
+        return false;
+    }
+    ReleasePictures();
+    return true;
+}
+
+bool COrvaneDoc::SaveModified() { return ExitProgram(); }
+
+}  // namespace orvane::document

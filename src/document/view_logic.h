@@ -1,0 +1,111 @@
+#pragma once
+// What the main view does that is not drawing: the paint requests of a conversion, re-toning,
+// the handlers behind the menu, the tool bar, the sliders, the buttons and dropped files, the
+// enabling of commands and the choice of what to print. The Qt view and the tests both drive
+// this one piece of code.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "document/commands.h"
+#include "document/orvane_doc.h"
+
+namespace orvane::document {
+
+// The controls of the view, as the logic sees them. The window implements this with its
+// widgets; the tests with plain values.
+class ViewControls {
+public:
+    virtual ~ViewControls() = default;
+    // Slider positions; setting one clamps it to the slider's range (0..50 and 0..255) and
+    // redraws the slider.
+    virtual std::int32_t patternSliderPosition() const = 0;
+    virtual std::int32_t toneSliderPosition() const = 0;
+    virtual void setPatternSlider(std::int32_t position) = 0;
+    virtual void setToneSlider(std::int32_t position) = 0;
+    virtual void setProgress(std::int32_t percent) = 0;
+    virtual void showGuideTexts(bool shown) = 0;
+    virtual void setTitle(std::string_view title) = 0;
+    // Asks for a repaint of the whole view, background erased, once control returns to the
+    // event loop.
+    virtual void invalidate() = 0;
+};
+
+// The picture that printing and the preview use, or none.
+struct PrintTarget {
+    const picture::HeaderBlock* header = nullptr;
+    const std::uint8_t* bits = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    explicit operator bool() const { return header != nullptr && bits != nullptr; }
+};
+
+class ViewLogic {
+public:
+    ViewLogic(COrvaneDoc& doc, ViewControls& controls) : doc_(doc), controls_(controls) {}
+
+    COrvaneDoc& doc() { return doc_; }
+
+    // The view's first update once its controls exist: progress 0, sliders at the values,
+    // flags cleared, colorize off, the last-used values read, the controls refreshed.
+    void InitialUpdate();
+
+    // The logic of a paint: guide texts and title, the enabling flags, and the paint request
+    // of a conversion (progress bar and tone slider brought up to date; a new page re-toned
+    // before it is drawn). Returns whether there is a picture to draw.
+    bool Paint();
+
+    // Sliders back to the document's values, and the print target chosen again.
+    void refreshControls();
+    // The print target from the document's printPage, and a repaint.
+    void selectPrintTarget();
+    PrintTarget printTarget() const;
+
+    // --- Handlers ---------------------------------------------------------------------
+    void OnCreatePage();         // 1012
+    void AfterAdjustment();      // after the pattern slider or the reset changed the values
+    void OnPatternReleased();    // the pattern slider was released
+    void OnResetAdjustments();   // button 初期設定
+    void OnToggleAutoCreate();   // 32781
+    void OnToneReleased();       // the line-tone slider was released
+    void OnColorize();           // button 色付け
+    void OnSavePreset(int n);    // 1015..1017
+    void OnLoadPreset(int n);    // 1018..1020
+    // 32785, with the name chosen in the file dialog.
+    void OnReadAdjData(const std::filesystem::path& chosen);
+    // 32787, with the name chosen in the file dialog.
+    void OnOpenPicture(const std::filesystem::path& chosen);
+    // Files dropped on the view: only the first is used.
+    void OnDropFiles(const std::vector<std::filesystem::path>& files);
+    void OnSavePage();             // 1010
+    void OnSavePageWithPicture();  // 32794
+    void OnDiscardPicture();       // 1014
+    // 57665: returns true when the program is to end.
+    bool OnExit();
+    // 32774: switches between printing the page and the picture.
+    void OnTogglePrintSource();
+    // The check before printing or previewing (32789, 32788): chooses the target and, when it
+    // does not exist, says what to do first. Returns whether there is something to print.
+    bool PreparePrintTarget();
+
+    // --- Enabling ---------------------------------------------------------------------
+    bool isEnabled(Command command) const;
+    bool isChecked(Command command) const;
+
+    std::int32_t autoModeOff = 0;  // 0 while auto-create is on
+    std::int32_t printSource = 0;  // 1 when the picture itself is the print target
+    std::int32_t pictureOpen = 0;  // flags of the last paint
+    std::int32_t pageReady = 0;
+    std::int32_t printReady = 0;
+
+private:
+    void readToneSlider();
+    void reTone();
+
+    COrvaneDoc& doc_;
+    ViewControls& controls_;
+};
+
+}  // namespace orvane::document

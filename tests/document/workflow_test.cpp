@@ -1,0 +1,682 @@
+// The life of one picture, without a window: open, create, adjust, save, discard, exit.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "adjust/adj_file.h"
+#include "document/messages.h"
+#include "document/orvane_doc.h"
+#include "document/output_names.h"
+#include "document/view_logic.h"
+#include "picture/bmp_reader.h"
+#include "picture/jpeg_codec.h"
+#include "picture/lossless_writers.h"
+#include "scripted_host.h"
+#include "support/test_support.h"
+
+namespace orvane::document {
+namespace {
+
+namespace fs = std::filesystem;
+using orvane::testing::Bgr;
+using orvane::testing::MakePicture;
+using orvane::testing::ReadBytes;
+using orvane::testing::TempDir;
+using testing::Event;
+using testing::Question;
+using testing::ScriptedHost;
+using testing::SyncPaint;
+namespace msg = messages;
+
+// A dark square on a light ground: a page with outlines.
+picture::DibImage SquarePicture(std::int32_t width, std::int32_t height) {
+    return MakePicture(width, height, [&](std::int32_t x, std::int32_t y) {
+        const bool inside =
+            x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4;
+        return inside ? Bgr{40, 60, 200} : Bgr{230, 220, 210};
+    });
+}
+
+// Leaves the picture open without its page, a state the document passes through while saving.
+void ReleasePage(COrvaneDoc& doc) {
+    doc.pageHeader.reset();
+    doc.pageBits.reset();
+    doc.edgeBits.reset();
+}
+
+std::string ReadText(const fs::path& path) {
+    const auto bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+class Workflow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.view = &view;
+        view.InitialUpdate();
+        host.settle();
+        host.events.clear();
+    }
+
+    fs::path MakeBmp(const std::string& name, std::int32_t width = 24, std::int32_t height = 16) {
+        const picture::DibImage image = SquarePicture(width, height);
+        const fs::path path = pics / name;
+        EXPECT_TRUE(picture::WriteBmpFile(path, image.bits.data(), width, height).ok);
+        return path;
+    }
+
+    void Open(const fs::path& path) {
+        view.OnOpenPicture(path);
+        host.settle();
+    }
+
+    // The values an ADJ file holds, or nothing when it cannot be read.
+    static std::optional<std::pair<int, int>> AdjOf(const fs::path& path) {
+        const auto values = adjust::ReadAdjFile(path);
+        if (!values || !values->pattern || !values->lineTone) {
+            return std::nullopt;
+        }
+        return std::pair{*values->pattern, *values->lineTone};
+    }
+
+    fs::path LastUsed() const { return doc.LastUsedAdjPath(); }
+
+    TempDir settingsRoot;
+    TempDir pics;
+    ScriptedHost host;
+    engine::ConversionState state;
+    // The settings folder does not exist yet: it is made on the first write.
+    COrvaneDoc doc{state, host, settingsRoot / "orvane"};
+    ViewLogic view{doc, host};
+};
+
+TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCopy) {
+    state.setLineTone(128);
+    host.toneSlider = 128;
+    Open(MakeBmp("cat.bmp"));
+
+    // One run: a paint after the buffers exist and after each stage, then the paint that
+    // tones the new page.
+    EXPECT_EQ(host.events, (std::vector<Event>{SyncPaint(1, 1), SyncPaint(10, 1), SyncPaint(30, 1),
+                                               SyncPaint(50, 1), SyncPaint(70, 1),
+                                               SyncPaint(100, 1), SyncPaint(100, 2)}));
+    EXPECT_EQ(host.progressBar, 100);
+    EXPECT_EQ(state.paintMode, 0);
+    ASSERT_TRUE(doc.HasPage());
+    ASSERT_TRUE(doc.pageBits && doc.edgeBits);
+    std::size_t outlines = 0;
+    const std::size_t stride = static_cast<std::size_t>(doc.stride);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(doc.height); ++row) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(doc.width) * 3; ++i) {
+            const std::uint8_t edge = doc.edgeBits.data()[row * stride + i];
+            const std::uint8_t page = doc.pageBits.data()[row * stride + i];
+            ASSERT_TRUE(edge == 0 || edge == 255);
+            ASSERT_EQ(page, edge == 0 ? 127 : 255);
+            outlines += edge == 0;
+        }
+    }
+    EXPECT_GT(outlines, 0u);
+    EXPECT_EQ(doc.mainTitle, "Orvane : cat.bmp");
+    EXPECT_EQ(host.title, "Orvane : cat.bmp");
+    EXPECT_EQ(doc.enlargedTitle, "ぬり絵拡大画像 : cat.bmp");
+    EXPECT_FALSE(host.guidesShown);
+    EXPECT_EQ(state.pagePath, pics / "cat_nri.jpg");
+    EXPECT_EQ(state.compositePath, pics / "cat_nrie.jpg");
+    EXPECT_EQ(state.adjPath, pics / "cat.adj");
+    EXPECT_EQ(*doc.pageHeader, *doc.sourceHeader);
+
+    // Two creates in a row with unchanged values give the same page.
+    const std::vector<std::uint8_t> page(doc.pageBits.data(), doc.pageBits.data() + doc.imageSize);
+    view.OnCreatePage();
+    host.settle();
+    EXPECT_TRUE(std::equal(page.begin(), page.end(), doc.pageBits.data()));
+}
+
+TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheValues) {
+    for (const bool colorize : {false, true}) {
+        SCOPED_TRACE(colorize);
+        TempDir folder;
+        const fs::path cat = folder / "cat.bmp";
+        const picture::DibImage image = SquarePicture(20, 20);
+        ASSERT_TRUE(picture::WriteBmpFile(cat, image.bits.data(), 20, 20).ok);
+        Open(cat);
+        host.patternSlider = 30;
+        view.OnPatternReleased();
+        host.settle();
+        if (colorize) {
+            view.OnColorize();
+            host.settle();
+        }
+        host.toneSlider = 200;  // moved without a release: the save reads it
+        host.events.clear();
+        view.OnSavePage();
+        host.settle();
+
+        const std::string page = colorize ? "cat_nri-c.jpg" : "cat_nri.jpg";
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", page}));
+        EXPECT_EQ(AdjOf(folder / "cat.adj"), (std::pair{30, 200}));
+        EXPECT_TRUE(picture::ReadJpegFile(folder / page).ok());
+        // A saving run paints like any other, without a page to show.
+        EXPECT_EQ(host.paints().size(), 6u);
+        EXPECT_TRUE(host.messages().empty());
+        EXPECT_FALSE(doc.HasPicture());
+        EXPECT_FALSE(doc.HasPage());
+        EXPECT_EQ(doc.pageSaved, 1);
+        EXPECT_EQ(doc.mainTitle, "Orvane : ");
+        EXPECT_TRUE(host.guidesShown);
+        EXPECT_EQ(host.title, "Orvane : ");
+    }
+    // The next picture starts with the values just saved.
+    host.events.clear();
+    Open(MakeBmp("dog.bmp"));
+    EXPECT_EQ(doc.pattern, 30);
+    EXPECT_EQ(state.lineTone, 200);
+    EXPECT_EQ(state.colorize, 0);
+    EXPECT_EQ(doc.pageSaved, 0);
+}
+
+TEST_F(Workflow, reopeningASavedPictureRestoresItsValuesAndMakesThePageWithThem) {
+    const fs::path cat = MakeBmp("cat.bmp");
+    Open(cat);
+    host.patternSlider = 12;
+    view.OnPatternReleased();
+    host.toneSlider = 90;
+    view.OnSavePage();
+    host.settle();
+    // Other values in force before the picture comes back.
+    view.OnResetAdjustments();
+    host.settle();
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{50, 255}));
+    EXPECT_EQ(host.patternSlider, 50);
+    EXPECT_EQ(host.toneSlider, 255);
+
+    host.events.clear();
+    Open(cat);
+    EXPECT_EQ(doc.pattern, 12);
+    EXPECT_EQ(state.pattern, 12);
+    EXPECT_EQ(state.lineTone, 90);
+    EXPECT_EQ(host.patternSlider, 12);
+    EXPECT_EQ(host.toneSlider, 90);
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{12, 90}));
+    // Converted twice: with the values in force, then with the picture's own.
+    EXPECT_EQ(host.paints().size(), 14u);
+}
+
+TEST_F(Workflow, openingOverAnUnsavedPageAsksFirst) {
+    struct Case {
+        Answer answer;
+        bool firstSaved;
+        bool secondOpen;
+    };
+    for (const Case c : {Case{Answer::Yes, true, true}, Case{Answer::No, false, true},
+                         Case{Answer::Cancel, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        const fs::path first = MakeBmp("first.bmp");
+        const fs::path second = MakeBmp("second.bmp", 16, 24);
+        Open(first);
+        host.events.clear();
+        host.answers = {c.answer};
+        Open(second);
+        EXPECT_EQ(host.events.front(), Question(msg::kAskSaveBeforeOpen));
+        EXPECT_EQ(fs::exists(pics / "first_nri.jpg"), c.firstSaved);
+        EXPECT_EQ(fs::exists(pics / "first.adj"), c.firstSaved);
+        EXPECT_TRUE(doc.HasPage());
+        if (c.secondOpen) {
+            EXPECT_EQ(doc.mainTitle, "Orvane : second.bmp");
+            EXPECT_EQ(state.pagePath, pics / "second_nri.jpg");
+            EXPECT_EQ(doc.width, 16);
+        } else {
+            EXPECT_EQ(doc.mainTitle, "Orvane : first.bmp");
+            EXPECT_EQ(state.pagePath, pics / "first_nri.jpg");
+            EXPECT_EQ(doc.width, 24);
+            EXPECT_EQ(host.events.size(), 1u);  // nothing else happened
+        }
+        // Leave an empty document for the next case.
+        host.answers = {Answer::No};
+        view.OnDiscardPicture();
+        fs::remove(pics / "first_nri.jpg");
+        fs::remove(pics / "first.adj");
+    }
+}
+
+TEST_F(Workflow, discardAndExitAskAboutAHeldPage) {
+    struct Case {
+        bool exit;
+        Answer answer;
+        bool written;
+        bool goesOn;
+    };
+    const Case cases[] = {{false, Answer::Yes, true, true},  {false, Answer::No, false, true},
+                          {false, Answer::Cancel, false, false}, {true, Answer::Yes, true, true},
+                          {true, Answer::No, false, true},   {true, Answer::Cancel, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "exit " << c.exit << " answer " << int(c.answer));
+        Open(MakeBmp("cat.bmp"));
+        host.events.clear();
+        host.answers = {c.answer};
+        bool goesOn = false;
+        if (c.exit) {
+            goesOn = view.OnExit();
+        } else {
+            view.OnDiscardPicture();
+            goesOn = !doc.HasPicture();
+        }
+        host.settle();
+        EXPECT_EQ(host.events.front(),
+                  Question(c.exit ? msg::kAskSaveBeforeExit : msg::kAskSaveBeforeDiscard));
+        EXPECT_EQ(goesOn, c.goesOn);
+        EXPECT_EQ(fs::exists(pics / "cat_nri.jpg"), c.written);
+        EXPECT_EQ(fs::exists(pics / "cat.adj"), c.written);
+        EXPECT_EQ(doc.HasPage(), !c.goesOn);
+        fs::remove(pics / "cat_nri.jpg");
+        fs::remove(pics / "cat.adj");
+        doc.ReleasePictures();
+        doc.pageSaved = 0;
+    }
+    // Nothing open: no question, and the document stays empty.
+    host.events.clear();
+    view.OnDiscardPicture();
+    EXPECT_TRUE(view.OnExit());
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(Workflow, closingTheWindowAsksTheExitQuestion) {
+    Open(MakeBmp("cat.bmp"));
+    host.answers = {Answer::Cancel};
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_TRUE(doc.HasPage());
+    host.answers = {Answer::No};
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_FALSE(doc.HasPicture());
+    EXPECT_EQ(host.messages(), std::vector<std::string>{});
+}
+
+TEST_F(Workflow, aPageThatCannotBeWrittenIsNotLost) {
+    const fs::path cat = MakeBmp("cat.bmp");
+    // An older ADJ file beside the picture, and a folder where the page file would go: the
+    // page cannot be written there, whoever runs the program.
+    ASSERT_TRUE(adjust::WriteAdjFile(pics / "cat.adj", 7, 77));
+    const auto oldAdj = ReadBytes(pics / "cat.adj");
+    Open(cat);
+    fs::create_directory(pics / "cat_nri.jpg");
+    host.events.clear();
+    view.OnSavePage();
+    host.settle();
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kJpegStoreFailed)});
+    EXPECT_TRUE(doc.HasPicture());
+    EXPECT_TRUE(doc.HasPage());
+    EXPECT_EQ(doc.pageSaved, 0);
+    EXPECT_EQ(doc.mainTitle, "Orvane : cat.bmp");
+    EXPECT_EQ(ReadBytes(pics / "cat.adj"), oldAdj);
+    EXPECT_TRUE(fs::is_directory(pics / "cat_nri.jpg"));
+
+    // A Yes that cannot save stops the command as Cancel would.
+    host.events.clear();
+    host.answers = {Answer::Yes};
+    EXPECT_FALSE(view.OnExit());
+    EXPECT_TRUE(doc.HasPage());
+    host.answers = {Answer::Yes};
+    Open(MakeBmp("other.bmp"));
+    EXPECT_EQ(doc.mainTitle, "Orvane : cat.bmp");
+    EXPECT_EQ(host.messages(), (std::vector<std::string>{std::string(msg::kJpegStoreFailed),
+                                                         std::string(msg::kJpegStoreFailed)}));
+
+    // Once the way is free the same page saves, under the plain name.
+    fs::remove(pics / "cat_nri.jpg");
+    view.OnSavePage();
+    EXPECT_TRUE(fs::is_regular_file(pics / "cat_nri.jpg"));
+    EXPECT_FALSE(doc.HasPicture());
+}
+
+TEST_F(Workflow, autoCreateDecidesWhetherAdjustmentsRemakeThePage) {
+    Open(MakeBmp("cat.bmp"));
+    view.OnToggleAutoCreate();
+    EXPECT_EQ(doc.autoCreate, 0);
+    EXPECT_FALSE(view.isChecked(Command::ToggleAutoCreate));
+    host.events.clear();
+    host.patternSlider = 3;
+    view.OnPatternReleased();
+    host.settle();
+    EXPECT_TRUE(host.paints().empty());
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{3, 255}));
+    view.OnResetAdjustments();
+    host.settle();
+    EXPECT_TRUE(host.paints().empty());
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{50, 255}));
+
+    view.OnToggleAutoCreate();
+    EXPECT_TRUE(view.isChecked(Command::ToggleAutoCreate));
+    host.patternSlider = 5;
+    view.OnPatternReleased();
+    host.settle();
+    EXPECT_EQ(host.paints().size(), 7u);
+
+    // With no picture open the same actions only write the last-used file.
+    doc.ClosePicture();
+    host.events.clear();
+    host.patternSlider = 9;
+    view.OnPatternReleased();
+    view.OnResetAdjustments();
+    host.settle();
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{50, 255}));
+}
+
+TEST_F(Workflow, toneAndColorizeReToneThePageWithoutFilteringAgain) {
+    // Without a page only the line tone follows the slider.
+    host.toneSlider = 100;
+    view.OnColorize();
+    EXPECT_EQ(state.lineTone, 100);
+    EXPECT_EQ(state.colorize, 0);
+
+    host.toneSlider = 255;
+    Open(MakeBmp("cat.bmp"));
+    const std::vector<std::uint8_t> plain(doc.pageBits.data(), doc.pageBits.data() + doc.imageSize);
+    host.events.clear();
+    view.OnColorize();
+    EXPECT_EQ(state.colorize, 1);
+    EXPECT_EQ(state.progress, 0);
+    host.settle();
+    EXPECT_TRUE(host.paints().empty());  // no run
+    EXPECT_EQ(host.progressBar, 0);
+    EXPECT_FALSE(std::equal(plain.begin(), plain.end(), doc.pageBits.data()));
+    view.OnColorize();
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), doc.pageBits.data()));
+
+    host.toneSlider = 0;  // white outlines: an all-white page
+    view.OnToneReleased();
+    for (std::int32_t i = 0; i < doc.width * 3; ++i) {
+        EXPECT_EQ(doc.pageBits.data()[doc.stride * (doc.height / 2) + i], 255);
+    }
+}
+
+TEST_F(Workflow, pageWithPictureIsLaidOutByTheShapeOfThePicture) {
+    struct Case {
+        int width, height;
+        int compositeWidth, compositeHeight;
+    };
+    for (const Case c : {Case{30, 20, 30, 40}, Case{20, 30, 40, 30}, Case{25, 25, 25, 50}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        TempDir folder;
+        const picture::DibImage image = SquarePicture(c.width, c.height);
+        ASSERT_TRUE(picture::WriteBmpFile(folder / "p.bmp", image.bits.data(), c.width, c.height).ok);
+        Open(folder / "p.bmp");
+        host.events.clear();
+        view.OnSavePageWithPicture();
+        EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kCompositeSaved)});
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"p.bmp", "p_nrie.jpg"}));
+        EXPECT_TRUE(doc.HasPage());  // the picture stays open
+
+        const auto composite = picture::ReadJpegFile(folder / "p_nrie.jpg");
+        ASSERT_TRUE(composite.ok());
+        EXPECT_EQ(composite.picture->width, c.compositeWidth);
+        EXPECT_EQ(composite.picture->height, c.compositeHeight);
+        // Where the picture went: its dark red square's centre, against the page's white.
+        const bool stacked = c.width >= c.height;
+        const Bgr atPicture = orvane::testing::PixelAt(*composite.picture, c.width / 2, c.height / 2);
+        const Bgr atPage = orvane::testing::PixelAt(
+            *composite.picture, stacked ? c.width / 2 : c.width + c.width / 2,
+            stacked ? c.height + c.height / 2 : c.height / 2);
+        EXPECT_GT(atPicture.r, 150);
+        EXPECT_LT(atPicture.g, 110);
+        EXPECT_GT(atPage.g, 200);
+        doc.ClosePicture();
+    }
+}
+
+TEST_F(Workflow, colorizedPageWithPictureKeepsItsNameAndFailureSaysNothingSaved) {
+    Open(MakeBmp("cat.bmp"));
+    view.OnColorize();
+    view.OnSavePageWithPicture();
+    view.OnSavePageWithPicture();
+    EXPECT_TRUE(fs::exists(pics / "cat_nrie-c.jpg"));
+    EXPECT_FALSE(fs::exists(pics / "cat_nrie.jpg"));
+    EXPECT_FALSE(fs::exists(pics / "cat_nrie-c-c.jpg"));
+    EXPECT_EQ(state.compositePath, pics / "cat_nrie.jpg");
+
+    fs::create_directory(pics / "cat_nrie.jpg");  // in the way of the uncolorized name
+    view.OnColorize();
+    host.events.clear();
+    view.OnSavePageWithPicture();
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kJpegStoreFailed)});
+
+    doc.ClosePicture();
+    host.events.clear();
+    view.OnSavePageWithPicture();
+    view.OnSavePage();
+    EXPECT_EQ(host.messages(), (std::vector<std::string>{std::string(msg::kDropPictureFirst),
+                                                         std::string(msg::kDropPictureFirst)}));
+}
+
+TEST_F(Workflow, theExtensionOfTheFileNameDecidesWhatOpens) {
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {{"photo.jpg", true},   {"photo.JPG", true},  {"photo.Jpg", true},
+                          {"photo.bmpx", true},  {"photo.bmp", true},  {"photo.jpeg", false},
+                          {"photo.png", false},  {"photo", false}};
+    const picture::DibImage image = SquarePicture(12, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = pics / c.name;
+        if (IsBmpName(path)) {
+            ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok);
+        } else {
+            ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok);
+        }
+        host.events.clear();
+        doc.ClosePicture();
+        state.pagePath = "unchanged";
+        doc.picturePath = path;
+        EXPECT_EQ(doc.OpenPicture(), c.accepted ? 1 : 0);
+        EXPECT_EQ(doc.HasPage(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(host.messages(),
+                      std::vector<std::string>{std::string(msg::kUnsupportedFileType)});
+            EXPECT_EQ(state.pagePath, fs::path("unchanged"));
+        }
+    }
+    // A dot in a folder's name is not an extension.
+    fs::create_directory(pics / "a.bmp");
+    host.events.clear();
+    doc.picturePath = pics / "a.bmp" / "photo";
+    EXPECT_EQ(doc.OpenPicture(), 0);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kUnsupportedFileType)});
+}
+
+TEST(OutputNames, comeFromTheFileNameAlone) {
+    struct Case {
+        const char* picture;
+        const char* page;
+        const char* composite;
+        const char* adj;
+    };
+    const Case cases[] = {
+        {"/pics/cat.jpg", "/pics/cat_nri.jpg", "/pics/cat_nrie.jpg", "/pics/cat.adj"},
+        {"/pics/cat.JPG", "/pics/cat_nri.jpg", "/pics/cat_nrie.jpg", "/pics/cat.adj"},
+        {"/pics/my.cat.bmp", "/pics/my.cat_nri.jpg", "/pics/my.cat_nrie.jpg", "/pics/my.cat.adj"},
+        {"/a.b/cat.bmpx", "/a.b/cat_nri.jpg", "/a.b/cat_nrie.jpg", "/a.b/cat.adj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const OutputNames names = DeriveOutputNames(c.picture);
+        EXPECT_EQ(names.page, fs::path(c.page));
+        EXPECT_EQ(names.composite, fs::path(c.composite));
+        EXPECT_EQ(names.adj, fs::path(c.adj));
+    }
+    EXPECT_EQ(ColorizedName("/p/cat_nri.jpg"), fs::path("/p/cat_nri-c.jpg"));
+    EXPECT_EQ(ColorizedName("/p.q/cat_nrie.jpg"), fs::path("/p.q/cat_nrie-c.jpg"));
+    EXPECT_EQ(UpperExtension("/a.adj/photo"), "");
+    EXPECT_TRUE(IsAdjName("x.adjust"));
+    EXPECT_TRUE(IsAdjName("VALUES.Adj"));
+    EXPECT_FALSE(IsAdjName("values.txt"));
+}
+
+TEST_F(Workflow, anUnreadablePictureLeavesAnEmptyDocumentUnderItsName) {
+    orvane::testing::WriteBytes(pics / "broken.jpg", {'n', 'o', 'p', 'e'});
+    host.events.clear();
+    Open(pics / "broken.jpg");
+    EXPECT_EQ(host.messages(), (std::vector<std::string>{std::string(msg::kJpegOpenFailed),
+                                                         std::string(msg::kDropPictureFirst)}));
+    EXPECT_FALSE(doc.HasPicture());
+    EXPECT_EQ(doc.mainTitle, "Orvane : broken.jpg");
+    EXPECT_FALSE(host.guidesShown);
+    EXPECT_EQ(state.adjPath, pics / "broken.adj");
+}
+
+TEST_F(Workflow, droppedFiles) {
+    const fs::path first = MakeBmp("first.bmp");
+    const fs::path second = MakeBmp("second.bmp");
+    state.colorize = 1;
+    view.OnDropFiles({first, second, pics / "third.bmp"});
+    host.settle();
+    EXPECT_EQ(doc.mainTitle, "Orvane : first.bmp");
+    EXPECT_EQ(state.colorize, 0);
+
+    // An ADJ file loads its values, writes the last-used file and makes the page again.
+    ASSERT_TRUE(adjust::WriteAdjFile(pics / "values.adj", 8, 99));
+    state.colorize = 1;
+    host.events.clear();
+    view.OnDropFiles({pics / "values.adj"});
+    EXPECT_EQ(state.colorize, 0);
+    EXPECT_EQ(host.patternSlider, 8);
+    EXPECT_EQ(host.toneSlider, 99);
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{8, 99}));
+    EXPECT_EQ(host.paints().size(), 7u);
+    EXPECT_EQ(doc.mainTitle, "Orvane : first.bmp");
+
+    // With no picture open: values only, no page.
+    doc.ClosePicture();
+    ASSERT_TRUE(adjust::WriteAdjFile(pics / "other.adj", 20, 30));
+    host.events.clear();
+    view.OnDropFiles({pics / "other.adj"});
+    EXPECT_TRUE(host.paints().empty());
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{20, 30}));
+    EXPECT_FALSE(doc.HasPicture());
+
+    // A file inside a folder named like an ADJ file is not an ADJ file.
+    fs::create_directory(pics / "x.adj");
+    host.events.clear();
+    view.OnDropFiles({pics / "x.adj" / "photo"});
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kUnsupportedFileType)});
+}
+
+TEST_F(Workflow, adjFilesAreClampedOnLoadingAndPresetsKeepTheirValues) {
+    const auto load = [&](std::string_view text) {
+        const fs::path path = pics / "in.adj";
+        std::ofstream(path, std::ios::binary) << text;
+        view.OnReadAdjData(path);
+    };
+    load("\x96\xCD\x97\x6C = 80\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = 300\r\n");
+    EXPECT_EQ(doc.pattern, 50);
+    EXPECT_EQ(state.lineTone, 255);
+    EXPECT_EQ(state.toneBase, 0);
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{50, 255}));
+    load("\x96\xCD\x97\x6C = -3\n");
+    EXPECT_EQ(doc.pattern, 0);
+    EXPECT_EQ(state.pattern, 0);
+    EXPECT_EQ(state.lineTone, 255);  // no line-tone line: unchanged
+
+    host.events.clear();
+    view.OnReadAdjData(pics / "values.txt");
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kAdjOnly)});
+
+    // A preset never saved: nothing changes and nothing is written.
+    const auto lastUsed = ReadBytes(LastUsed());
+    view.OnLoadPreset(2);
+    EXPECT_EQ(ReadBytes(LastUsed()), lastUsed);
+
+    host.patternSlider = 10;
+    state.setLineTone(200);
+    host.toneSlider = 17;  // not read by a preset save
+    view.OnSavePreset(2);
+    EXPECT_EQ(AdjOf(doc.PresetPath(2)), (std::pair{10, 200}));
+    EXPECT_EQ(AdjOf(LastUsed()), (std::pair{10, 200}));
+    EXPECT_EQ(ReadText(doc.PresetPath(2)), adjust::FormatAdj(10, 200));
+    EXPECT_EQ(doc.PresetPath(2).filename().string(), "調整_2.adj");
+
+    view.OnResetAdjustments();
+    view.OnLoadPreset(2);
+    EXPECT_EQ(host.patternSlider, 10);
+    EXPECT_EQ(host.toneSlider, 200);
+}
+
+TEST_F(Workflow, theLastUsedFileIsTakenAsWrittenAtStartUp) {
+    fs::create_directories(doc.programDir);
+    ASSERT_TRUE(adjust::WriteAdjFile(LastUsed(), 80, 128));
+    ScriptedHost otherHost;
+    engine::ConversionState otherState;
+    COrvaneDoc other(otherState, otherHost, doc.programDir);
+    ViewLogic otherView(other, otherHost);
+    otherHost.view = &otherView;
+    otherView.InitialUpdate();
+    EXPECT_EQ(other.pattern, 80);
+    EXPECT_EQ(otherState.pattern, 80);
+    EXPECT_EQ(otherState.lineTone, 128);
+    EXPECT_EQ(otherHost.patternSlider, 50);  // the slider shows its upper end
+    EXPECT_EQ(otherHost.toneSlider, 128);
+    EXPECT_EQ(ReadText(LastUsed()), adjust::FormatAdj(80, 128));  // nothing written
+}
+
+TEST_F(Workflow, commandsAreEnabledByTheLastPaint) {
+    const Command always[] = {Command::OpenPicture, Command::ReadAdjData, Command::ShowManual,
+                              Command::SavePreset1, Command::LoadPreset3, Command::PrintSetup,
+                              Command::Exit};
+    const Command needPicture[] = {Command::DiscardPicture, Command::CreatePage};
+    const Command needPage[] = {Command::SavePage, Command::SavePageWithPicture,
+                                Command::ShowEnlarged, Command::Print, Command::PrintPreview};
+    host.settle();
+    view.Paint();
+    for (Command c : always) EXPECT_TRUE(view.isEnabled(c)) << int(c);
+    for (Command c : needPicture) EXPECT_FALSE(view.isEnabled(c)) << int(c);
+    for (Command c : needPage) EXPECT_FALSE(view.isEnabled(c)) << int(c);
+    EXPECT_TRUE(host.guidesShown);
+    EXPECT_EQ(host.title, "Orvane : ");
+
+    Open(MakeBmp("cat.bmp"));
+    for (Command c : needPicture) EXPECT_TRUE(view.isEnabled(c)) << int(c);
+    for (Command c : needPage) EXPECT_TRUE(view.isEnabled(c)) << int(c);
+    EXPECT_TRUE(view.isChecked(Command::TogglePrintSource));
+
+    // The picture as print target can be printed without a page; the page cannot.
+    ReleasePage(doc);
+    view.Paint();
+    EXPECT_FALSE(view.isEnabled(Command::Print));
+    view.OnTogglePrintSource();
+    EXPECT_EQ(host.messages().back(), msg::kPrintSourceSelected);
+    EXPECT_EQ(doc.printPage, 0);
+    EXPECT_FALSE(view.isChecked(Command::TogglePrintSource));
+    EXPECT_TRUE(view.isEnabled(Command::Print));
+    view.Paint();
+    EXPECT_TRUE(view.isEnabled(Command::Print));
+    EXPECT_TRUE(view.PreparePrintTarget());
+    view.OnTogglePrintSource();
+    EXPECT_EQ(host.messages().back(), msg::kPrintPageSelected);
+    EXPECT_FALSE(view.isEnabled(Command::PrintPreview));
+    EXPECT_FALSE(view.PreparePrintTarget());
+    EXPECT_EQ(host.messages().back(), msg::kNoPageToPrint);
+}
+
+TEST_F(Workflow, aPaintRequestWithoutAPageIsOnlyCleared) {
+    Open(MakeBmp("cat.bmp"));
+    ReleasePage(doc);
+    state.progress = 40;
+    state.paintMode = 2;
+    host.toneSlider = 3;
+    state.setLineTone(200);
+    EXPECT_TRUE(view.Paint());
+    EXPECT_EQ(state.paintMode, 0);
+    EXPECT_EQ(host.progressBar, 40);
+    EXPECT_EQ(host.toneSlider, 200);
+    // Without a picture the request waits.
+    doc.ClosePicture();
+    state.paintMode = 1;
+    EXPECT_FALSE(view.Paint());
+    EXPECT_EQ(state.paintMode, 1);
+}
+
+}  // namespace
+}  // namespace orvane::document
