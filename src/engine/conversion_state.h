@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 
 #include "picture/dib.h"
 
@@ -35,14 +34,8 @@ struct ConversionState {
     // Borrowed, never freed here.
     const std::uint8_t* sourceBits = nullptr;
 
-    // Buffers of a running conversion. outputRows has the layout of a picture's pixel block;
-    // the planes hold one element per pixel, top row first (index y·width + x).
+    // The page of a running conversion, with the layout of a picture's pixel block.
     picture::PixelBlock outputRows;
-    std::unique_ptr<std::uint16_t[]> bluePlane;
-    std::unique_ptr<std::uint16_t[]> greenPlane;
-    std::unique_ptr<std::uint16_t[]> redPlane;  // also the scaled edge values
-    std::unique_ptr<std::int16_t[]> grayPlane;
-    std::unique_ptr<std::int16_t[]> edgePlane;
 
     // Paint requests, read by the view's paint.
     std::int32_t progress = 0;
@@ -62,12 +55,14 @@ struct ConversionState {
     }
 };
 
-// Computes stride and imageSize from width and height and allocates the five planes (their
-// contents undefined: every stage writes all elements of its output before any is read).
-// Throws std::bad_alloc when memory cannot be had, leaving no plane allocated.
+// Computes stride and imageSize from width and height. The conversion works in one pass with a
+// few rows of working memory and keeps no planes, so nothing else is allocated. Throws
+// std::bad_alloc when the picture's rows cannot be held (a size that is not positive or whose
+// rows would not fit the 32-bit imageSize).
 void AllocatePlanes(ConversionState& state);
 
-// Releases the five planes.
+// Releases what AllocatePlanes holds: nothing; kept so that a run can be written as
+// allocate, work, free.
 void FreePlanes(ConversionState& state);
 
 }  // namespace orvane::engine

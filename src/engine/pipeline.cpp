@@ -2,194 +2,97 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/line_art.h"
 
 namespace orvane::engine {
 
 namespace {
 
-// Sizes and offsets are taken in ptrdiff_t: a picture's byte size fits 32 bits, but the
-// products that lead to it are formed before anything is known to be small.
-std::ptrdiff_t elementCount(const ConversionState& state) {
-    return static_cast<std::ptrdiff_t>(state.width) * state.height;
+// A band of fewer rows than this costs more in starting a thread and in the four rows that
+// neighbouring bands both filter than it saves.
+constexpr std::int32_t kMinBandRows = 64;
+
+// Makes the page rows of one band straight into outputRows: each picture row is read where it
+// lies in the picture, each page row written where it lies in the page, with the picture's
+// fill bytes. `rowDone` is called after each page row with the number made so far.
+template <typename RowDone>
+void makeBand(ConversionState& state, LineArtRows& filter, RowDone&& rowDone) {
+    const std::ptrdiff_t stride = state.stride;
+    const std::ptrdiff_t height = state.height;
+    const std::ptrdiff_t pixelBytes = 3 * std::ptrdiff_t{state.width};
+    const auto fillBytes = static_cast<std::size_t>(stride - pixelBytes);
+    std::uint8_t* page = state.outputRows.data();
+    std::int32_t made = 0;
+    for (;;) {
+        while (filter.pageRowReady()) {
+            const std::ptrdiff_t offset = (height - 1 - filter.nextPageRow()) * stride;
+            filter.takePageRow(page + offset);
+            std::memcpy(page + offset + pixelBytes, state.sourceBits + offset + pixelBytes,
+                        fillBytes);
+            rowDone(++made);
+        }
+        if (!filter.needsSourceRow()) {
+            return;
+        }
+        filter.pushSourceRow(state.sourceBits + (height - 1 - filter.nextSourceRow()) * stride);
+    }
 }
 
-// Stored bytes keep the low eight bits of the integer result, whatever its range: this is
-// how an out-of-range tone (a lineTone outside 0..255) ends up on the page.
-std::uint8_t lowByte(std::int64_t value) {
-    return static_cast<std::uint8_t>(value);
-}
-
-// The tone mapping v ↦ v·K + toneBase with K = (255 − toneBase) / 255, which takes the
-// background 255 to 255 and an outline 0 to toneBase. toneBase is held in 64 bits (it is
-// 255 − lineTone for any 32-bit lineTone) and is exact as a double; the product and the sum
-// are each rounded to double, and the result is truncated toward zero. |t| stays below 2^33,
-// so the truncation always fits int64.
-class ToneMap {
+// Joins the threads it holds when it goes, however the scope is left: a run's threads never
+// outlive the run.
+class Workers {
 public:
-    explicit ToneMap(std::int64_t toneBase)
-        : base_(static_cast<double>(toneBase)), scale_((255.0 - base_) / 255.0) {}
-
-    std::int64_t operator()(std::uint8_t v) const {
-        const double scaled = static_cast<double>(v) * scale_;
-        return static_cast<std::int64_t>(scaled + base_);
+    ~Workers() {
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+    // Starts `work` on a new thread; false when no thread could be started.
+    template <typename Work>
+    bool start(Work&& work) {
+        try {
+            threads_.emplace_back(std::forward<Work>(work));
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    void joinAll() {
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+        threads_.clear();
     }
 
 private:
-    double base_;
-    double scale_;
+    std::vector<std::thread> threads_;
 };
-
-// The colorize blend 0.78·t + 0.22·c. The picture's weight is the double 1.0 − 0.78
-// (0.21999999999999997, not the double nearest 0.22), which makes a visible difference
-// (an outline over 50 gives 10, not 11). Each product is rounded to double before the sum
-// (the engine is built without contraction into fused multiply-adds), and the sum is
-// truncated toward zero.
-constexpr double kToneWeight = 0.78;
-constexpr double kSourceWeight = 1.0 - kToneWeight;
-
-std::int64_t blend(std::int64_t t, std::uint8_t c) {
-    const double toned = kToneWeight * static_cast<double>(t);
-    const double source = kSourceWeight * static_cast<double>(c);
-    return static_cast<std::int64_t>(toned + source);
-}
-
-// Writes the three bytes of one toned page pixel from its untoned value v; with colorize the
-// tone is blended with the picture's blue, green and red bytes at `source`.
-void writeTonedPixel(const ToneMap& tone, bool colorize, std::uint8_t v, const std::uint8_t* source,
-                     std::uint8_t* out) {
-    const std::int64_t t = tone(v);
-    for (int channel = 0; channel < 3; ++channel) {
-        out[channel] = lowByte(colorize ? blend(t, source[channel]) : t);
-    }
-}
-
-// The edge rule for one pixel whose 5×5 response is r. d and T are 64-bit because
-// 16·pattern and 2300 − 16·pattern leave the 32-bit range for large patterns.
-std::int16_t edgeValue(std::int32_t r, std::int64_t d, std::int64_t threshold) {
-    const std::int64_t magnitude = r < 0 ? -static_cast<std::int64_t>(r) : r;
-    std::int64_t e = magnitude < threshold ? 2048 : std::int64_t{r} + 2048;
-    e = std::clamp<std::int64_t>(e, 0, 4080);
-    // The order of the tests matters: with d ≥ 1920 (pattern ≥ 120) a flat area, e = 2048,
-    // is an outline once d reaches 2048. Whenever the last case is reached d < e < 1920, so
-    // the divisor is positive and the quotient lies in 0..4080. The product needs 64 bits
-    // for a large negative pattern.
-    if (e <= d) {
-        return 0;
-    }
-    if (e >= 1920) {
-        return 4080;
-    }
-    return static_cast<std::int16_t>((e - d) * 4080 / (1920 - d));
-}
 
 }  // namespace
 
-void SplitPlanes(ConversionState& state) {
-    std::copy_n(state.sourceBits, state.imageSize, state.outputRows.data());
-    const std::ptrdiff_t width = state.width;
-    for (std::ptrdiff_t y = 0; y < state.height; ++y) {
-        const std::uint8_t* row =
-            state.outputRows.data() + (state.height - 1 - y) * std::ptrdiff_t{state.stride};
-        const std::ptrdiff_t first = y * width;
-        for (std::ptrdiff_t x = 0; x < width; ++x) {
-            state.bluePlane[first + x] = row[3 * x];
-            state.greenPlane[first + x] = row[3 * x + 1];
-            state.redPlane[first + x] = row[3 * x + 2];
-        }
+std::int32_t ThreadsFor(std::int32_t height, std::int32_t requested) {
+    std::int32_t wanted = requested;
+    if (wanted <= 0) {
+        wanted = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
     }
-}
-
-void ComputeGray(ConversionState& state) {
-    // The weights add up to 8192 = 16 · 512, so the shift by 9 leaves 16 × luma; the sum is
-    // at most 8192 · 255 and fits 32 bits.
-    const std::ptrdiff_t count = elementCount(state);
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
-        const std::int32_t sum = 4809 * std::int32_t{state.greenPlane[i]} +
-                                 2449 * std::int32_t{state.redPlane[i]} +
-                                 934 * std::int32_t{state.bluePlane[i]};
-        state.grayPlane[i] = static_cast<std::int16_t>(sum >> 9);
-    }
-}
-
-void DetectEdges(ConversionState& state) {
-    const std::int64_t d = 16 * static_cast<std::int64_t>(state.pattern);
-    const std::int64_t threshold = 2300 - d;
-    const std::ptrdiff_t width = state.width;
-    const std::ptrdiff_t height = state.height;
-    const std::int16_t* gray = state.grayPlane.get();
-
-    for (std::ptrdiff_t y = 0; y < height; ++y) {
-        for (std::ptrdiff_t x = 0; x < width; ++x) {
-            // The 5×5 window does not fit on the two-pixel frame; its response is taken as 0.
-            std::int32_t r = 0;
-            const bool frame = y < 2 || y > height - 3 || x < 2 || x > width - 3;
-            if (!frame) {
-                // 24 times the centre minus its 24 neighbours: |r| ≤ 24 · 4080.
-                const std::int32_t centre = gray[y * width + x];
-                std::int32_t neighbours = 0;
-                for (std::ptrdiff_t dy = -2; dy <= 2; ++dy) {
-                    const std::int16_t* row = gray + (y + dy) * width + x;
-                    for (std::ptrdiff_t dx = -2; dx <= 2; ++dx) {
-                        neighbours += row[dx];
-                    }
-                }
-                neighbours -= centre;
-                r = 24 * centre - neighbours;
-            }
-            state.edgePlane[y * width + x] = edgeValue(r, d, threshold);
-        }
-    }
-}
-
-void ScaleEdges(ConversionState& state) {
-    const std::ptrdiff_t count = elementCount(state);
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
-        const std::int32_t scaled = std::clamp(16 * std::int32_t{state.edgePlane[i]}, 0, 65280);
-        state.redPlane[i] = static_cast<std::uint16_t>(scaled);
-    }
-}
-
-void ComposePage(ConversionState& state, bool toned) {
-    const ToneMap tone(state.toneBase);
-    const bool colorize = state.colorize != 0;
-    const std::ptrdiff_t width = state.width;
-    for (std::ptrdiff_t y = 0; y < state.height; ++y) {
-        const std::ptrdiff_t rowOffset = (state.height - 1 - y) * std::ptrdiff_t{state.stride};
-        std::uint8_t* out = state.outputRows.data() + rowOffset;
-        const std::uint8_t* source = state.sourceBits + rowOffset;
-        for (std::ptrdiff_t x = 0; x < width; ++x) {
-            // The high byte of the scaled edge: 0 for an outline, 255 for background.
-            const auto v = static_cast<std::uint8_t>(state.redPlane[y * width + x] >> 8);
-            std::uint8_t* pixel = out + 3 * x;
-            if (toned) {
-                writeTonedPixel(tone, colorize, v, source + 3 * x, pixel);
-            } else {
-                pixel[0] = v;
-                pixel[1] = v;
-                pixel[2] = v;
-            }
-        }
-    }
-}
-
-void ReTonePage(std::int32_t lineTone, std::int32_t colorize, std::int32_t width,
-                std::int32_t height, const std::uint8_t* edgeBits, const std::uint8_t* sourceBits,
-                std::uint8_t* pageBits) {
-    // The same tone map and blend as a toned ComposePage, so both give the same bytes.
-    const ToneMap tone(255 - static_cast<std::int64_t>(lineTone));
-    const bool blendWithSource = colorize != 0;
-    const auto stride = static_cast<std::ptrdiff_t>(picture::StrideFor(width));
-    for (std::ptrdiff_t m = 0; m < height; ++m) {
-        const std::ptrdiff_t rowOffset = m * stride;
-        for (std::ptrdiff_t x = 0; x < width; ++x) {
-            const std::ptrdiff_t at = rowOffset + 3 * x;
-            writeTonedPixel(tone, blendWithSource, edgeBits[at], sourceBits + at, pageBits + at);
-        }
-    }
+    return std::clamp(height / kMinBandRows, 1, wanted);
 }
 
 void RunStages(ConversionState& state, bool toned,
                const std::function<void(std::int32_t progress)>& afterStage) {
+    RunStages(state, toned, afterStage, RunOptions{});
+}
+
+void RunStages(ConversionState& state, bool toned,
+               const std::function<void(std::int32_t progress)>& afterStage,
+               const RunOptions& options) {
     const auto report = [&afterStage](std::int32_t progress) {
         if (afterStage) {
             afterStage(progress);
@@ -200,24 +103,111 @@ void RunStages(ConversionState& state, bool toned,
         AllocatePlanes(state);
         state.outputRows =
             picture::PixelBlock::Uninitialized(static_cast<std::size_t>(state.imageSize));
+
+        const EdgeRule rule(state.pattern);
+        const PageTone tone =
+            toned ? PageTone::Toned(state.toneBase, state.colorize != 0) : PageTone::Untoned();
+        const std::int32_t bandCount = ThreadsFor(state.height, options.threads);
+        std::vector<std::unique_ptr<LineArtRows>> bands;
+        for (std::int32_t i = 0; i < bandCount; ++i) {
+            // Band i makes rows [i·h/n, (i+1)·h/n); 64-bit because i·h may not fit 32 bits.
+            const auto bound = [&](std::int32_t k) {
+                return static_cast<std::int32_t>(std::int64_t{k} * state.height / bandCount);
+            };
+            bands.push_back(std::make_unique<LineArtRows>(state.width, state.height, rule, tone,
+                                                          options.kernel, bound(i), bound(i + 1),
+                                                          /*sourceRowsStay=*/true));
+        }
         report(1);
-        SplitPlanes(state);
-        report(10);
-        ComputeGray(state);
-        report(30);
-        DetectEdges(state);
-        report(50);
-        ScaleEdges(state);
-        report(70);
-        ComposePage(state, toned);
+
+        // Bands 1.. go to threads of their own; the calling thread makes band 0 and reports
+        // the progress of the run as its band passes each fifth, then any band no thread could
+        // be started for.
+        std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bandCount));
+        std::vector<std::int32_t> leftOver;
+        {
+            Workers workers;
+            for (std::int32_t i = 1; i < bandCount; ++i) {
+                const bool started = workers.start([&state, &bands, &failures, i] {
+                    try {
+                        makeBand(state, *bands[i], [](std::int32_t) {});
+                    } catch (...) {
+                        failures[i] = std::current_exception();
+                    }
+                });
+                if (!started) {
+                    leftOver.push_back(i);
+                }
+            }
+            static constexpr std::int32_t kMilestones[] = {10, 30, 50, 70};
+            const std::int32_t rows = state.height / bandCount;  // the rows of band 0
+            std::int32_t next = 0;
+            makeBand(state, *bands[0], [&](std::int32_t made) {
+                while (next < 4 && std::int64_t{made} * 5 >= std::int64_t{rows} * (next + 1)) {
+                    report(kMilestones[next]);
+                    ++next;
+                }
+            });
+            for (; next < 4; ++next) {
+                report(kMilestones[next]);
+            }
+            for (const std::int32_t i : leftOver) {
+                makeBand(state, *bands[i], [](std::int32_t) {});
+            }
+            workers.joinAll();
+        }
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
+        }
         report(100);
     } catch (...) {
-        // A run that does not finish leaves nothing behind: no planes and no half-made page.
-        FreePlanes(state);
+        // A run that does not finish leaves nothing behind: no half-made page.
         state.outputRows.reset();
         throw;
     }
     FreePlanes(state);
+}
+
+void ReTonePage(std::int32_t lineTone, std::int32_t colorize, std::int32_t width,
+                std::int32_t height, const std::uint8_t* edgeBits, const std::uint8_t* sourceBits,
+                std::uint8_t* pageBits, Kernel kernel) {
+    // The same tables as a toned run, so both give the same bytes.
+    const PageTone tone = PageTone::Toned(255 - static_cast<std::int64_t>(lineTone), colorize != 0);
+    const auto stride = static_cast<std::ptrdiff_t>(picture::StrideFor(width));
+    for (std::ptrdiff_t m = 0; m < height; ++m) {
+        const std::ptrdiff_t offset = m * stride;
+        ToneRow(tone, edgeBits + offset, 3, sourceBits + offset, pageBits + offset, width, kernel);
+    }
+}
+
+void ReTonePageFromPlane(std::int32_t lineTone, std::int32_t colorize, std::int32_t width,
+                         std::int32_t height, const std::uint8_t* edgePlane,
+                         const std::uint8_t* sourceBits, std::uint8_t* pageBits, Kernel kernel) {
+    const PageTone tone = PageTone::Toned(255 - static_cast<std::int64_t>(lineTone), colorize != 0);
+    const auto stride = static_cast<std::ptrdiff_t>(picture::StrideFor(width));
+    for (std::ptrdiff_t m = 0; m < height; ++m) {
+        const std::ptrdiff_t offset = m * stride;
+        ToneRow(tone, edgePlane + m * std::ptrdiff_t{width}, 1, sourceBits + offset,
+                pageBits + offset, width, kernel);
+    }
+}
+
+picture::PixelBlock EdgePlaneOf(std::int32_t width, std::int32_t height,
+                                const std::uint8_t* edgeBits) {
+    const std::ptrdiff_t w = width;
+    const auto stride = static_cast<std::ptrdiff_t>(picture::StrideFor(width));
+    picture::PixelBlock plane =
+        picture::PixelBlock::Uninitialized(static_cast<std::size_t>(w * height));
+    for (std::ptrdiff_t m = 0; m < height; ++m) {
+        const std::uint8_t* row = edgeBits + m * stride;
+        std::uint8_t* to = plane.data() + m * w;
+        for (std::ptrdiff_t x = 0; x < w; ++x) {
+            to[x] = row[3 * x];
+        }
+    }
+    return plane;
 }
 
 }  // namespace orvane::engine

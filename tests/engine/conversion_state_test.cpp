@@ -10,16 +10,6 @@
 namespace orvane::engine {
 namespace {
 
-bool HasAnyPlane(const ConversionState& state) {
-    return state.bluePlane || state.greenPlane || state.redPlane || state.grayPlane ||
-           state.edgePlane;
-}
-
-bool HasAllPlanes(const ConversionState& state) {
-    return state.bluePlane && state.greenPlane && state.redPlane && state.grayPlane &&
-           state.edgePlane;
-}
-
 struct StrideCase {
     std::int32_t width;
     std::int32_t height;
@@ -40,7 +30,6 @@ TEST_P(AllocatePlanesStride, padsRowsToWholeWordsAndSizesTheRows) {
     AllocatePlanes(state);
     EXPECT_EQ(state.stride, c.stride);
     EXPECT_EQ(state.imageSize, c.stride * c.height);
-    EXPECT_TRUE(HasAllPlanes(state));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, AllocatePlanesStride,
@@ -48,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, AllocatePlanesStride,
                                            StrideCase{3, 2, 12}, StrideCase{4, 5, 12},
                                            StrideCase{5, 1, 16}, StrideCase{640, 480, 1920}));
 
-TEST(AllocatePlanes, refusesPicturesWhoseRowsCannotBeHeldAndLeavesNoPlane) {
+TEST(AllocatePlanes, refusesPicturesWhoseRowsCannotBeHeld) {
     struct Size {
         std::int32_t width;
         std::int32_t height;
@@ -63,24 +52,10 @@ TEST(AllocatePlanes, refusesPicturesWhoseRowsCannotBeHeldAndLeavesNoPlane) {
     for (const Size& size : sizes) {
         SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
         ConversionState state;
-        // Planes of an earlier picture must not survive the failure either.
-        state.width = 4;
-        state.height = 4;
-        AllocatePlanes(state);
         state.width = size.width;
         state.height = size.height;
         EXPECT_THROW(AllocatePlanes(state), std::bad_alloc);
-        EXPECT_FALSE(HasAnyPlane(state));
     }
-}
-
-TEST(FreePlanes, releasesEveryPlane) {
-    ConversionState state;
-    state.width = 3;
-    state.height = 3;
-    AllocatePlanes(state);
-    FreePlanes(state);
-    EXPECT_FALSE(HasAnyPlane(state));
 }
 
 TEST(ConversionState, toneBaseFollowsLineToneForEveryThirtyTwoBitValue) {

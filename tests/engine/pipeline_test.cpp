@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/page_helpers.h"
+#include "engine/reference_pipeline.h"
 #include "support/test_support.h"
 
 namespace orvane::engine {
@@ -60,28 +61,18 @@ void ExpectPage(const DibImage& page,
     }
 }
 
-// Runs the stages up to DetectEdges by hand, leaving the planes and outputRows in the state.
-void RunUpToEdges(ConversionState& state) {
-    AllocatePlanes(state);
-    state.outputRows =
-        picture::PixelBlock::Uninitialized(static_cast<std::size_t>(state.imageSize));
-    SplitPlanes(state);
-    ComputeGray(state);
-    DetectEdges(state);
-}
-
-TEST(SplitPlanes, takesChannelsTopRowFirstAndGrayIsSixteenTimesLuma) {
+// The literal pipeline is the oracle of the fast one; its planes are checked here against
+// values worked out by hand, so that both cannot agree on a wrong page.
+TEST(ReferencePipeline, takesChannelsTopRowFirstAndGrayIsSixteenTimesLuma) {
     // Top row: pure blue, green, red; bottom row: grey 77, white, black.
     const Bgr colours[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
                                {Grey(77), Grey(255), Grey(0)}};
     const DibImage source =
         MakePicture(3, 2, [&](std::int32_t x, std::int32_t y) { return colours[y][x]; });
-    ConversionState state = StateFor(source, {});
-    AllocatePlanes(state);
-    state.outputRows =
-        picture::PixelBlock::Uninitialized(static_cast<std::size_t>(state.imageSize));
-    SplitPlanes(state);
-    ComputeGray(state);
+    reference::ReferenceState state = reference::ReferenceStateFor(StateFor(source, {}));
+    reference::AllocateBuffers(state);
+    reference::SplitPlanes(state);
+    reference::ComputeGray(state);
 
     const std::int16_t gray[6] = {465, 2395, 1219, 16 * 77, 4080, 0};
     for (int i = 0; i < 6; ++i) {
@@ -94,15 +85,13 @@ TEST(SplitPlanes, takesChannelsTopRowFirstAndGrayIsSixteenTimesLuma) {
     }
 }
 
-TEST(ComputeGray, greyValueGivesExactlySixteenTimesIt) {
+TEST(ReferencePipeline, greyValueGivesExactlySixteenTimesIt) {
     const DibImage source = MakePicture(
         256, 1, [](std::int32_t x, std::int32_t) { return Grey(static_cast<std::uint8_t>(x)); });
-    ConversionState state = StateFor(source, {});
-    AllocatePlanes(state);
-    state.outputRows =
-        picture::PixelBlock::Uninitialized(static_cast<std::size_t>(state.imageSize));
-    SplitPlanes(state);
-    ComputeGray(state);
+    reference::ReferenceState state = reference::ReferenceStateFor(StateFor(source, {}));
+    reference::AllocateBuffers(state);
+    reference::SplitPlanes(state);
+    reference::ComputeGray(state);
     for (int v = 0; v < 256; ++v) {
         EXPECT_EQ(state.grayPlane[v], 16 * v) << "grey " << v;
     }
@@ -187,15 +176,14 @@ TEST(DetectEdges, negativePatternGivesOutlinePixelsSmallPositiveValues) {
     // Pattern −3: an outline pixel's clamped response 0 lies above d = −48, so it gets
     // 48·4080 / 1968 = 99 instead of 0; scaled that is 1584, whose high byte 6 reaches the page.
     const DibImage source = HalfBlackHalfWhite();
-    ConversionState state = StateFor(source, {-3, 255, 0});
-    RunUpToEdges(state);
-    ScaleEdges(state);
-    ComposePage(state, false);
+    reference::ReferenceState state = reference::ReferenceStateFor(StateFor(source, {-3, 255, 0}));
+    reference::AllocateBuffers(state);
+    reference::SplitPlanes(state);
+    reference::ComputeGray(state);
+    reference::DetectEdges(state);
+    reference::ScaleEdges(state);
 
-    DibImage page;
-    page.width = source.width;
-    page.height = source.height;
-    page.bits = std::move(state.outputRows);
+    const DibImage page = Convert(source, {-3, 255, 0}, false);
     for (std::int32_t y = 0; y < 8; ++y) {
         for (std::int32_t x = 0; x < 12; ++x) {
             SCOPED_TRACE(::testing::Message() << "(" << x << ", " << y << ")");
@@ -337,20 +325,33 @@ TEST(RunStages, keepsTheFillBytesOfThePicture) {
     }
 }
 
-TEST(RunStages, reportsEachStageWhileTheBuffersExistAndFreesThePlanes) {
+TEST(RunStages, reportsEachStageInOrderOnceTheOutputRowsExist) {
+    // Tall enough for two threads, and short: every milestone still comes once and in order.
+    for (const std::int32_t height : {8, 300}) {
+        for (const std::int32_t threads : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << "height " << height << ", threads " << threads);
+            const DibImage source = MakePicture(
+                12, height, [](std::int32_t x, std::int32_t) { return Grey(x < 6 ? 0 : 255); });
+            ConversionState state = StateFor(source, {});
+            std::vector<std::int32_t> progress;
+            bool rowsPresent = true;
+            RunStages(
+                state, false,
+                [&](std::int32_t value) {
+                    progress.push_back(value);
+                    rowsPresent = rowsPresent && state.outputRows;
+                },
+                RunOptions{threads, Kernel::Best});
+            EXPECT_THAT(progress, ::testing::ElementsAre(1, 10, 30, 50, 70, 100));
+            EXPECT_TRUE(rowsPresent);
+        }
+    }
+}
+
+TEST(RunStages, setsTheGeometryAndLeavesThePageInTheOutputRows) {
     const DibImage source = HalfBlackHalfWhite();
     ConversionState state = StateFor(source, {});
-    std::vector<std::int32_t> progress;
-    bool buffersPresent = true;
-    RunStages(state, false, [&](std::int32_t value) {
-        progress.push_back(value);
-        buffersPresent = buffersPresent && state.outputRows && state.bluePlane &&
-                         state.greenPlane && state.redPlane && state.grayPlane && state.edgePlane;
-    });
-    EXPECT_THAT(progress, ::testing::ElementsAre(1, 10, 30, 50, 70, 100));
-    EXPECT_TRUE(buffersPresent);
-    EXPECT_FALSE(state.bluePlane || state.greenPlane || state.redPlane || state.grayPlane ||
-                 state.edgePlane);
+    RunStages(state, false);
     ASSERT_TRUE(state.outputRows);
     EXPECT_EQ(state.outputRows.size(), std::size_t{36 * 8});
     EXPECT_EQ(state.stride, 36);
@@ -358,7 +359,6 @@ TEST(RunStages, reportsEachStageWhileTheBuffersExistAndFreesThePlanes) {
 }
 
 TEST(RunStages, leavesNoBuffersWhenMemoryRunsOut) {
-    const DibImage source = HalfBlackHalfWhite();
     {
         SCOPED_TRACE("picture too big to hold");
         ConversionState state;
@@ -369,21 +369,25 @@ TEST(RunStages, leavesNoBuffersWhenMemoryRunsOut) {
         EXPECT_THROW(RunStages(state, false, [&](std::int32_t) { called = true; }), std::bad_alloc);
         EXPECT_FALSE(called);
         EXPECT_FALSE(state.outputRows);
-        EXPECT_FALSE(state.bluePlane || state.edgePlane);
     }
-    {
-        SCOPED_TRACE("shortage in the middle of the run");
-        ConversionState state = StateFor(source, {});
-        EXPECT_THROW(RunStages(state, false,
-                               [](std::int32_t value) {
-                                   if (value == 50) {
-                                       throw std::bad_alloc();
-                                   }
-                               }),
+    // A shortage reported in the middle of the run, while other threads are still at work on
+    // a tall picture: they are waited for, and no half-made page is left.
+    for (const std::int32_t height : {8, 400}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "shortage in the middle of the run, height " << height);
+        const DibImage tall = MakePicture(
+            12, height, [](std::int32_t x, std::int32_t) { return Grey(x < 6 ? 0 : 255); });
+        ConversionState state = StateFor(tall, {});
+        EXPECT_THROW(RunStages(
+                         state, false,
+                         [](std::int32_t value) {
+                             if (value == 50) {
+                                 throw std::bad_alloc();
+                             }
+                         },
+                         RunOptions{2, Kernel::Best}),
                      std::bad_alloc);
         EXPECT_FALSE(state.outputRows);
-        EXPECT_FALSE(state.bluePlane || state.greenPlane || state.redPlane || state.grayPlane ||
-                     state.edgePlane);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/page_helpers.h"
 #include "engine/pipeline.h"
+#include "engine/reference_pipeline.h"
 #include "picture/dib.h"
 #include "support/test_support.h"
 
@@ -56,18 +57,64 @@ TEST(ReTonePage, colorizeBlendMatchesSeparatelyRoundedProductsForEveryToneAndCha
             }
         }
     }
-    ReTonePage(255, 1, kSize, kSize, edge.data(), source.data(), page.data());
+    for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
+        SCOPED_TRACE(kernel == Kernel::Best ? "best kernel" : "plain kernel");
+        ReTonePage(255, 1, kSize, kSize, edge.data(), source.data(), page.data(), kernel);
 
-    int failures = 0;
-    for (std::size_t c = 0; c < kSize && failures < 5; ++c) {
-        for (std::size_t t = 0; t < kSize && failures < 5; ++t) {
-            const std::uint8_t want = ReferenceBlend(static_cast<int>(t), static_cast<int>(c));
+        int failures = 0;
+        for (std::size_t c = 0; c < kSize && failures < 5; ++c) {
+            for (std::size_t t = 0; t < kSize && failures < 5; ++t) {
+                const std::uint8_t want = ReferenceBlend(static_cast<int>(t), static_cast<int>(c));
+                for (int channel = 0; channel < 3; ++channel) {
+                    const std::uint8_t got = page[c * stride + 3 * t + channel];
+                    if (got != want) {
+                        ++failures;
+                        ADD_FAILURE() << "t " << t << ", c " << c << ", channel " << channel
+                                      << ": got " << int{got} << ", want " << int{want};
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The same blend through the vector kernel's own path, which takes pages of outlines and
+// background only: the outline tone t = 255 − lineTone runs through 0..255 with lineTone, and
+// 64 outline and 64 background pixels a row see every channel value c.
+TEST(ReTonePage, colorizeBlendOfOutlinesAndBackgroundMatchesSeparatelyRoundedProducts) {
+    constexpr std::int32_t kWidth = 128;
+    constexpr std::int32_t kHeight = 256;
+    const auto stride = static_cast<std::size_t>(StrideFor(kWidth));
+    std::vector<std::uint8_t> edge(stride * kHeight), source(stride * kHeight),
+        page(stride * kHeight);
+    for (std::size_t c = 0; c < kHeight; ++c) {
+        for (std::size_t x = 0; x < kWidth; ++x) {
             for (int channel = 0; channel < 3; ++channel) {
-                const std::uint8_t got = page[c * stride + 3 * t + channel];
-                if (got != want) {
-                    ++failures;
-                    ADD_FAILURE() << "t " << t << ", c " << c << ", channel " << channel << ": got "
-                                  << int{got} << ", want " << int{want};
+                edge[c * stride + 3 * x + channel] = x < 64 ? 0 : 255;
+                source[c * stride + 3 * x + channel] = static_cast<std::uint8_t>(c + channel);
+            }
+        }
+    }
+    for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
+        for (int lineTone = 0; lineTone <= 255; ++lineTone) {
+            ReTonePage(lineTone, 1, kWidth, kHeight, edge.data(), source.data(), page.data(),
+                       kernel);
+            int failures = 0;
+            for (std::size_t row = 0; row < kHeight && failures < 5; ++row) {
+                for (std::size_t x = 0; x < kWidth && failures < 5; ++x) {
+                    for (int channel = 0; channel < 3; ++channel) {
+                        const int c = source[row * stride + 3 * x + channel];
+                        const int t = x < 64 ? 255 - lineTone : 255;
+                        const std::uint8_t want = ReferenceBlend(t, c);
+                        const std::uint8_t got = page[row * stride + 3 * x + channel];
+                        if (got != want) {
+                            ++failures;
+                            ADD_FAILURE()
+                                << (kernel == Kernel::Best ? "best" : "plain")
+                                << " kernel, lineTone " << lineTone << ", t " << t << ", c " << c
+                                << ": got " << int{got} << ", want " << int{want};
+                        }
+                    }
                 }
             }
         }
@@ -136,6 +183,62 @@ INSTANTIATE_TEST_SUITE_P(Values, ReToneMatchesToned,
                                             ::testing::Values(255, 128, 0, 300, -7, kInt32Min,
                                                               kInt32Max),
                                             ::testing::Values(0, 1)));
+
+}  // namespace
+}  // namespace orvane::engine
+
+namespace orvane::engine {
+namespace {
+
+// Both forms of re-toning, with both kernels, against the literal per-pixel re-toning: edge
+// rows of outlines and background only (what a pattern in 0..127 makes), of any byte, and of
+// mostly outlines and background with a few other values; fill bytes of the page stay.
+TEST(ReTonePage, bothFormsAndKernelsMatchTheLiteralReToning) {
+    enum class Edges { TwoValued, AnyByte, MostlyTwoValued };
+    std::mt19937 random(99);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const std::int32_t width : {1, 2, 3, 4, 5, 7, 9, 63, 64, 65, 128, 200}) {
+        for (const Edges kind : {Edges::TwoValued, Edges::AnyByte, Edges::MostlyTwoValued}) {
+            const std::int32_t height = 3;
+            const auto size = static_cast<std::size_t>(StrideFor(width) * height);
+            std::vector<std::uint8_t> edge(size), source(size), filled(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                const bool twoValued = kind == Edges::TwoValued ||
+                                       (kind == Edges::MostlyTwoValued && byte(random) > 3);
+                edge[i] =
+                    static_cast<std::uint8_t>(twoValued ? (byte(random) & 1) * 255 : byte(random));
+                source[i] = static_cast<std::uint8_t>(byte(random));
+                filled[i] = static_cast<std::uint8_t>(byte(random));
+            }
+            const PixelBlock plane = EdgePlaneOf(width, height, edge.data());
+            for (std::int32_t m = 0; m < height; ++m) {
+                for (std::int32_t x = 0; x < width; ++x) {
+                    ASSERT_EQ(plane.data()[m * width + x], edge[m * StrideFor(width) + 3 * x]);
+                }
+            }
+            for (const std::int32_t lineTone : {255, 200, 0, 300, -7, kInt32Min, kInt32Max}) {
+                for (const std::int32_t colorize : {0, 1}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "width " << width << ", edges " << static_cast<int>(kind)
+                                 << ", lineTone " << lineTone << ", colorize " << colorize);
+                    std::vector<std::uint8_t> want = filled;
+                    reference::ReTonePage(lineTone, colorize, width, height, edge.data(),
+                                          source.data(), want.data());
+                    for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
+                        std::vector<std::uint8_t> fromRows = filled;
+                        ReTonePage(lineTone, colorize, width, height, edge.data(), source.data(),
+                                   fromRows.data(), kernel);
+                        EXPECT_EQ(fromRows, want);
+                        std::vector<std::uint8_t> fromPlane = filled;
+                        ReTonePageFromPlane(lineTone, colorize, width, height, plane.data(),
+                                            source.data(), fromPlane.data(), kernel);
+                        EXPECT_EQ(fromPlane, want);
+                    }
+                }
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace orvane::engine

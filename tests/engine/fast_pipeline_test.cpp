@@ -1,0 +1,262 @@
+// The engine's one-pass pipeline against the literal five-pass pipeline, byte for byte: on
+// random pictures of awkward sizes, on the sample photographs, for patterns and line tones far
+// outside the slider ranges, with the vector kernel and the plain one, on one thread and on
+// several.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/line_art.h"
+#include "engine/page_helpers.h"
+#include "engine/pipeline.h"
+#include "engine/reference_pipeline.h"
+#include "picture/bmp_reader.h"
+#include "picture/jpeg_codec.h"
+#include "support/test_support.h"
+
+namespace orvane::engine {
+namespace {
+
+using orvane::testing::Bgr;
+using orvane::testing::MakePicture;
+using picture::DibImage;
+using picture::PixelBlock;
+using test::Settings;
+using test::StateFor;
+
+constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// Patterns that take each branch of the edge rule: negative (outlines get small values), the
+// slider range, 119/120 around d = 1920, 127/128 where flat areas turn to outline, and the
+// ends of the 32-bit range.
+const std::int32_t kPatterns[] = {-3, 0, 50, 119, 120, 127, 128, 200, kInt32Min, kInt32Max};
+
+// What a run makes of the edges: untoned, or toned with a line tone and colour.
+struct Finish {
+    bool toned;
+    std::int32_t lineTone;
+    std::int32_t colorize;
+};
+
+std::ostream& operator<<(std::ostream& os, const Finish& f) {
+    if (!f.toned) {
+        return os << "untoned";
+    }
+    return os << "toned, lineTone " << f.lineTone << ", colorize " << f.colorize;
+}
+
+const Finish kFinishes[] = {{false, 255, 0}, {false, 0, 1},        {true, 255, 0},
+                            {true, 128, 1},  {true, 0, 1},         {true, 300, 0},
+                            {true, -7, 1},   {true, kInt32Min, 1}, {true, kInt32Max, 0}};
+
+// Patches of flat colour with noise on top give both edges and quiet areas; the fill bytes at
+// the row ends are random too, and must reach the page unchanged.
+DibImage RandomPicture(std::int32_t width, std::int32_t height, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> coin(0, 3);
+    DibImage image = MakePicture(width, height, [&](std::int32_t, std::int32_t) {
+        const auto base = static_cast<std::uint8_t>(coin(random) == 0 ? 30 : 220);
+        return Bgr{static_cast<std::uint8_t>(base ^ (byte(random) & 0x0F)),
+                   static_cast<std::uint8_t>(coin(random) == 0 ? byte(random) : base), base};
+    });
+    for (std::int32_t m = 0; m < height; ++m) {
+        for (std::int32_t i = 3 * width; i < image.stride(); ++i) {
+            image.bits.data()[m * image.stride() + i] = static_cast<std::uint8_t>(byte(random));
+        }
+    }
+    return image;
+}
+
+// Compares two pages and names the first differing byte by memory row and offset.
+void ExpectSameRows(const PixelBlock& got, const PixelBlock& want, std::int32_t stride) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (got.data()[i] != want.data()[i]) {
+            ADD_FAILURE() << "first difference in memory row " << i / stride << ", byte "
+                          << i % stride << ": got " << int{got.data()[i]} << ", want "
+                          << int{want.data()[i]};
+            return;
+        }
+    }
+}
+
+PixelBlock RunFast(const DibImage& source, std::int32_t pattern, const Finish& finish,
+                   const RunOptions& options) {
+    ConversionState state = StateFor(source, {pattern, finish.lineTone, finish.colorize});
+    RunStages(state, finish.toned, {}, options);
+    return std::move(state.outputRows);
+}
+
+// Runs the literal pipeline once and the fast one with each kernel and thread count.
+void ExpectSameAsReference(const DibImage& source, std::int32_t pattern, const Finish& finish,
+                           const std::vector<std::int32_t>& threadCounts) {
+    const ConversionState state = StateFor(source, {pattern, finish.lineTone, finish.colorize});
+    const PixelBlock want = reference::RunReference(state, finish.toned);
+    for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
+        for (const std::int32_t threads : threadCounts) {
+            SCOPED_TRACE(::testing::Message()
+                         << finish << (kernel == Kernel::Best ? ", best kernel" : ", plain kernel")
+                         << ", " << threads << " thread(s)");
+            ExpectSameRows(RunFast(source, pattern, finish, {threads, kernel}), want,
+                           source.stride());
+        }
+    }
+}
+
+class FastPipeline : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(FastPipeline, matchesLiteralPipelineOnRandomPicturesOfAwkwardSizes) {
+    struct Size {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    std::vector<Size> sizes;
+    for (std::int32_t width = 1; width <= 9; ++width) {
+        for (const std::int32_t height : {1, 2, 3, 4, 5, 6, 9}) {
+            sizes.push_back({width, height});
+        }
+    }
+    // Around the 64 pixels the vector kernel takes at a time, and a few hundred pixels.
+    for (const Size size : {Size{63, 6}, Size{64, 5}, Size{65, 7}, Size{130, 9}, Size{300, 6}}) {
+        sizes.push_back(size);
+    }
+    std::uint32_t seed = 1;
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
+        const DibImage source = RandomPicture(size.width, size.height, seed++);
+        for (const Finish& finish : kFinishes) {
+            ExpectSameAsReference(source, GetParam(), finish, {1});
+        }
+    }
+}
+
+TEST_P(FastPipeline, matchesLiteralPipelineWhenTheRowsAreSharedByThreads) {
+    // Tall enough for two and three bands; band edges fall inside the 5×5 windows.
+    const DibImage pictures[] = {RandomPicture(7, 200, 77), RandomPicture(131, 257, 78)};
+    for (const DibImage& source : pictures) {
+        SCOPED_TRACE(::testing::Message() << source.width << " x " << source.height);
+        for (const Finish& finish : {Finish{false, 255, 0}, Finish{true, 128, 1}}) {
+            ExpectSameAsReference(source, GetParam(), finish, {1, 2, 3});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, FastPipeline, ::testing::ValuesIn(kPatterns));
+
+TEST(FastPipeline, matchesLiteralPipelineOnTheSamplePhotographs) {
+    const std::filesystem::path folder = ORVANE_SAMPLES_DIR;
+    std::vector<DibImage> samples;
+    for (const char* name : {"chelsea.jpg", "coffee.jpg"}) {
+        picture::ReadResult read = picture::ReadJpegFile(folder / name);
+        ASSERT_TRUE(read.ok()) << name << ": " << read.detail;
+        samples.push_back(std::move(*read.picture));
+    }
+    picture::ReadResult bmp = picture::ReadBmpFile(folder / "astronaut.bmp");
+    ASSERT_TRUE(bmp.ok()) << bmp.detail;
+    samples.push_back(std::move(*bmp.picture));
+
+    for (const DibImage& source : samples) {
+        SCOPED_TRACE(::testing::Message() << source.width << " x " << source.height);
+        for (const std::int32_t pattern : kPatterns) {
+            SCOPED_TRACE(::testing::Message() << "pattern " << pattern);
+            for (const Finish& finish : {Finish{false, 255, 0}, Finish{true, 200, 1}}) {
+                ExpectSameAsReference(source, pattern, finish, {1, 2});
+            }
+        }
+        for (const Finish& finish : kFinishes) {
+            ExpectSameAsReference(source, 50, finish, {1});
+        }
+    }
+}
+
+// The filter used as a stream: each picture row is pushed from a buffer that is overwritten
+// at once, and every page row is taken as soon as it is ready, which must be two rows later
+// (the window reaches two rows down) or at the last row.
+TEST(LineArtRows, makesEachPageRowTwoRowsAfterItsPictureRowFromCopiedRows) {
+    for (const std::int32_t height : {1, 2, 3, 5, 12}) {
+        for (const Finish& finish : {Finish{false, 255, 0}, Finish{true, 100, 1}}) {
+            SCOPED_TRACE(::testing::Message() << "height " << height << ", " << finish);
+            const DibImage source = RandomPicture(70, height, 300 + height);
+            const ConversionState state = StateFor(source, {50, finish.lineTone, finish.colorize});
+            const PixelBlock want = reference::RunReference(state, finish.toned);
+
+            const EdgeRule rule(50);
+            const PageTone tone =
+                finish.toned ? PageTone::Toned(state.toneBase, true) : PageTone::Untoned();
+            LineArtRows filter(70, height, rule, tone);
+            std::vector<std::uint8_t> row(3 * 70);
+            std::vector<std::uint8_t> pageRow(3 * 70);
+            std::int32_t taken = 0;
+            while (filter.needsSourceRow()) {
+                const std::int32_t y = filter.nextSourceRow();
+                std::memcpy(row.data(), source.pixel(0, height - 1 - y), row.size());
+                filter.pushSourceRow(row.data());
+                std::memset(row.data(), 0xA5, row.size());
+                const std::int32_t readyUpTo = y == height - 1 ? height - 1 : std::max(-1, y - 2);
+                while (filter.pageRowReady()) {
+                    ASSERT_LE(filter.nextPageRow(), readyUpTo);
+                    filter.takePageRow(pageRow.data());
+                    const std::uint8_t* expected =
+                        want.data() + (height - 1 - taken) * source.stride();
+                    EXPECT_EQ(0, std::memcmp(pageRow.data(), expected, pageRow.size()))
+                        << "page row " << taken;
+                    ++taken;
+                }
+                EXPECT_EQ(taken, readyUpTo + 1) << "after picture row " << y;
+            }
+            EXPECT_EQ(taken, height);
+        }
+    }
+}
+
+TEST(LineArtRows, bandsOfAnySizeMakeTheSameRowsAsTheWholePicture) {
+    const DibImage source = RandomPicture(9, 17, 4242);
+    for (const std::int32_t pattern : {50, 200}) {
+        SCOPED_TRACE(::testing::Message() << "pattern " << pattern);
+        const PixelBlock want = reference::RunReference(StateFor(source, {pattern}), false);
+        const EdgeRule rule(pattern);
+        const PageTone tone = PageTone::Untoned();
+        for (const std::int32_t bandRows : {1, 2, 3, 5, 16}) {
+            SCOPED_TRACE(::testing::Message() << bandRows << " rows a band");
+            for (std::int32_t first = 0; first < source.height; first += bandRows) {
+                LineArtRows filter(9, 17, rule, tone, Kernel::Best, first, first + bandRows);
+                EXPECT_EQ(filter.nextSourceRow(), std::max(0, first - 2));
+                while (filter.needsSourceRow() || filter.pageRowReady()) {
+                    if (filter.pageRowReady()) {
+                        const std::int32_t y = filter.nextPageRow();
+                        std::uint8_t pageRow[27];
+                        filter.takePageRow(pageRow);
+                        EXPECT_EQ(0, std::memcmp(pageRow, want.data() + (16 - y) * 28, 27))
+                            << "page row " << y;
+                    } else {
+                        filter.pushSourceRow(source.pixel(0, 16 - filter.nextSourceRow()));
+                    }
+                }
+                EXPECT_EQ(filter.nextPageRow(), std::min(first + bandRows, 17));
+            }
+        }
+    }
+}
+
+TEST(ThreadsFor, usesWhatWasAskedForButNoBandUnderSixtyFourRows) {
+    EXPECT_EQ(ThreadsFor(4000, 2), 2);
+    EXPECT_EQ(ThreadsFor(4000, 1), 1);
+    EXPECT_EQ(ThreadsFor(100, 4), 1);
+    EXPECT_EQ(ThreadsFor(200, 4), 3);
+    EXPECT_EQ(ThreadsFor(1, 0), 1);
+    EXPECT_GE(ThreadsFor(100000, 0), 1);
+}
+
+}  // namespace
+}  // namespace orvane::engine
