@@ -7,6 +7,8 @@
 #include <set>
 #include <thread>
 
+#include "adjust/adj_file.h"
+#include "document/composite.h"
 #include "document/document_host.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
@@ -87,20 +89,6 @@ std::string joined(const std::vector<std::string>& messages) {
     return text;
 }
 
-picture::WriteResult writePage(const fs::path& path, const engine::ConversionState& state,
-                               PageFormat format) {
-    const std::uint8_t* rows = state.outputRows.data();
-    switch (format) {
-        case PageFormat::Png:
-            return picture::WritePngFile(path, rows, state.width, state.height);
-        case PageFormat::Bmp:
-            return picture::WriteBmpFile(path, rows, state.width, state.height);
-        case PageFormat::Jpg:
-            break;
-    }
-    return picture::WriteJpegFile(path, rows, state.width, state.height);
-}
-
 std::string_view storeFailedMessage(PageFormat format) {
     switch (format) {
         case PageFormat::Png:
@@ -113,14 +101,45 @@ std::string_view storeFailedMessage(PageFormat format) {
     return document::messages::kJpegStoreFailed;
 }
 
+picture::WriteResult writePicture(const fs::path& path, const std::uint8_t* rows,
+                                  std::int32_t width, std::int32_t height, PageFormat format) {
+    switch (format) {
+        case PageFormat::Png:
+            return picture::WritePngFile(path, rows, width, height);
+        case PageFormat::Bmp:
+            return picture::WriteBmpFile(path, rows, width, height);
+        case PageFormat::Jpg:
+            break;
+    }
+    return picture::WriteJpegFile(path, rows, width, height);
+}
+
+std::string writeFailure(PageFormat format, const picture::WriteResult& written) {
+    std::string reason(storeFailedMessage(format));
+    if (!written.detail.empty()) {
+        reason += " (" + written.detail + ")";
+    }
+    return reason;
+}
+
+
 }  // namespace
 
-fs::path PageNameFor(const fs::path& input, const ConvertOptions& options) {
-    std::string name = input.stem().string();
-    name += options.colorize ? "_nri-c." : "_nri.";
-    name += ExtensionOf(options.format);
+ConversionJob NamesFor(const fs::path& input, const ConvertOptions& options) {
+    const std::string stem = input.stem().string();
+    const std::string extension(ExtensionOf(options.format));
+    const std::string colour = options.colorize ? "-c." : ".";
     const fs::path folder = options.outDir ? *options.outDir : input.parent_path();
-    return folder / name;
+    ConversionJob job;
+    job.input = input;
+    job.page = folder / (stem + "_nri" + colour + extension);
+    if (options.withPicture) {
+        job.composite = folder / (stem + "_nrie" + colour + extension);
+    }
+    if (options.writeAdj) {
+        job.adj = folder / (stem + ".adj");
+    }
+    return job;
 }
 
 std::vector<ConversionJob> PlanJobs(const ConvertOptions& options,
@@ -158,47 +177,92 @@ std::vector<ConversionJob> PlanJobs(const ConvertOptions& options,
     std::set<fs::path> outputIdentities;
     std::vector<ConversionJob> jobs;
     for (const auto& picture : pictures) {
-        ConversionJob job{picture, PageNameFor(picture, options), {}};
-        const fs::path identity = identityOf(job.output);
-        if (inputIdentities.contains(identity)) {
-            job.problem = "its page " + job.output.string() + " would overwrite a picture";
-        } else if (!outputIdentities.insert(identity).second) {
-            job.problem = "its page " + job.output.string() + " is already written for another picture";
+        ConversionJob job = NamesFor(picture, options);
+        std::vector<fs::path> outputs{job.page};
+        if (job.composite) {
+            outputs.push_back(*job.composite);
+        }
+        if (job.adj) {
+            outputs.push_back(*job.adj);
+        }
+        for (const fs::path& output : outputs) {
+            const fs::path identity = identityOf(output);
+            if (inputIdentities.contains(identity)) {
+                job.problem = output.string() + " would overwrite a picture";
+            } else if (outputIdentities.contains(identity)) {
+                job.problem = output.string() + " is already written for another picture";
+            }
+            if (!job.problem.empty()) {
+                break;
+            }
+        }
+        if (job.problem.empty()) {
+            for (const fs::path& output : outputs) {
+                outputIdentities.insert(identityOf(output));
+            }
         }
         jobs.push_back(std::move(job));
     }
     return jobs;
 }
 
-std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options) {
+Values ValuesFor(const fs::path& input, const ConvertOptions& options,
+                 const std::optional<Values>& base) {
+    Values values = base.value_or(Values{});
+    if (!base && !options.pattern && !options.lineTone) {
+        // As opening the picture in the window would: its own ADJ file, clamped.
+        if (const auto own = adjust::ReadAdjFile(document::ReplaceEnding(input, ".adj"))) {
+            values.pattern = std::clamp(own->pattern.value_or(values.pattern), 0, 50);
+            values.lineTone = std::clamp(own->lineTone.value_or(values.lineTone), 0, 255);
+        }
+    }
+    values.pattern = options.pattern.value_or(values.pattern);
+    values.lineTone = options.lineTone.value_or(values.lineTone);
+    return values;
+}
+
+std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
+                       const std::optional<Values>& base) {
     if (!job.problem.empty()) {
         return job.problem;
+    }
+    if (!document::IsPictureName(job.input)) {
+        return std::string(document::messages::kUnsupportedFileType);
     }
     CollectingHost host;
     engine::ConversionState state;
     document::COrvaneDoc doc(state, host, {});
-    if (!document::IsPictureName(job.input)) {
-        return std::string(document::messages::kUnsupportedFileType);
-    }
     try {
         doc.picturePath = job.input;
         if (!doc.ReadPicture()) {
             return host.messages.empty() ? "the picture could not be read" : joined(host.messages);
         }
         doc.HandPictureToState();
-        doc.pattern = options.pattern;
-        state.pattern = options.pattern;
-        state.setLineTone(options.lineTone);
+        const Values values = ValuesFor(job.input, options, base);
+        doc.pattern = values.pattern;
+        state.pattern = values.pattern;
+        state.setLineTone(values.lineTone);
         state.colorize = options.colorize ? 1 : 0;
+        // Composed as a saved page is: toned, and blended with the picture when colorized.
         engine::RunStages(state, /*toned=*/true);
-        const picture::WriteResult written = writePage(job.output, state, options.format);
-        state.outputRows.reset();
-        if (!written.ok) {
-            std::string reason(storeFailedMessage(options.format));
-            if (!written.detail.empty()) {
-                reason += " (" + written.detail + ")";
+        const picture::WriteResult page = writePicture(job.page, state.outputRows.data(),
+                                                       state.width, state.height, options.format);
+        if (!page.ok) {
+            return writeFailure(options.format, page);
+        }
+        if (job.composite) {
+            document::Composite composite = document::ComposePageWithPicture(
+                state.outputRows.data(), doc.sourceBits.data(), doc.width, doc.height);
+            state.outputRows.reset();
+            const picture::WriteResult written =
+                writePicture(*job.composite, composite.rows.data(), composite.width,
+                             composite.height, options.format);
+            if (!written.ok) {
+                return writeFailure(options.format, written);
             }
-            return reason;
+        }
+        if (job.adj && !doc.WriteAdj(*job.adj)) {
+            return "cannot write " + job.adj->string();
         }
     } catch (const std::bad_alloc&) {
         return std::string(document::messages::kOutOfMemory);
@@ -215,6 +279,16 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
                 << (error ? error.message() : "not a folder") << '\n';
             return 1;
         }
+    }
+    std::optional<Values> base;
+    if (options.adjFile) {
+        const auto read = adjust::ReadAdjFile(*options.adjFile);
+        if (!read) {
+            err << "orvane-convert: cannot read the ADJ file " << options.adjFile->string() << '\n';
+            return 2;
+        }
+        base = Values{std::clamp(read->pattern.value_or(50), 0, 50),
+                      std::clamp(read->lineTone.value_or(255), 0, 255)};
     }
     std::vector<std::string> problems;
     const std::vector<ConversionJob> jobs = PlanJobs(options, problems);
@@ -249,7 +323,7 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
             err << "orvane-convert: " << job.input.string() << ": " << failure << '\n';
         } else if (!terminal) {
             err << '[' << done << '/' << total << "] " << job.input.string() << " -> "
-                << job.output.string() << '\n';
+                << job.page.string() << '\n';
         }
         if (terminal) {
             drawBar();
@@ -259,7 +333,7 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            report(jobs[i], ConvertOne(jobs[i], options));
+            report(jobs[i], ConvertOne(jobs[i], options, base));
         }
     };
     const unsigned threads =

@@ -47,13 +47,20 @@ std::string UsageText() {
            "\n"
            "Each picture named, and every *.bmp and *.jpg picture in each folder named (not in\n"
            "its subfolders), becomes a page written beside it as <name>_nri.<format>, or\n"
-           "<name>_nri-c.<format> when colorized.\n"
+           "<name>_nri-c.<format> when colorized, with the values used in <name>.adj.\n"
+           "Without --pattern, --tone and --adj, a picture's own ADJ file beside it gives its\n"
+           "values, else 50 and 255.\n"
            "\n"
            "  --pattern N       outline pattern, 0 to 50 (default 50): higher gives more and\n"
            "                    thicker outlines\n"
            "  --tone N          line tone, 0 to 255 (default 255): 255 gives black outlines,\n"
            "                    0 invisible ones\n"
            "  --colorize        blend the page with the picture's own colours\n"
+           "  --adj FILE        take pattern and tone from the ADJ file FILE (clamped to\n"
+           "                    their ranges); --pattern and --tone still win\n"
+           "  --no-adj          write no ADJ file beside the pages\n"
+           "  --with-picture    also write the page together with its picture, as\n"
+           "                    <name>_nrie.<format> (<name>_nrie-c.<format> colorized)\n"
            "  --format FORMAT   jpg (default), png or bmp\n"
            "  --out DIR         write the pages into DIR instead of beside each picture\n"
            "  --jobs N          convert N pictures at a time (default: the number of cores)\n"
@@ -91,7 +98,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             value = std::string(arg.substr(equals + 1));
         }
         const bool takesValue = name == "--pattern" || name == "--tone" || name == "--format" ||
-                                name == "--out" || name == "--jobs";
+                                name == "--out" || name == "--jobs" || name == "--adj";
         if (!takesValue) {
             if (value) {
                 return UsageError{std::string(name) + " takes no value"};
@@ -101,6 +108,14 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             }
             if (name == "--colorize") {
                 options.colorize = true;
+                continue;
+            }
+            if (name == "--no-adj") {
+                options.writeAdj = false;
+                continue;
+            }
+            if (name == "--with-picture") {
+                options.withPicture = true;
                 continue;
             }
             return UsageError{"unknown option '" + std::string(arg) + "'"};
@@ -135,6 +150,11 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             } else {
                 return UsageError{"--format takes jpg, png or bmp, not '" + *value + "'"};
             }
+        } else if (name == "--adj") {
+            if (value->empty()) {
+                return UsageError{"--adj needs a file name"};
+            }
+            options.adjFile = std::filesystem::path(*value);
         } else {  // --out
             if (value->empty()) {
                 return UsageError{"--out needs a folder name"};

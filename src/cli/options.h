@@ -13,8 +13,13 @@ namespace orvane::cli {
 enum class PageFormat { Jpg, Png, Bmp };
 
 struct ConvertOptions {
-    std::int32_t pattern = 50;
-    std::int32_t lineTone = 255;
+    // The values given on the command line; a picture without them takes those of --adj, or
+    // of its own ADJ file, or 50 and 255.
+    std::optional<std::int32_t> pattern;
+    std::optional<std::int32_t> lineTone;
+    std::optional<std::filesystem::path> adjFile;
+    bool writeAdj = true;      // the picture's ADJ file beside its page
+    bool withPicture = false;  // also the page together with its picture
     bool colorize = false;
     PageFormat format = PageFormat::Jpg;
     std::optional<std::filesystem::path> outDir;

@@ -1,8 +1,8 @@
 // Opening a picture, saving its page, and the ways a picture is let go.
 
-#include <cstring>
 #include <new>
 
+#include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
@@ -92,41 +92,16 @@ void COrvaneDoc::SavePageWithPicture() {
     state_.compositeSavePath =
         state_.colorize == 1 ? ColorizedName(state_.compositePath) : state_.compositePath;
 
-    // A landscape or square picture is stacked: the rows in memory are bottom-up, so the
-    // page's rows first make the lower half, the picture above it. A portrait picture is put
-    // beside its page, the picture on the left.
-    const bool stacked = width >= height;
-    const std::int64_t compositeWidth = stacked ? width : 2 * std::int64_t{width};
-    const std::int64_t compositeHeight = stacked ? 2 * std::int64_t{height} : height;
-    const std::int64_t bytes = picture::PixelBlockBytes(compositeWidth, compositeHeight);
-    picture::PixelBlock composite;
+    Composite composite;
     try {
-        if (bytes < 0) {
-            throw std::bad_alloc();
-        }
-        composite = picture::PixelBlock::Zeroed(static_cast<std::size_t>(bytes));
+        composite = ComposePageWithPicture(pageBits.data(), sourceBits.data(), width, height);
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);
         return;
     }
-    const auto pictureStride = static_cast<std::size_t>(picture::StrideFor(width));
-    const auto pictureBytes = pictureStride * static_cast<std::size_t>(height);
-    if (stacked) {
-        std::memcpy(composite.data(), pageBits.data(), pictureBytes);
-        std::memcpy(composite.data() + pictureBytes, sourceBits.data(), pictureBytes);
-    } else {
-        const auto compositeStride = static_cast<std::size_t>(picture::StrideFor(compositeWidth));
-        const std::size_t rowPixels = static_cast<std::size_t>(width) * 3;
-        for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
-            std::uint8_t* out = composite.data() + row * compositeStride;
-            std::memcpy(out, sourceBits.data() + row * pictureStride, rowPixels);
-            std::memcpy(out + rowPixels, pageBits.data() + row * pictureStride, rowPixels);
-        }
-    }
     const picture::WriteResult written = picture::WriteJpegFile(
-        state_.compositeSavePath, composite.data(), static_cast<std::int32_t>(compositeWidth),
-        static_cast<std::int32_t>(compositeHeight));
-    composite.reset();
+        state_.compositeSavePath, composite.rows.data(), composite.width, composite.height);
+    composite.rows.reset();
     if (!written.ok) {
         host_.showMessage(messages::kJpegStoreFailed);
         return;

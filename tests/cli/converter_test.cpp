@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "adjust/adj_file.h"
 #include "cli/converter.h"
 #include "engine/pipeline.h"
 #include "picture/bmp_reader.h"
@@ -42,7 +43,7 @@ Outcome runConvert(const TempDir& dir, const std::vector<std::string>& args) {
         command += " " + quoted(arg);
     }
     const fs::path errFile = dir.path().parent_path() / (dir.path().filename().string() + ".err");
-    command += " 2>" + quoted(errFile.string()) + " </dev/null";
+    command += " 2>" + quoted(errFile.string()) + " >/dev/null </dev/null";
     const int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -100,7 +101,7 @@ TEST(Converter, writesThePageOfEachPictureInTheChosenFormatAndName) {
         args.push_back((dir / "photo.bmp").string());
         const Outcome outcome = runConvert(dir, args);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"photo.bmp", c.page}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"photo.adj", "photo.bmp", c.page}));
     }
 }
 
@@ -157,7 +158,7 @@ TEST(Converter, folderWithABrokenPictureConvertsTheOthersAndFails) {
         pages.push_back(entry.path().filename().string());
     }
     std::sort(pages.begin(), pages.end());
-    EXPECT_EQ(pages, (std::vector<std::string>{"a_nri.jpg", "b_nri.jpg"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"a.adj", "a_nri.jpg", "b.adj", "b_nri.jpg"}));
     // Not a terminal: one line per converted picture.
     EXPECT_NE(outcome.err.find("a.bmp -> "), std::string::npos) << outcome.err;
 }
@@ -185,7 +186,8 @@ TEST(Converter, neverWritesOverAPictureItReads) {
     const auto before = ReadBytes(dir / "cat_nri.jpg");
     const Outcome outcome = runConvert(dir, {(dir / "cat.jpg").string(), (dir / "cat_nri.jpg").string()});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("would overwrite a picture"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("cat_nri.jpg would overwrite a picture"), std::string::npos)
+        << outcome.err;
     EXPECT_EQ(ReadBytes(dir / "cat_nri.jpg"), before);
     EXPECT_TRUE(fs::exists(dir / "cat_nri_nri.jpg"));
 
@@ -216,13 +218,114 @@ TEST(Converter, unwritableOutputFolderFailsAndLeavesNothing) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file", "p.bmp"}));
 }
 
-TEST(PageNames, followThePictureStemFormatAndFolder) {
+TEST(FileNames, followThePictureStemFormatFolderAndOptions) {
     ConvertOptions options;
-    EXPECT_EQ(PageNameFor("/p/a.b/photo.JPG", options), fs::path("/p/a.b/photo_nri.jpg"));
+    ConversionJob job = NamesFor("/p/a.b/photo.JPG", options);
+    EXPECT_EQ(job.page, fs::path("/p/a.b/photo_nri.jpg"));
+    EXPECT_EQ(job.adj, fs::path("/p/a.b/photo.adj"));
+    EXPECT_FALSE(job.composite.has_value());
     options.colorize = true;
     options.format = PageFormat::Png;
     options.outDir = "/out";
-    EXPECT_EQ(PageNameFor("/p/photo.bmp", options), fs::path("/out/photo_nri-c.png"));
+    options.withPicture = true;
+    options.writeAdj = false;
+    job = NamesFor("/p/photo.bmp", options);
+    EXPECT_EQ(job.page, fs::path("/out/photo_nri-c.png"));
+    EXPECT_EQ(job.composite, fs::path("/out/photo_nrie-c.png"));
+    EXPECT_FALSE(job.adj.has_value());
+}
+
+TEST(Converter, writesTheValuesUsedBesideThePageUnlessToldNotTo) {
+    TempDir dir;
+    writeBmp(dir / "p.bmp", squarePicture(12, 12));
+    ASSERT_EQ(runConvert(dir, {"--pattern", "7", "--tone", "99", (dir / "p.bmp").string()}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "p.adj"), ([] {
+                  const std::string text = adjust::FormatAdj(7, 99);
+                  return std::vector<std::uint8_t>(text.begin(), text.end());
+              })());
+    TempDir other;
+    writeBmp(other / "p.bmp", squarePicture(12, 12));
+    ASSERT_EQ(runConvert(other, {"--no-adj", (other / "p.bmp").string()}).status, 0);
+    EXPECT_EQ(other.entries(), (std::vector<std::string>{"p.bmp", "p_nri.jpg"}));
+}
+
+TEST(Converter, valuesComeFromTheOptionsTheAdjOptionOrThePicturesOwnFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        bool ownAdj;  // the picture has its own ADJ file holding 12 and 34
+        std::pair<int, int> used;
+    };
+    const Case cases[] = {
+        {"defaults", {}, false, {50, 255}},
+        {"ownFile", {}, true, {12, 34}},
+        {"optionWinsOverOwnFile", {"--pattern", "3"}, true, {3, 255}},
+        {"adjOption", {"--adj", "GIVEN"}, true, {40, 255}},  // 40 and a clamped 300
+        {"adjThenOption", {"--adj", "GIVEN", "--tone", "5"}, false, {40, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const picture::DibImage image = squarePicture(16, 16);
+        writeBmp(dir / "p.bmp", image);
+        if (c.ownAdj) {
+            ASSERT_TRUE(adjust::WriteAdjFile(dir / "p.adj", 12, 34));
+        }
+        ASSERT_TRUE(adjust::WriteAdjFile(dir / "given.txt", 40, 300));
+        std::vector<std::string> args;
+        for (const std::string& option : c.options) {
+            args.push_back(option == "GIVEN" ? (dir / "given.txt").string() : option);
+        }
+        args.push_back("--format=bmp");
+        args.push_back((dir / "p.bmp").string());
+        const Outcome outcome = runConvert(dir, args);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const auto written = adjust::ReadAdjFile(dir / "p.adj");
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(std::pair(*written->pattern, *written->lineTone), c.used);
+        const auto page = picture::ReadBmpFile(dir / "p_nri.bmp");
+        ASSERT_TRUE(page.ok());
+        const auto expected = expectedPage(image, c.used.first, c.used.second, false);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page.picture->bits.data()));
+    }
+    TempDir dir;
+    const Outcome missing = runConvert(dir, {"--adj", (dir / "none.adj").string(), "x.jpg"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("none.adj"), std::string::npos) << missing.err;
+}
+
+TEST(Converter, pageWithPictureIsLaidOutAsTheWindowSavesIt) {
+    TempDir dir;
+    const picture::DibImage wide = squarePicture(30, 20);
+    const picture::DibImage tall = squarePicture(20, 30);
+    writeBmp(dir / "wide.bmp", wide);
+    writeBmp(dir / "tall.bmp", tall);
+    const Outcome outcome = runConvert(dir, {"--with-picture", "--colorize", "--format", "bmp",
+                                             "--no-adj", dir.path().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"tall.bmp", "tall_nri-c.bmp", "tall_nrie-c.bmp", "wide.bmp",
+                                        "wide_nri-c.bmp", "wide_nrie-c.bmp"}));
+    for (const auto* image : {&wide, &tall}) {
+        const bool stacked = image->width >= image->height;
+        const auto composite =
+            picture::ReadBmpFile(dir / (stacked ? "wide_nrie-c.bmp" : "tall_nrie-c.bmp"));
+        ASSERT_TRUE(composite.ok());
+        const auto page =
+            picture::ReadBmpFile(dir / (stacked ? "wide_nri-c.bmp" : "tall_nri-c.bmp"));
+        ASSERT_TRUE(page.ok());
+        EXPECT_EQ(composite.picture->width, stacked ? image->width : 2 * image->width);
+        EXPECT_EQ(composite.picture->height, stacked ? 2 * image->height : image->height);
+        for (std::int32_t y = 0; y < image->height; ++y) {
+            for (std::int32_t x = 0; x < image->width; ++x) {
+                const std::int32_t pageX = stacked ? x : image->width + x;
+                const std::int32_t pageY = stacked ? image->height + y : y;
+                ASSERT_EQ(testing::PixelAt(*composite.picture, x, y), testing::PixelAt(*image, x, y));
+                ASSERT_EQ(testing::PixelAt(*composite.picture, pageX, pageY),
+                          testing::PixelAt(*page.picture, x, y));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, takesEveryOptionInBothForms) {
     const auto parsed = ParseCommandLine({"--pattern", "0", "--tone=128", "--colorize", "--format",
-                                          "png", "--out=pages", "--jobs", "3", "a.jpg", "pics"},
+                                          "png", "--out=pages", "--jobs", "3", "--adj", "v.adj",
+                                          "--no-adj", "--with-picture", "a.jpg", "pics"},
                                          8);
     const auto* options = std::get_if<ConvertOptions>(&parsed);
     ASSERT_NE(options, nullptr);
@@ -49,6 +50,9 @@ TEST(CommandLine, takesEveryOptionInBothForms) {
     EXPECT_EQ(options->format, PageFormat::Png);
     EXPECT_EQ(options->outDir, std::filesystem::path("pages"));
     EXPECT_EQ(options->jobs, 3u);
+    EXPECT_EQ(options->adjFile, std::filesystem::path("v.adj"));
+    EXPECT_FALSE(options->writeAdj);
+    EXPECT_TRUE(options->withPicture);
     EXPECT_EQ(options->inputs, (std::vector<std::filesystem::path>{"a.jpg", "pics"}));
 }
 
@@ -56,8 +60,11 @@ TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
     const auto parsed = ParseCommandLine({"--", "--odd-name.jpg"}, 4);
     const auto* options = std::get_if<ConvertOptions>(&parsed);
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(options->pattern, 50);
-    EXPECT_EQ(options->lineTone, 255);
+    EXPECT_FALSE(options->pattern.has_value());
+    EXPECT_FALSE(options->lineTone.has_value());
+    EXPECT_FALSE(options->adjFile.has_value());
+    EXPECT_TRUE(options->writeAdj);
+    EXPECT_FALSE(options->withPicture);
     EXPECT_FALSE(options->colorize);
     EXPECT_EQ(options->format, PageFormat::Jpg);
     EXPECT_FALSE(options->outDir.has_value());
