@@ -330,6 +330,41 @@ TEST_F(Workflow, aPageThatCannotBeWrittenIsNotLost) {
     EXPECT_FALSE(doc.HasPicture());
 }
 
+TEST_F(Workflow, savingIntoAReadOnlyFolderLosesNothing) {
+    const fs::path cat = MakeBmp("cat.bmp");
+    ASSERT_TRUE(adjust::WriteAdjFile(pics / "cat.adj", 7, 77));
+    const auto oldAdj = ReadBytes(pics / "cat.adj");
+    Open(cat);
+    fs::permissions(pics.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    orvane::testing::OpenToOthers(pics.path());
+    // As an ordinary user (a child process when the tests run as root).
+    EXPECT_TRUE(orvane::testing::RunUnprivileged([&] {
+        host.events.clear();
+        view.OnSavePage();
+        return doc.HasPage() && doc.pageSaved == 0 &&
+               host.messages() == std::vector<std::string>{std::string(msg::kJpegStoreFailed)};
+    }));
+    fs::permissions(pics.path(), fs::perms::owner_all);
+    EXPECT_EQ(ReadBytes(pics / "cat.adj"), oldAdj);
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp"}));
+}
+
+TEST_F(Workflow, extremeValuesFromAHandEditedLastUsedFileStillMakeAPage) {
+    fs::create_directories(doc.programDir);
+    for (const char* text : {"\x96\xCD\x97\x6C = 99999999999\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = -99999999999\r\n",
+                             "\x96\xCD\x97\x6C = -2147483648\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = 2147483647\r\n"}) {
+        std::ofstream(LastUsed(), std::ios::binary) << text;
+        doc.ReadLastUsedAdj();
+        EXPECT_TRUE(state.pattern == INT32_MAX || state.pattern == INT32_MIN);
+        doc.ClosePicture();
+        Open(MakeBmp("cat.bmp"));
+        EXPECT_TRUE(doc.HasPage());
+        view.OnSavePage();
+        EXPECT_TRUE(fs::exists(pics / "cat_nri.jpg"));
+        fs::remove(pics / "cat_nri.jpg");
+    }
+}
+
 TEST_F(Workflow, autoCreateDecidesWhetherAdjustmentsRemakeThePage) {
     Open(MakeBmp("cat.bmp"));
     view.OnToggleAutoCreate();
