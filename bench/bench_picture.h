@@ -1,5 +1,5 @@
 #pragma once
-// The picture every benchmark works on: 12 megapixels (4240 × 2832), the size of a typical
+// The picture every benchmark works on: 24 megapixels (6000 × 4000), the size of a current
 // camera photograph.
 
 #include <cstdint>
@@ -10,8 +10,8 @@
 
 namespace orvane::bench {
 
-inline constexpr std::int32_t kBenchWidth = 4240;
-inline constexpr std::int32_t kBenchHeight = 2832;
+inline constexpr std::int32_t kBenchWidth = 6000;
+inline constexpr std::int32_t kBenchHeight = 4000;
 
 struct BenchPicture {
     picture::DibImage image;

@@ -1,4 +1,5 @@
-// Reading and writing the 12-megapixel bench picture as JPEG.
+// Reading and writing the bench picture as JPEG, and the round trip that a conversion is
+// measured against: decoding the picture's JPEG and encoding its page.
 
 #include "codec_bench.h"
 
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/conversion_state.h"
+#include "engine/pipeline.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::bench {
@@ -16,41 +19,93 @@ void countPixels(benchmark::State& run, const picture::DibImage& image) {
     run.SetItemsProcessed(run.iterations() * static_cast<std::int64_t>(image.width) * image.height);
 }
 
+// Writes the bench picture as the JPEG file every decoding benchmark reads.
+bool writeSource(benchmark::State& run, const picture::DibImage& image,
+                 const std::filesystem::path& source) {
+    const picture::WriteResult written =
+        picture::WriteJpegFile(source, image.bits.data(), image.width, image.height);
+    if (!written.ok) {
+        run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
+    }
+    return written.ok;
+}
+
 }  // namespace
 
 void RegisterCodecBenchmarks(const picture::DibImage& image, const std::filesystem::path& folder) {
-    benchmark::RegisterBenchmark("WriteJpegFile", [&image, folder](benchmark::State& run) {
-        const std::filesystem::path target = folder / "write.jpg";
-        for (auto _ : run) {
-            const picture::WriteResult written =
-                picture::WriteJpegFile(target, image.bits.data(), image.width, image.height);
-            if (!written.ok) {
-                run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
-                break;
+    benchmark::RegisterBenchmark(
+        "WriteJpegFile",
+        [&image, folder](benchmark::State& run) {
+            const std::filesystem::path target = folder / "write.jpg";
+            for (auto _ : run) {
+                const picture::WriteResult written =
+                    picture::WriteJpegFile(target, image.bits.data(), image.width, image.height);
+                if (!written.ok) {
+                    run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
+                    break;
+                }
             }
-        }
-        countPixels(run, image);
-    })->Unit(benchmark::kMillisecond);
+            countPixels(run, image);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
-    benchmark::RegisterBenchmark("ReadJpegFile", [&image, folder](benchmark::State& run) {
-        // The file to decode is the bench picture itself, written once before timing.
-        const std::filesystem::path source = folder / "read.jpg";
-        const picture::WriteResult written =
-            picture::WriteJpegFile(source, image.bits.data(), image.width, image.height);
-        if (!written.ok) {
-            run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
-            return;
-        }
-        for (auto _ : run) {
-            const picture::ReadResult read = picture::ReadJpegFile(source);
-            if (!read.ok()) {
-                run.SkipWithError(("ReadJpegFile failed: " + read.detail).c_str());
-                break;
+    benchmark::RegisterBenchmark(
+        "ReadJpegFile",
+        [&image, folder](benchmark::State& run) {
+            const std::filesystem::path source = folder / "read.jpg";
+            if (!writeSource(run, image, source)) {
+                return;
             }
-            benchmark::DoNotOptimize(read.picture->bits.data());
-        }
-        countPixels(run, image);
-    })->Unit(benchmark::kMillisecond);
+            for (auto _ : run) {
+                const picture::ReadResult read = picture::ReadJpegFile(source);
+                if (!read.ok()) {
+                    run.SkipWithError(("ReadJpegFile failed: " + read.detail).c_str());
+                    break;
+                }
+                benchmark::DoNotOptimize(read.picture->bits.data());
+            }
+            countPixels(run, image);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    // libjpeg-turbo alone doing "open a JPEG, save its page" one step after the other: decode
+    // the picture's JPEG into BGR rows, then encode the page rows (quality 80, 4:4:4). The
+    // page is made once, untimed; only the two codec steps are measured.
+    benchmark::RegisterBenchmark(
+        kRoundTripName,
+        [&image, folder](benchmark::State& run) {
+            const std::filesystem::path source = folder / "round-trip.jpg";
+            const std::filesystem::path target = folder / "round-trip_nri.jpg";
+            if (!writeSource(run, image, source)) {
+                return;
+            }
+            engine::ConversionState state;
+            state.width = image.width;
+            state.height = image.height;
+            state.sourceBits = image.bits.data();
+            state.pattern = 50;
+            state.setLineTone(255);
+            engine::RunStages(state, true);
+            for (auto _ : run) {
+                const picture::ReadResult read = picture::ReadJpegFile(source);
+                if (!read.ok()) {
+                    run.SkipWithError(("ReadJpegFile failed: " + read.detail).c_str());
+                    break;
+                }
+                benchmark::DoNotOptimize(read.picture->bits.data());
+                const picture::WriteResult written = picture::WriteJpegFile(
+                    target, state.outputRows.data(), image.width, image.height);
+                if (!written.ok) {
+                    run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
+                    break;
+                }
+            }
+            countPixels(run, image);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 }  // namespace orvane::bench

@@ -6,8 +6,11 @@
 
 namespace orvane::bench {
 
-// Registers the JPEG decode and encode benchmarks. Files are written into `folder`, which,
-// like `image`, must outlive the benchmark run.
+// The name of the decode + encode round trip, the baseline of the conversion's ratios.
+inline constexpr const char* kRoundTripName = "RoundTrip/decode_encode";
+
+// Registers the JPEG decode and encode benchmarks and the round trip. Files are written into
+// `folder`, which, like `image`, must outlive the benchmark run.
 void RegisterCodecBenchmarks(const picture::DibImage& image, const std::filesystem::path& folder);
 
 }  // namespace orvane::bench

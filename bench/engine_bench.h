@@ -4,6 +4,15 @@
 
 namespace orvane::bench {
 
+// Names of the benchmarks whose times are set against a baseline after the run.
+inline constexpr const char* kConversionOneThread = "Conversion/threads:1";
+inline constexpr const char* kConversionTwoThreads = "Conversion/threads:2";
+inline constexpr const char* kCopyName = "Copy/page";
+inline constexpr const char* kReTonePlain = "ReTonePage/plain";
+inline constexpr const char* kReToneColorized = "ReTonePage/colorized";
+inline constexpr const char* kReTonePlanePlain = "ReTonePageFromPlane/plain";
+inline constexpr const char* kReTonePlaneColorized = "ReTonePageFromPlane/colorized";
+
 // Registers the pipeline benchmarks; `image` must outlive the benchmark run.
 void RegisterEngineBenchmarks(const picture::DibImage& image);
 

@@ -1,17 +1,63 @@
-// Builds the bench picture once, registers every benchmark against it and runs those that the
-// command line selects (the usual --benchmark_* options apply).
+// Builds the bench picture once, registers every benchmark against it, runs those that the
+// command line selects (the usual --benchmark_* options apply) and then prints each measured
+// time as a ratio of its baseline measured in the same run.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "bench_picture.h"
 #include "codec_bench.h"
+#include "engine/page_tone.h"
 #include "engine_bench.h"
+
+namespace {
+
+// The console output as usual, and the best real time of each benchmark kept aside.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                // Names without the "/real_time" that UseRealTime adds.
+                std::string name = run.benchmark_name();
+                const std::string suffix = "/real_time";
+                if (name.ends_with(suffix)) {
+                    name.erase(name.size() - suffix.size());
+                }
+                const double time = run.GetAdjustedRealTime();
+                const auto known = times_.find(name);
+                times_[name] = known == times_.end() ? time : std::min(known->second, time);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Prints time(name) / time(baseline) when both ran.
+    void printRatio(const char* what, const std::string& name, const std::string& baseline,
+                    double target) const {
+        const auto measured = times_.find(name);
+        const auto base = times_.find(baseline);
+        if (measured == times_.end() || base == times_.end() || base->second <= 0) {
+            return;
+        }
+        const double ratio = measured->second / base->second;
+        std::printf("  %-58s %6.3f  (target at most %.2f: %s)\n", what, ratio, target,
+                    ratio <= target ? "met" : "missed");
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -23,6 +69,9 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("picture", std::to_string(picture.image.width) + " x " +
                                                std::to_string(picture.image.height) + ", " +
                                                picture.origin);
+    benchmark::AddCustomContext("vector kernel", orvane::engine::VectorKernelAvailable()
+                                                     ? "AVX-512 byte permutes"
+                                                     : "none (plain code)");
 
     std::string folder = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
@@ -32,8 +81,24 @@ int main(int argc, char** argv) {
 
     orvane::bench::RegisterEngineBenchmarks(picture.image);
     orvane::bench::RegisterCodecBenchmarks(picture.image, folder);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    using namespace orvane::bench;
+    std::printf("\nRatios to baselines measured in this run (best real time of each):\n");
+    reporter.printRatio("conversion, one thread / JPEG decode+encode round trip",
+                        kConversionOneThread, kRoundTripName, 0.20);
+    reporter.printRatio("conversion, two threads / JPEG decode+encode round trip",
+                        kConversionTwoThreads, kRoundTripName, 0.12);
+    reporter.printRatio("re-tone from rows, plain / copy of the page", kReTonePlain, kCopyName,
+                        1.5);
+    reporter.printRatio("re-tone from rows, colorized / copy of the page", kReToneColorized,
+                        kCopyName, 1.5);
+    reporter.printRatio("re-tone from edge plane, plain / copy of the page", kReTonePlanePlain,
+                        kCopyName, 1.5);
+    reporter.printRatio("re-tone from edge plane, colorized / copy of the page",
+                        kReTonePlaneColorized, kCopyName, 1.5);
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

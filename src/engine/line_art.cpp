@@ -18,6 +18,10 @@ int ringSlot(std::int32_t row) {
 
 }  // namespace
 
+// The two row loops below are compiled twice, for AVX2 and for the baseline, and the loader
+// picks the one the processor can run; the arithmetic is integer, so both give the same rows.
+#define ORVANE_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+
 EdgeRule::EdgeRule(std::int32_t pattern)
     : d_(16 * static_cast<std::int64_t>(pattern)),
       limit_(2300 - d_),
@@ -88,7 +92,7 @@ bool LineArtRows::pageRowReady() const {
     return nextPage_ < pageEnd_ && nextSource_ - 1 >= std::min(nextPage_ + 2, height_ - 1);
 }
 
-void LineArtRows::pushSourceRow(const std::uint8_t* row) {
+ORVANE_ROW_LOOP void LineArtRows::pushSourceRow(const std::uint8_t* row) {
     assert(needsSourceRow() && !pageRowReady());
     const int slot = ringSlot(nextSource_);
     const std::ptrdiff_t width = width_;
@@ -112,7 +116,7 @@ void LineArtRows::pushSourceRow(const std::uint8_t* row) {
     ++nextSource_;
 }
 
-void LineArtRows::takePageRow(std::uint8_t* out) {
+ORVANE_ROW_LOOP void LineArtRows::takePageRow(std::uint8_t* out) {
     assert(pageRowReady());
     const std::int32_t p = nextPage_;
     const std::ptrdiff_t width = width_;

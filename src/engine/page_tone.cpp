@@ -82,6 +82,12 @@ ORVANE_VBMI __m512i lookUp(const Table256& table, __m512i index) {
 
 // Byte indices that spread 64 per-pixel values over 192 bytes, three bytes a pixel: byte j of
 // output register k takes value (64k + j) / 3.
+// A byte permute within one register. (The zero-masking form, because the plain intrinsic of
+// some compilers starts from an undefined register and trips their uninitialised-use warning.)
+ORVANE_VBMI __m512i permute(__m512i index, __m512i bytes) {
+    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, bytes);
+}
+
 ORVANE_VBMI __m512i spreadIndex(int k) {
     alignas(64) std::uint8_t index[64];
     for (int j = 0; j < 64; ++j) {
@@ -134,7 +140,7 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
         if (!colorize) {
             const __m512i t = lookUp(toneTable, v);
             for (int k = 0; k < 3; ++k) {
-                _mm512_storeu_si512(to + 64 * k, _mm512_permutexvar_epi8(spread[k], t));
+                _mm512_storeu_si512(to + 64 * k, permute(spread[k], t));
             }
             continue;
         }
@@ -146,8 +152,7 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
         }
         const std::uint8_t* from = source + 3 * x;
         for (int k = 0; k < 3; ++k) {
-            const __mmask64 isBackground =
-                _mm512_movepi8_mask(_mm512_permutexvar_epi8(spread[k], v));
+            const __mmask64 isBackground = _mm512_movepi8_mask(permute(spread[k], v));
             const __m512i c = _mm512_loadu_si512(from + 64 * k);
             const __m512i page =
                 _mm512_mask_blend_epi8(isBackground, lookUp(outline, c), lookUp(background, c));

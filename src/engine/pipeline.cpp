@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "engine/line_art.h"
+
+#include <sys/mman.h>
 
 namespace orvane::engine {
 
@@ -75,6 +78,19 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Asks the kernel to back the 2 MiB-aligned inside of a fresh block with huge pages. The page
+// is written once, top to bottom, and a fault for every 4 KiB of it costs more than making the
+// rows; where huge pages are not offered the advice is refused and nothing changes.
+void adviseHugePages(std::uint8_t* block, std::size_t size) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHuge - 1);
+    if (first < last) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
 }  // namespace
 
 std::int32_t ThreadsFor(std::int32_t height, std::int32_t requested) {
@@ -103,6 +119,7 @@ void RunStages(ConversionState& state, bool toned,
         AllocatePlanes(state);
         state.outputRows =
             picture::PixelBlock::Uninitialized(static_cast<std::size_t>(state.imageSize));
+        adviseHugePages(state.outputRows.data(), state.outputRows.size());
 
         const EdgeRule rule(state.pattern);
         const PageTone tone =
