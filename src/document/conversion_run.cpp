@@ -62,9 +62,9 @@ void COrvaneDoc::CreatePage() {
     }
     imageSize = state_.imageSize;
     try {
-        // The run's rows become the page as it is shown (toned by the paint below) and a
-        // copy stays untoned for re-toning.
-        edgeBits = state_.outputRows.Clone();
+        // The run's rows become the page as it is shown (toned by the paint below); their
+        // untoned values stay as one byte a pixel for re-toning.
+        edgeBits = engine::EdgePlaneOf(width, height, state_.outputRows.data());
         pageBits = std::move(state_.outputRows);
         pageHeader = sourceHeader;
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
+#include "engine/pipeline.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {
@@ -63,21 +64,30 @@ bool COrvaneDoc::SavePage() {
         return false;
     }
     // The page leaves the slots for the saving run, so the view shows none while the run
-    // paints; it is put back if the page file cannot be written.
+    // paints. Its untoned values are kept aside: if the page file cannot be written, the page
+    // is put back from them, toned as the save command toned it. Only they are kept, not the
+    // shown rows, so that a save needs no more memory than making the page did.
     std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader);
-    picture::PixelBlock keptPage = std::move(pageBits);
     picture::PixelBlock keptEdges = std::move(edgeBits);
     releasePage();
     pageSaved = 1;
-    if (!RunConversion(true)) {
-        pageSaved = 0;
-        pageHeader = std::move(keptHeader);
-        pageBits = std::move(keptPage);
-        edgeBits = std::move(keptEdges);
+    if (RunConversion(true)) {
+        ClosePicture();
+        return true;
+    }
+    pageSaved = 0;
+    try {
+        // The fill bytes at the ends of the rows are the picture's, as in a made page.
+        pageBits = picture::PixelBlock::CopyOf(sourceBits.data(), sourceBits.size());
+    } catch (const std::bad_alloc&) {
+        host_.showMessage(messages::kOutOfMemory);
         return false;
     }
-    ClosePicture();
-    return true;
+    engine::ReTonePageFromPlane(state_.lineTone, state_.colorize, width, height, keptEdges.data(),
+                                sourceBits.data(), pageBits.data());
+    edgeBits = std::move(keptEdges);
+    pageHeader = std::move(keptHeader);
+    return false;
 }
 
 void COrvaneDoc::SavePageWithPicture() {

@@ -64,7 +64,8 @@ public:
     // (the message shown).
     bool RunConversion(bool save);
     // Makes the page of the open picture: pageBits (toned by the paint that follows) and
-    // edgeBits (untoned). Without a picture: "先に、画像をドロップして下さい".
+    // edgeBits (its untoned values, one byte a pixel, rows in the order of pageBits). Without
+    // a picture: "先に、画像をドロップして下さい".
     void CreatePage();
 
     // --- Adjustment files -------------------------------------------------------------
@@ -128,7 +129,7 @@ public:
     picture::PixelBlock sourceBits;
     std::optional<picture::HeaderBlock> pageHeader;
     picture::PixelBlock pageBits;
-    picture::PixelBlock edgeBits;
+    picture::PixelBlock edgeBits;  // one byte a pixel: width × height, bottom row first
 
     picture::BitmapFileHeader fileHeader{};
     picture::BitmapInfoHeader infoHeader{};

@@ -116,8 +116,9 @@ void ViewLogic::readToneSlider() { doc_.state().setLineTone(controls_.toneSlider
 
 void ViewLogic::reTone() {
     engine::ConversionState& state = doc_.state();
-    engine::ReTonePage(state.lineTone, state.colorize, doc_.width, doc_.height,
-                       doc_.edgeBits.data(), doc_.sourceBits.data(), doc_.pageBits.data());
+    engine::ReTonePageFromPlane(state.lineTone, state.colorize, doc_.width, doc_.height,
+                                doc_.edgeBits.data(), doc_.sourceBits.data(),
+                                doc_.pageBits.data());
     state.progress = 0;
     state.paintMode = 1;
     controls_.invalidate();

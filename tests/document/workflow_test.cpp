@@ -107,12 +107,15 @@ TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCop
     ASSERT_TRUE(doc.pageBits && doc.edgeBits);
     std::size_t outlines = 0;
     const std::size_t stride = static_cast<std::size_t>(doc.stride);
+    const std::size_t width = static_cast<std::size_t>(doc.width);
+    ASSERT_EQ(doc.edgeBits.size(), width * static_cast<std::size_t>(doc.height));
     for (std::size_t row = 0; row < static_cast<std::size_t>(doc.height); ++row) {
-        for (std::size_t i = 0; i < static_cast<std::size_t>(doc.width) * 3; ++i) {
-            const std::uint8_t edge = doc.edgeBits.data()[row * stride + i];
-            const std::uint8_t page = doc.pageBits.data()[row * stride + i];
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t edge = doc.edgeBits.data()[row * width + x];
             ASSERT_TRUE(edge == 0 || edge == 255);
-            ASSERT_EQ(page, edge == 0 ? 127 : 255);
+            for (std::size_t c = 0; c < 3; ++c) {
+                ASSERT_EQ(doc.pageBits.data()[row * stride + 3 * x + c], edge == 0 ? 127 : 255);
+            }
             outlines += edge == 0;
         }
     }
@@ -300,19 +303,27 @@ TEST_F(Workflow, aPageThatCannotBeWrittenIsNotLost) {
     ASSERT_TRUE(adjust::WriteAdjFile(pics / "cat.adj", 7, 77));
     const auto oldAdj = ReadBytes(pics / "cat.adj");
     Open(cat);
-    fs::create_directory(pics / "cat_nri.jpg");
+    view.OnColorize();
+    const std::vector<std::uint8_t> shown(doc.pageBits.data(), doc.pageBits.data() + doc.imageSize);
+    fs::create_directory(pics / "cat_nri-c.jpg");
     host.events.clear();
     view.OnSavePage();
     host.settle();
     EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kJpegStoreFailed)});
     EXPECT_TRUE(doc.HasPicture());
-    EXPECT_TRUE(doc.HasPage());
+    ASSERT_TRUE(doc.HasPage());
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), doc.pageBits.data()));
+    view.OnColorize();  // the page can still be re-toned
+    view.OnColorize();
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), doc.pageBits.data()));
     EXPECT_EQ(doc.pageSaved, 0);
     EXPECT_EQ(doc.mainTitle, "Orvane : cat.bmp");
     EXPECT_EQ(ReadBytes(pics / "cat.adj"), oldAdj);
-    EXPECT_TRUE(fs::is_directory(pics / "cat_nri.jpg"));
+    EXPECT_TRUE(fs::is_directory(pics / "cat_nri-c.jpg"));
 
-    // A Yes that cannot save stops the command as Cancel would.
+    // A Yes that cannot save stops the command as Cancel would. (Opening clears colorize
+    // before it asks, so the plain name is blocked too.)
+    fs::create_directory(pics / "cat_nri.jpg");
     host.events.clear();
     host.answers = {Answer::Yes};
     EXPECT_FALSE(view.OnExit());
@@ -323,10 +334,13 @@ TEST_F(Workflow, aPageThatCannotBeWrittenIsNotLost) {
     EXPECT_EQ(host.messages(), (std::vector<std::string>{std::string(msg::kJpegStoreFailed),
                                                          std::string(msg::kJpegStoreFailed)}));
 
-    // Once the way is free the same page saves, under the plain name.
+    // Once the way is free the page saves; colorized again, under its name with one "-c".
     fs::remove(pics / "cat_nri.jpg");
+    fs::remove(pics / "cat_nri-c.jpg");
+    view.OnColorize();
     view.OnSavePage();
-    EXPECT_TRUE(fs::is_regular_file(pics / "cat_nri.jpg"));
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", "cat_nri-c.jpg",
+                                                        "other.bmp"}));
     EXPECT_FALSE(doc.HasPicture());
 }
 
