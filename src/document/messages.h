@@ -37,6 +37,11 @@ inline constexpr std::string_view kPrintPageSelected = "ぬり絵 印刷に切�
 inline constexpr std::string_view kNoPageToPrint = "先に、塗り絵を作成して下さい。";
 inline constexpr std::string_view kNoPictureToPrint = "先に、画像を開いて下さい。";
 
+// The window.
+inline constexpr std::string_view kCreatePageBeforeEnlarging = "先に、塗り絵を作成して下さい";
+inline constexpr std::string_view kScreenTooSmall = "Orvaneは1024 x 768以上の画面でご使用下さい。";
+inline constexpr std::string_view kCannotOpenWebPage = "ｳｪﾌﾞ起動ができません.";
+
 // ADJ files.
 inline constexpr std::string_view kAdjOnly = "調整データの読込専用です。";
 

@@ -1,0 +1,134 @@
+#pragma once
+// The texts of the user's commands, the menu and the tool bar, as plain tables. A command's
+// string is a prompt, a line break and the tool tip the tool bar shows.
+
+#include <array>
+#include <string_view>
+
+#include "document/commands.h"
+
+namespace orvane::ui {
+
+using document::Command;
+
+struct CommandString {
+    Command command;
+    std::string_view text;  // "prompt\ntool tip"
+};
+
+inline constexpr std::array kCommandStrings{
+    CommandString{Command::SavePage, "作成したぬり絵を保存します\nぬり絵保存"},
+    CommandString{Command::CreatePage, "ぬり絵を作成します\nぬり絵作成"},
+    CommandString{Command::ShowManual, "操作説明を表示します\n操作説明"},
+    CommandString{Command::DiscardPicture, "現在の原画を中止します\n原画中止"},
+    CommandString{Command::TogglePrintSource, "印刷の切り替え\n印刷の切替（ぬり絵←→原画）"},
+    CommandString{Command::ToggleAutoCreate,
+                  "調整後、自動作成の切り替え\n自動作成モードの切り替え"},
+    CommandString{Command::ShowEnlarged, "ぬり絵を拡大表示します\nぬり絵の拡大表示"},
+    CommandString{Command::ReadAdjData, "調整データを読み込む\n調整データ読込"},
+    CommandString{Command::OpenPicture, "画像を開く\n画像を開く"},
+    CommandString{Command::PrintPreview, "印刷イメージを表示\n印刷プレビュー"},
+    CommandString{Command::Print, "作業中のファイルを印刷\n指定画像を印刷"},
+    CommandString{Command::PrintSetup, "印刷オプションの変更\nプリンタの設定"},
+    CommandString{Command::About, "プログラムの情報、バージョンそして著作権を表示\nバージョン情報"},
+    CommandString{Command::Exit, "塗り絵を終了し、ファイルの保存を指示\n終了"},
+    CommandString{Command::ToggleToolBar, "ツールバーの 表示/非表示\nツールバーの表示切り替え"},
+};
+
+// The tool tip of a command: the part of its string after the line break; empty when the
+// command has no string.
+constexpr std::string_view ToolTipOf(Command command) {
+    for (const CommandString& entry : kCommandStrings) {
+        if (entry.command == command) {
+            return entry.text.substr(entry.text.find('\n') + 1);
+        }
+    }
+    return {};
+}
+
+// One item of a menu: a command and its text, or a separator (no command).
+struct MenuItem {
+    bool separator = false;
+    Command command{};
+    std::string_view text;
+};
+inline constexpr MenuItem Item(Command command, std::string_view text) {
+    return {false, command, text};
+}
+inline constexpr MenuItem kSeparator{true, {}, {}};
+
+// The place of the recent-file entries: the greyed placeholder while the list is empty.
+inline constexpr std::string_view kRecentFilePlaceholder = "最近使ったファイル";
+inline constexpr int kRecentFileCount = 4;
+
+inline constexpr std::array kFileMenu{
+    Item(Command::OpenPicture, "画像を開く"),
+    Item(Command::ReadAdjData, "調整データ読込"),
+    Item(Command::SavePage, "ぬり絵保存"),
+    Item(Command::SavePageWithPicture, "ぬり絵保存(原画付)"),
+    kSeparator,
+    Item(Command::Print, "指定画像を印刷"),
+    Item(Command::TogglePrintSource, "印刷の切替（ぬり絵←→原画）"),
+    Item(Command::PrintPreview, "印刷プレビュー"),
+    Item(Command::PrintSetup, "プリンタの設定"),
+    kSeparator,
+    Item(Command::RecentFile, kRecentFilePlaceholder),
+    kSeparator,
+    Item(Command::Exit, "ぬり絵の終了"),
+};
+inline constexpr std::array kEditMenu{
+    Item(Command::DiscardPicture, "原画中止"),
+    kSeparator,
+    Item(Command::CreatePage, "ぬり絵作成"),
+    Item(Command::ToggleAutoCreate, "自動作成モードの切替え"),
+};
+inline constexpr std::array kSavePresetMenu{
+    Item(Command::SavePreset1, "調整 1"),
+    Item(Command::SavePreset2, "調整 2"),
+    Item(Command::SavePreset3, "調整 3"),
+};
+inline constexpr std::array kLoadPresetMenu{
+    Item(Command::LoadPreset1, "調整 1"),
+    Item(Command::LoadPreset2, "調整 2"),
+    Item(Command::LoadPreset3, "調整 3"),
+};
+inline constexpr std::array kViewMenu{
+    Item(Command::ToggleToolBar, "ツールバー"),
+};
+inline constexpr std::array kHelpMenu{
+    Item(Command::ShowManual, "操作説明"),
+    kSeparator,
+    Item(Command::About, "バージョン情報"),
+};
+
+// The tool bar's buttons, left to right; a separator has no command. Each button's image is
+// res/icons/<icon>.svg.
+struct ToolButton {
+    bool separator = false;
+    Command command{};
+    std::string_view icon;
+};
+inline constexpr ToolButton Button(Command command, std::string_view icon) {
+    return {false, command, icon};
+}
+inline constexpr ToolButton kToolSeparator{true, {}, {}};
+
+inline constexpr std::array kToolBar{
+    Button(Command::OpenPicture, "open"),
+    Button(Command::ReadAdjData, "read_adj"),
+    Button(Command::SavePage, "save"),
+    kToolSeparator,
+    Button(Command::DiscardPicture, "discard"),
+    Button(Command::ShowEnlarged, "enlarge"),
+    Button(Command::CreatePage, "create"),
+    Button(Command::ToggleAutoCreate, "auto_create"),
+    kToolSeparator,
+    Button(Command::Print, "print"),
+    Button(Command::TogglePrintSource, "print_source"),
+    Button(Command::PrintPreview, "preview"),
+    Button(Command::PrintSetup, "print_setup"),
+    kToolSeparator,
+    Button(Command::ShowManual, "manual"),
+};
+
+}  // namespace orvane::ui

@@ -1,0 +1,27 @@
+#include "ui/form_font.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace orvane::ui {
+
+QFont FormFont() {
+    QFont font;
+    font.setFamilies(QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    font.setPointSize(9);
+    return font;
+}
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int advance = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return BaseUnitsFor(advance, metrics.height());
+}
+
+QRect DluRect(int x, int y, int width, int height, DialogBaseUnits units) {
+    const PixelRect r = DluRectToPixels(x, y, width, height, units);
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
+}  // namespace orvane::ui

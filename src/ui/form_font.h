@@ -1,0 +1,20 @@
+#pragma once
+// The font of the program's forms and dialogs, and the dialog units it defines.
+
+#include <QFont>
+#include <QRect>
+
+#include "ui/geometry.h"
+
+namespace orvane::ui {
+
+// "ＭＳ Ｐゴシック" 9 pt, falling back to IPAPGothic, which has the same metrics.
+QFont FormFont();
+
+// The base units of `font`: the 52 letters' average width and the character height.
+DialogBaseUnits BaseUnitsOf(const QFont& font);
+
+// A rectangle given in dialog units, in pixels.
+QRect DluRect(int x, int y, int width, int height, DialogBaseUnits units);
+
+}  // namespace orvane::ui

@@ -1,0 +1,74 @@
+#pragma once
+// The window's geometry as plain arithmetic, without Qt: dialog units, the fit of a picture
+// into a pane, and the nearest-neighbour scaling that draws a picture at its fitted size.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvane::ui {
+
+// How a picture of w × h pixels fits a pane of paneW × paneH pixels with its aspect kept.
+struct Fit {
+    double fitScale = 0.0;
+    std::int32_t drawWidth = 0;
+    std::int32_t drawHeight = 0;
+};
+
+// ratio = (w·H) / h / W in doubles; the picture fills the pane's width when ratio ≥ 1 (wide,
+// or exactly the pane's shape) and its height otherwise. Both sizes truncate toward zero, so a
+// drawn picture never exceeds the pane. Pictures smaller than the pane are enlarged.
+// w and h must be positive.
+Fit FitPicture(double paneW, double paneH, std::int32_t w, std::int32_t h);
+
+// The base units of a dialog font: the average width of the 52 letters A–Z a–z, rounded to
+// the nearest pixel, and the character height.
+struct DialogBaseUnits {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// From the summed advance of the 52 letters and the font's height: the average is taken as
+// (sum / 26 + 1) / 2 in integers, which rounds half a pixel up.
+DialogBaseUnits BaseUnitsFor(std::int32_t advanceOf52Letters, std::int32_t charHeight);
+
+// value · numerator / denominator, rounded half away from zero, in 64 bits.
+std::int32_t MulDivRound(std::int32_t value, std::int32_t numerator, std::int32_t denominator);
+
+// Dialog units to pixels: a horizontal unit is a quarter of the average character width, a
+// vertical unit an eighth of the character height.
+inline std::int32_t DluToPixelsX(std::int32_t dlu, DialogBaseUnits units) {
+    return MulDivRound(dlu, units.x, 4);
+}
+inline std::int32_t DluToPixelsY(std::int32_t dlu, DialogBaseUnits units) {
+    return MulDivRound(dlu, units.y, 8);
+}
+
+struct PixelRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// A control's position and size in dialog units to pixels; each of the four is converted on
+// its own, as a dialog template's controls are.
+PixelRect DluRectToPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                          DialogBaseUnits units);
+
+// Whether a screen is too small for the main window (narrower than 1024 or lower than 768).
+inline bool ScreenTooSmall(std::int32_t width, std::int32_t height) {
+    return width < 1024 || height < 768;
+}
+
+// Draws a 24-bit picture (BGR, rows bottom-up, StrideFor(w) bytes a row) at drawWidth ×
+// drawHeight into `destination`: drawHeight rows top-down of 32-bit pixels 0xFFRRGGBB, the
+// rows `destinationStride` pixels apart. Nearest neighbour, colour on colour: destination
+// column dx takes source column dx·w / drawWidth, row dy takes picture row dy·h / drawHeight
+// (top first), both truncated. Only destination pixels are visited, so a large picture drawn
+// small costs as little as a small one.
+void ScaleNearest(const std::uint8_t* bits, std::int32_t w, std::int32_t h, std::int32_t drawWidth,
+                  std::int32_t drawHeight, std::uint32_t* destination,
+                  std::size_t destinationStride);
+
+}  // namespace orvane::ui

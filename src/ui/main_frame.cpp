@@ -1,0 +1,286 @@
+#include "ui/main_frame.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLayout>
+#include <QMenuBar>
+#include <QSettings>
+#include <QToolBar>
+#include <algorithm>
+
+#include "ui/about_dlg.h"
+#include "ui/command_table.h"
+
+namespace orvane::ui {
+
+using document::Command;
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString RecentFileKey(int n) {
+    return QStringLiteral("RecentFileList/File%1").arg(n);
+}
+
+// The text of a command where it appears in the menu; a command only on the tool bar is
+// called by its tool tip.
+QString MenuTextOf(Command command) {
+    auto find = [command](const auto& items) -> QString {
+        for (const MenuItem& item : items) {
+            if (!item.separator && item.command == command) {
+                return FromUtf8(item.text);
+            }
+        }
+        return {};
+    };
+    for (const QString& text : {find(kFileMenu), find(kEditMenu), find(kSavePresetMenu),
+                                find(kViewMenu), find(kHelpMenu)}) {
+        if (!text.isEmpty()) {
+            return text;
+        }
+    }
+    return FromUtf8(ToolTipOf(command));
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& settings,
+                       QWidget* parent)
+    : QMainWindow(parent), doc_(doc), host_(host), settings_(settings) {
+    // Border, system menu and minimise box: the window cannot be resized or maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("orvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.svg")));
+    resize(1024, 768);
+
+    view_ = new COrvaneView(doc_, host_, this);
+    setCentralWidget(view_);
+    host_.setParentWindow(this);
+
+    for (int n = 1; n <= kRecentFileCount; ++n) {
+        const QString name = settings_.value(RecentFileKey(n)).toString();
+        if (!name.isEmpty()) {
+            recentFiles_.append(name);
+        }
+    }
+
+    createActions();
+    createMenus();
+    createToolBar();
+
+    connect(view_, &COrvaneView::painted, this, &CMainFrame::updateActions);
+    connect(view_, &COrvaneView::flagsChanged, this, &CMainFrame::updateActions);
+    connect(view_, &COrvaneView::pictureOpened, this, &CMainFrame::addRecentFile);
+    connect(view_, &COrvaneView::exitRequested, this, [this] {
+        // The exit command has asked its question and released the pictures: a normal end.
+        exiting_ = true;
+        close();
+        QCoreApplication::exit(0);
+    });
+    updateActions();
+}
+
+QAction* CMainFrame::action(Command command) const {
+    const auto found = actions_.find(command);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+void CMainFrame::createActions() {
+    for (const CommandString& entry : kCommandStrings) {
+        const Command command = entry.command;
+        if (command == Command::ToggleToolBar) {
+            continue;  // the tool bar's own toggle, made with the tool bar
+        }
+        auto* action = new QAction(MenuTextOf(command), this);
+        action->setData(static_cast<int>(command));
+        action->setToolTip(FromUtf8(ToolTipOf(command)));
+        action->setCheckable(command == Command::ToggleAutoCreate ||
+                             command == Command::TogglePrintSource);
+        connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
+        actions_[command] = action;
+    }
+    for (const auto& items : {kSavePresetMenu, kLoadPresetMenu}) {
+        for (const MenuItem& item : items) {
+            auto* action = new QAction(FromUtf8(item.text), this);
+            const Command command = item.command;
+            action->setData(static_cast<int>(command));
+            connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
+            actions_[command] = action;
+        }
+    }
+}
+
+void CMainFrame::createMenus() {
+    auto fill = [this](QMenu* menu, const auto& items) {
+        bool recentFilesBefore = false;
+        for (const MenuItem& item : items) {
+            if (item.separator) {
+                QAction* separator = menu->addSeparator();
+                if (recentFilesBefore) {
+                    // The recent-file entries are inserted before this separator.
+                    recentFilesEnd_ = separator;
+                    recentFilesBefore = false;
+                }
+            } else if (item.command == Command::RecentFile) {
+                recentFilesBefore = true;
+            } else if (QAction* found = action(item.command)) {
+                menu->addAction(found);
+            }
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateActions);
+    };
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("ファイル"));
+    fill(fileMenu_, kFileMenu);
+    rebuildRecentFileMenu();
+    fill(menuBar()->addMenu(QStringLiteral("編集")), kEditMenu);
+    fill(menuBar()->addMenu(QStringLiteral("調整の保存")), kSavePresetMenu);
+    fill(menuBar()->addMenu(QStringLiteral("調整の読込")), kLoadPresetMenu);
+    viewMenu_ = menuBar()->addMenu(QStringLiteral("表示"));
+    fill(menuBar()->addMenu(QStringLiteral("ヘルプ")), kHelpMenu);
+}
+
+void CMainFrame::createToolBar() {
+    toolBar_ = new QToolBar(QStringLiteral("ツールバー"), this);
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
+    toolBar_->setIconSize(QSize(16, 15));
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    for (const ToolButton& button : kToolBar) {
+        if (button.separator) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        QAction* found = action(button.command);
+        found->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(FromUtf8(button.icon))));
+        toolBar_->addAction(found);
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+
+    QAction* toggle = toolBar_->toggleViewAction();
+    toggle->setText(MenuTextOf(Command::ToggleToolBar));
+    toggle->setToolTip(FromUtf8(ToolTipOf(Command::ToggleToolBar)));
+    toggle->setData(static_cast<int>(Command::ToggleToolBar));
+    actions_[Command::ToggleToolBar] = toggle;
+    viewMenu_->addAction(toggle);
+}
+
+void CMainFrame::OnInitialUpdate() {
+    // Shrink only: a form larger than the window's first size keeps that size. The tool bar
+    // is docked at the top, so only heights add up.
+    const QSize form = view_->formSize();
+    const int bars = menuBar()->sizeHint().height() +
+                     (toolBar_->isVisibleTo(this) ? toolBar_->sizeHint().height() : 0);
+    const QSize needed(form.width(), form.height() + bars);
+    setFixedSize(std::min(width(), needed.width()), std::min(height(), needed.height()));
+    view_->OnInitialUpdate();
+    updateActions();
+}
+
+void CMainFrame::updateActions() {
+    document::ViewLogic& logic = view_->logic();
+    for (const auto& [command, act] : actions_) {
+        if (command == Command::ToggleToolBar) {
+            continue;
+        }
+        act->setEnabled(logic.isEnabled(command));
+        if (act->isCheckable()) {
+            act->setChecked(logic.isChecked(command));
+        }
+    }
+}
+
+void CMainFrame::dispatch(Command command) {
+    switch (command) {
+        case Command::About:
+            showAbout();
+            break;
+        case Command::PrintSetup:
+            // The printer set-up dialog comes with printing.
+            break;
+        default:
+            view_->runCommand(command);
+            break;
+    }
+    updateActions();
+}
+
+void CMainFrame::showAbout() {
+    CAboutDlg about(host_, settings_, this);
+    about.exec();
+}
+
+void CMainFrame::addRecentFile(const QString& path) {
+    const QString name = QFileInfo(path).absoluteFilePath();
+    recentFiles_.removeAll(name);
+    recentFiles_.prepend(name);
+    while (recentFiles_.size() > kRecentFileCount) {
+        recentFiles_.removeLast();
+    }
+    storeRecentFiles();
+    rebuildRecentFileMenu();
+}
+
+void CMainFrame::openRecentFile(const QString& path) {
+    view_->openPictureFile(path);
+    if (!QFileInfo::exists(path)) {
+        // A name that no longer names a file leaves the list.
+        recentFiles_.removeAll(path);
+        storeRecentFiles();
+        rebuildRecentFileMenu();
+    }
+    updateActions();
+}
+
+void CMainFrame::storeRecentFiles() {
+    for (int n = 1; n <= kRecentFileCount; ++n) {
+        if (n <= recentFiles_.size()) {
+            settings_.setValue(RecentFileKey(n), recentFiles_[n - 1]);
+        } else {
+            settings_.remove(RecentFileKey(n));
+        }
+    }
+    settings_.sync();
+}
+
+void CMainFrame::rebuildRecentFileMenu() {
+    for (QAction* old : recentFileActions_) {
+        fileMenu_->removeAction(old);
+        old->deleteLater();
+    }
+    recentFileActions_.clear();
+    if (recentFiles_.isEmpty()) {
+        auto* placeholder = new QAction(FromUtf8(kRecentFilePlaceholder), this);
+        placeholder->setData(static_cast<int>(Command::RecentFile));
+        placeholder->setEnabled(false);
+        recentFileActions_.append(placeholder);
+    }
+    for (qsizetype i = 0; i < recentFiles_.size(); ++i) {
+        const QString name = recentFiles_[i];
+        auto* entry = new QAction(QStringLiteral("&%1 ").arg(i + 1) +
+                                      QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                  this);
+        entry->setData(static_cast<int>(Command::RecentFile) + static_cast<int>(i));
+        connect(entry, &QAction::triggered, this, [this, name] { openRecentFile(name); });
+        recentFileActions_.append(entry);
+    }
+    for (QAction* entry : recentFileActions_) {
+        fileMenu_->insertAction(recentFilesEnd_, entry);
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!exiting_ && !doc_.SaveModified()) {
+        event->ignore();
+        return;
+    }
+    storeRecentFiles();
+    event->accept();
+}
+
+}  // namespace orvane::ui

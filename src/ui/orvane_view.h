@@ -1,0 +1,122 @@
+#pragma once
+// The form view: the picture pane and the page pane, the two sliders, the progress bar, the
+// buttons 初期設定 and 色付け, and the guide texts. It draws; ViewLogic decides. Commands,
+// slider releases, drops and double clicks arrive here and go to the logic's handlers.
+
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+
+#include "document/orvane_doc.h"
+#include "document/view_logic.h"
+#include "ui/form_widgets.h"
+#include "ui/geometry.h"
+#include "ui/qt_host.h"
+
+namespace orvane::ui {
+
+class COrvaneView : public QWidget, public document::ViewControls {
+    Q_OBJECT
+public:
+    COrvaneView(document::COrvaneDoc& doc, QtHost& host, QWidget* parent = nullptr);
+
+    document::ViewLogic& logic() { return logic_; }
+    document::COrvaneDoc& doc() { return doc_; }
+
+    // The size of the form in pixels.
+    QSize formSize() const { return formSize_; }
+
+    // The first update: ranges and steps of the controls, the one-time placement of the
+    // window and the screen-size warning, then the logic's initial update.
+    void OnInitialUpdate();
+
+    // Carries out a command of the view; commands it does not handle are ignored.
+    void runCommand(document::Command command);
+
+    // Opens a picture as the open command does, and reports it when it was opened.
+    void openPictureFile(const QString& path);
+
+    // Command 32784 and a left double click: the enlarged view, or a notice without a page.
+    void showEnlarged();
+    // Command 1013: the manual, with the desktop's viewer; nothing when it is missing.
+    void OnShowManual();
+    // Where the manual is looked for, in order: beside the program, then the data folder.
+    QStringList manualFolders;
+
+    // The synchronous paint that a conversion asks for between its stages.
+    void paintNow();
+
+    // --- What the last paint did, for the window and for tests --------------------------
+    Fit fit() const { return fit_; }
+    QRect picturePaneGeometry() const { return picturePane_->geometry(); }
+    QRect pagePaneGeometry() const { return pagePane_->geometry(); }
+    // How many times a pane's picture has been scaled anew.
+    std::uint64_t scaleCount() const { return scaleCount_; }
+
+    ReleaseSlider* patternSlider() const { return patternSlider_; }
+    ReleaseSlider* toneSlider() const { return toneSlider_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QLabel* guideText1() const { return guideText1_; }
+    QLabel* guideText2() const { return guideText2_; }
+    QPushButton* resetButton() const { return resetButton_; }
+    QPushButton* colorizeButton() const { return colorizeButton_; }
+
+    // --- ViewControls -------------------------------------------------------------------
+    std::int32_t patternSliderPosition() const override;
+    std::int32_t toneSliderPosition() const override;
+    void setPatternSlider(std::int32_t position) override;
+    void setToneSlider(std::int32_t position) override;
+    void setProgress(std::int32_t percent) override;
+    void showGuideTexts(bool shown) override;
+    void setTitle(std::string_view title) override;
+    void invalidate() override;
+
+signals:
+    // After every paint of the logic: the enabling flags may have changed.
+    void painted();
+    // A command changed the flags without a paint (the print target, the auto-create mode).
+    void flagsChanged();
+    // A picture was opened by the dialog, a drop, the command line or the recent-file list.
+    void pictureOpened(const QString& path);
+    // The exit command found that the program may end.
+    void exitRequested();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createControls();
+    // The paint of the logic: flags, title, guide texts, paint requests; then the panes'
+    // pictures are scaled to the fit. Qt's own repaints reuse the scaled pictures.
+    void runPaint();
+    void reportIfOpened(const QString& path);
+    void print(bool preview);
+
+    document::COrvaneDoc& doc_;
+    QtHost& host_;
+    document::ViewLogic logic_;
+    QSize formSize_;
+    bool paintPending_ = false;
+
+    // Controls, in the form's creation order.
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* colorizeButton_ = nullptr;
+    ReleaseSlider* toneSlider_ = nullptr;
+    QPushButton* resetButton_ = nullptr;
+    ReleaseSlider* patternSlider_ = nullptr;
+    PaneWidget* picturePane_ = nullptr;
+    PaneWidget* pagePane_ = nullptr;
+    QLabel* guideText1_ = nullptr;
+    QLabel* guideText2_ = nullptr;
+
+    Fit fit_;
+    std::uint64_t scaleCount_ = 0;
+};
+
+}  // namespace orvane::ui

@@ -1,0 +1,82 @@
+#include "ui/qt_host.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "document/messages.h"
+
+namespace orvane::ui {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QString FileFilter(FileKind kind) {
+    // The label is shown as written (the dialog hides the pattern list that follows it); the
+    // bracket patterns make the match independent of case whatever dialog is used.
+    switch (kind) {
+        case FileKind::Picture:
+            return QStringLiteral("画像ファイル(*.jpg;*.bmp) (*.[jJ][pP][gG] *.[bB][mM][pP])");
+        case FileKind::Adjustment:
+            return QStringLiteral("調整ファイル(*.adj) (*.[aA][dD][jJ])");
+    }
+    return {};
+}
+
+void QtHost::showMessage(std::string_view text) {
+    if (messageHook) {
+        messageHook(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, FromUtf8(document::messages::kCaption), FromUtf8(text),
+                    QMessageBox::Ok, parentWindow_);
+    box.exec();
+}
+
+document::Answer QtHost::askSaveFirst(std::string_view question) {
+    if (questionHook) {
+        return questionHook(question);
+    }
+    QMessageBox box(QMessageBox::Warning, FromUtf8(document::messages::kCaption),
+                    FromUtf8(question), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parentWindow_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return document::Answer::Yes;
+        case QMessageBox::No:
+            return document::Answer::No;
+        default:
+            return document::Answer::Cancel;
+    }
+}
+
+void QtHost::paintNow() {
+    if (paintHook) {
+        paintHook();
+    }
+}
+
+QString QtHost::chooseFile(FileKind kind) {
+    if (chooseFileHook) {
+        return chooseFileHook(kind);
+    }
+    return QFileDialog::getOpenFileName(
+        parentWindow_, QString(), QString(), FileFilter(kind), nullptr,
+        QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+}
+
+bool QtHost::openUrl(const QUrl& url) {
+    if (openUrlHook) {
+        return openUrlHook(url);
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+}  // namespace orvane::ui
