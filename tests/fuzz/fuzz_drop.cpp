@@ -1,0 +1,76 @@
+// Fuzz target: a file dropped on the window. The first byte of the input picks the file's
+// name, the rest is its content; the drop then goes through the whole opening (extension test,
+// reading, output names, the page made at once, the picture's own ADJ file) or the loading of
+// an ADJ file, exactly as the window does it, and the picture is let go again.
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/document_host.h"
+#include "document/view_logic.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orvane;
+
+class QuietHost final : public document::DocumentHost, public document::ViewControls {
+public:
+    void showMessage(std::string_view) override {}
+    document::Answer askSaveFirst(std::string_view) override { return document::Answer::No; }
+    void paintNow() override { view->Paint(); }
+    std::int32_t patternSliderPosition() const override { return pattern; }
+    std::int32_t toneSliderPosition() const override { return tone; }
+    void setPatternSlider(std::int32_t p) override { pattern = p < 0 ? 0 : p > 50 ? 50 : p; }
+    void setToneSlider(std::int32_t t) override { tone = t < 0 ? 0 : t > 255 ? 255 : t; }
+    void setProgress(std::int32_t) override {}
+    void showGuideTexts(bool) override {}
+    void setTitle(std::string_view) override {}
+    void invalidate() override {}
+
+    document::ViewLogic* view = nullptr;
+    std::int32_t pattern = 50;
+    std::int32_t tone = 255;
+};
+
+constexpr std::array<const char*, 8> kNames = {"drop.bmp", "drop.jpg", "drop.adj", "drop.JPG",
+                                               "drop.bmpx", "drop",    "drop.png", "DROP.Adj"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    // One folder per process, under the fastest temporary folder there is.
+    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path folder = base / ("orvane-fuzz-drop-" + std::to_string(::getpid()));
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    const fs::path file = folder / kNames[data[0] % kNames.size()];
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    }
+    {
+        QuietHost host;
+        engine::ConversionState state;
+        document::COrvaneDoc doc(state, host, folder / "settings");
+        document::ViewLogic view(doc, host);
+        host.view = &view;
+        view.InitialUpdate();
+        view.OnDropFiles({file});
+        view.Paint();
+        if (doc.HasPage() && (!doc.pageBits || !doc.edgeBits)) {
+            std::abort();
+        }
+        view.OnDiscardPicture();
+    }
+    fs::remove_all(folder, ignored);
+    return 0;
+}

@@ -1,0 +1,275 @@
+// Writes the seed corpora of the fuzz targets: small valid files of every kind the readers
+// accept, and malformed ones. Run once; its output is kept under tests/fuzz/corpus/.
+//
+// Usage: orvane_fuzz_seeds CORPUS-FOLDER
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "adjust/adj_file.h"
+#include "picture/bmp_builder.h"
+#include "picture/jpeg_codec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using orvane::testing::BmpParts;
+using orvane::testing::PadRows;
+
+void save(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes load(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Rows of `width` pixels with `bytesPerPixel` bytes, varied values.
+std::vector<std::vector<std::uint8_t>> rowsOf(int width, int height, int bytesPerPixel) {
+    std::vector<std::vector<std::uint8_t>> rows;
+    for (int y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row;
+        for (int i = 0; i < width * bytesPerPixel; ++i) {
+            row.push_back(static_cast<std::uint8_t>(y * 37 + i * 11));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void bmpSeeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    for (int width : {1, 2, 3, 5, 9}) {
+        BmpParts p;
+        p.width = width;
+        p.height = 7;
+        p.pixels = PadRows(rowsOf(width, 7, 3));
+        save(dir / ("rgb24_w" + std::to_string(width) + ".bmp"), p.bytes());
+    }
+    {
+        BmpParts p;  // top-down
+        p.width = 6;
+        p.height = -4;
+        p.pixels = PadRows(rowsOf(6, 4, 3));
+        save(dir / "rgb24_topdown.bmp", p.bytes());
+    }
+    {
+        BmpParts p;  // 8-bit with a 16-entry table
+        p.width = 7;
+        p.height = 5;
+        p.bitCount = 8;
+        p.clrUsed = 16;
+        for (int i = 0; i < 16 * 4; ++i) p.palette.push_back(static_cast<std::uint8_t>(i * 5));
+        p.pixels = PadRows(rowsOf(7, 5, 1));
+        save(dir / "pal8_16.bmp", p.bytes());
+        p.palette.resize(256 * 4, 0x40);
+        p.clrUsed = 0;
+        save(dir / "pal8_256.bmp", p.bytes());
+    }
+    for (const auto& [name, bits, compression, masks] :
+         std::vector<std::tuple<std::string, int, int, std::vector<std::uint32_t>>>{
+             {"rgb16_555", 16, 0, {}},
+             {"rgb16_565", 16, 3, {0xF800, 0x07E0, 0x001F}},
+             {"rgb32", 32, 0, {}},
+             {"rgb32_fields", 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF}}}) {
+        BmpParts p;
+        p.width = 5;
+        p.height = 3;
+        p.bitCount = static_cast<std::uint16_t>(bits);
+        p.compression = static_cast<std::uint32_t>(compression);
+        p.masks = masks;
+        p.pixels = PadRows(rowsOf(5, 3, bits / 8));
+        save(dir / (name + ".bmp"), p.bytes());
+        p.infoSize = 124;  // a V5 header with the masks inside
+        save(dir / (name + "_v5.bmp"), p.bytes());
+    }
+    {
+        BmpParts p;  // refused: 4 bits, RLE, OS/2, zero width, short pixels, huge claims
+        p.width = 4;
+        p.height = 2;
+        p.bitCount = 4;
+        p.palette.resize(64, 1);
+        p.pixels = PadRows(rowsOf(2, 2, 1));
+        save(dir / "bad_4bit.bmp", p.bytes());
+        p.bitCount = 8;
+        p.compression = 1;
+        save(dir / "bad_rle8.bmp", p.bytes());
+        BmpParts q;
+        q.width = 65500;
+        q.height = 65500;
+        q.pixels = {1, 2, 3, 4};
+        save(dir / "bad_huge.bmp", q.bytes());
+        q.width = 0;
+        save(dir / "bad_zero.bmp", q.bytes());
+        q.width = 3;
+        q.height = 3;
+        save(dir / "bad_short.bmp", q.bytes());
+        q.offBits = 0xFFFFFF00u;
+        save(dir / "bad_offset.bmp", q.bytes());
+        q = BmpParts{};
+        q.infoSize = 12;
+        save(dir / "bad_os2.bmp", q.bytes());
+    }
+    save(dir / "bad_empty.bmp", {});
+    save(dir / "bad_magic.bmp", {'M', 'B', 0, 0, 0, 0});
+}
+
+// A JPEG written by libjpeg with the given settings, from varied pixel values.
+Bytes writeJpeg(int width, int height, int components, J_COLOR_SPACE space, bool progressive,
+                const Bytes& app1 = {}) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 75, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    if (!app1.empty()) {
+        jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
+    }
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width * components));
+    while (info.next_scanline < info.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            row[i] = static_cast<JSAMPLE>(i * 13 + info.next_scanline * 29);
+        }
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return bytes;
+}
+
+Bytes exifWithOrientation(int orientation, bool bigEndian) {
+    Bytes b = {'E', 'x', 'i', 'f', 0, 0};
+    auto put16 = [&](unsigned v) {
+        if (bigEndian) {
+            b.push_back(static_cast<std::uint8_t>(v >> 8));
+            b.push_back(static_cast<std::uint8_t>(v));
+        } else {
+            b.push_back(static_cast<std::uint8_t>(v));
+            b.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+    };
+    auto put32 = [&](unsigned v) {
+        if (bigEndian) {
+            put16(v >> 16);
+            put16(v & 0xFFFF);
+        } else {
+            put16(v & 0xFFFF);
+            put16(v >> 16);
+        }
+    };
+    b.push_back(bigEndian ? 'M' : 'I');
+    b.push_back(bigEndian ? 'M' : 'I');
+    put16(42);
+    put32(8);
+    put16(1);        // one entry
+    put16(0x0112);   // orientation
+    put16(3);        // SHORT
+    put32(1);
+    put16(static_cast<unsigned>(orientation));
+    put16(0);
+    put32(0);        // no next IFD
+    return b;
+}
+
+void jpegSeeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    save(dir / "rgb_9x7.jpg", writeJpeg(9, 7, 3, JCS_RGB, false));
+    save(dir / "rgb_33x17_progressive.jpg", writeJpeg(33, 17, 3, JCS_RGB, true));
+    save(dir / "grey_10x6.jpg", writeJpeg(10, 6, 1, JCS_GRAYSCALE, false));
+    save(dir / "cmyk_8x8.jpg", writeJpeg(8, 8, 4, JCS_CMYK, false));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        save(dir / ("exif_" + std::to_string(orientation) + ".jpg"),
+             writeJpeg(6, 4, 3, JCS_RGB, false, exifWithOrientation(orientation, orientation % 2)));
+    }
+    const Bytes whole = writeJpeg(16, 16, 3, JCS_RGB, false);
+    save(dir / "bad_truncated_header.jpg", Bytes(whole.begin(), whole.begin() + 40));
+    save(dir / "cut_data.jpg", Bytes(whole.begin(), whole.end() - 60));
+    save(dir / "bad_png_named_jpg.jpg", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
+    save(dir / "bad_empty.jpg", {});
+}
+
+void adjSeeds(const fs::path& dir) {
+    fs::create_directories(dir);
+    const std::string pattern = "\x96\xCD\x97\x6C";
+    const std::string tone = "\x90\xFC\x82\xCC\x90\x46\x8D\x87";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"normal", orvane::adjust::FormatAdj(50, 255)},
+        {"negative", orvane::adjust::FormatAdj(-3, 300)},
+        {"lf_only", pattern + " = 7\n" + tone + " = 128\n"},
+        {"no_blanks", pattern + "=7\r\n" + tone + "=128\r\n"},
+        {"swapped", tone + " = 10\r\n" + pattern + " = 20\r\n"},
+        {"pattern_only", pattern + " = 12\r\n"},
+        {"huge", pattern + " = 99999999999\r\n" + tone + " = -99999999999\r\n"},
+        {"sign_only", pattern + " = -" + tone + " = 4\r\n"},
+        {"bom_utf8", "\xEF\xBB\xBF\xE6\xA8\xA1\xE6\xA7\x98 = 5\n"},
+        {"leading_space", " " + pattern + " = 1\r\n"},
+        {"empty", ""},
+    };
+    for (const auto& [name, text] : cases) {
+        save(dir / (name + ".adj"), Bytes(text.begin(), text.end()));
+    }
+}
+
+void dropSeeds(const fs::path& dir, const fs::path& corpus) {
+    fs::create_directories(dir);
+    // The first byte picks the name: 0 .bmp, 1 .jpg, 2 .adj, 3 .JPG, 4 .bmpx, 5 none, 6 .png,
+    // 7 .Adj.
+    const std::vector<std::pair<std::string, std::pair<std::uint8_t, fs::path>>> picks = {
+        {"bmp24", {0, corpus / "bmp" / "rgb24_w9.bmp"}},
+        {"bmp8", {4, corpus / "bmp" / "pal8_16.bmp"}},
+        {"bmp4", {0, corpus / "bmp" / "bad_4bit.bmp"}},
+        {"jpg", {1, corpus / "jpeg" / "rgb_33x17_progressive.jpg"}},
+        {"jpg_upper", {3, corpus / "jpeg" / "exif_6.jpg"}},
+        {"jpg_broken", {1, corpus / "jpeg" / "bad_truncated_header.jpg"}},
+        {"adj", {2, corpus / "adj" / "normal.adj"}},
+        {"adj_upper", {7, corpus / "adj" / "swapped.adj"}},
+        {"no_extension", {5, corpus / "jpeg" / "rgb_9x7.jpg"}},
+        {"png", {6, corpus / "jpeg" / "bad_png_named_jpg.jpg"}},
+    };
+    for (const auto& [name, pick] : picks) {
+        Bytes bytes{pick.first};
+        const Bytes content = load(pick.second);
+        bytes.insert(bytes.end(), content.begin(), content.end());
+        save(dir / (name + ".seed"), bytes);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orvane_fuzz_seeds CORPUS-FOLDER\n");
+        return 2;
+    }
+    const fs::path corpus(argv[1]);
+    bmpSeeds(corpus / "bmp");
+    jpegSeeds(corpus / "jpeg");
+    adjSeeds(corpus / "adj");
+    dropSeeds(corpus / "drop", corpus);
+    return 0;
+}
