@@ -39,7 +39,7 @@ QString MenuTextOf(Command command) {
         return {};
     };
     for (const QString& text : {find(kFileMenu), find(kEditMenu), find(kSavePresetMenu),
-                                find(kViewMenu), find(kHelpMenu)}) {
+                                find(kLoadPresetMenu), find(kViewMenu), find(kHelpMenu)}) {
         if (!text.isEmpty()) {
             return text;
         }
@@ -93,10 +93,10 @@ QAction* CMainFrame::action(Command command) const {
 }
 
 void CMainFrame::createActions() {
-    for (const CommandString& entry : kCommandStrings) {
-        const Command command = entry.command;
-        if (command == Command::ToggleToolBar) {
-            continue;  // the tool bar's own toggle, made with the tool bar
+    auto make = [this](Command command) {
+        if (command == Command::ToggleToolBar || command == Command::RecentFile ||
+            actions_.count(command) != 0) {
+            return;  // the tool bar's own toggle is made with the tool bar
         }
         auto* action = new QAction(MenuTextOf(command), this);
         action->setData(static_cast<int>(command));
@@ -105,14 +105,22 @@ void CMainFrame::createActions() {
                              command == Command::TogglePrintSource);
         connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
         actions_[command] = action;
-    }
-    for (const auto& items : {kSavePresetMenu, kLoadPresetMenu}) {
+    };
+    auto makeAll = [&make](const auto& items) {
         for (const MenuItem& item : items) {
-            auto* action = new QAction(FromUtf8(item.text), this);
-            const Command command = item.command;
-            action->setData(static_cast<int>(command));
-            connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
-            actions_[command] = action;
+            if (!item.separator) {
+                make(item.command);
+            }
+        }
+    };
+    makeAll(kFileMenu);
+    makeAll(kEditMenu);
+    makeAll(kSavePresetMenu);
+    makeAll(kLoadPresetMenu);
+    makeAll(kHelpMenu);
+    for (const ToolButton& button : kToolBar) {
+        if (!button.separator) {
+            make(button.command);
         }
     }
 }

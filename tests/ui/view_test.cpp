@@ -1,0 +1,385 @@
+// The form view in a running program: enabling, drawing of the panes, the paints of a
+// create, drops, slider releases, the enlarged view, the manual.
+
+#include <QAction>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <memory>
+
+#include "adjust/adj_file.h"
+#include "document/commands.h"
+#include "document/messages.h"
+#include "ui/big_disp.h"
+#include "ui_fixture.h"
+
+using namespace orvane::ui;
+using namespace orvane::ui::testing;
+using orvane::document::Answer;
+using orvane::document::Command;
+namespace messages = orvane::document::messages;
+
+Q_DECLARE_METATYPE(Command)
+
+namespace {
+
+const QColor kSourceColour(200, 60, 30);
+
+std::vector<std::uint8_t> PageBytes(orvane::document::COrvaneDoc& doc) {
+    return std::vector<std::uint8_t>(doc.pageBits.data(),
+                                     doc.pageBits.data() + doc.pageBits.size());
+}
+
+// Sends a drop of local files onto `target`.
+void DropFiles(QWidget& target, const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files) {
+        urls.append(QUrl::fromLocalFile(file));
+    }
+    data.setUrls(urls);
+    const QPointF at(target.width() / 2.0, target.height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+    Settle();
+}
+
+// Runs `whileOpen` on the next modal dialog once it is up, then closes it.
+void OnNextModal(const std::function<void(QWidget*)>& whileOpen) {
+    QTimer::singleShot(0, [whileOpen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        whileOpen(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        }
+    });
+}
+
+}  // namespace
+
+class ViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithGuideTextsAndBareTitle();
+    void enablesCommandsFromLastPaint_data();
+    void enablesCommandsFromLastPaint();
+    void drawsPictureBottomRightAndPageBottomLeft_data();
+    void drawsPictureBottomRightAndPageBottomLeft();
+    void discardClearsPanesAndShowsGuideTexts();
+    void progressStepsThroughEveryStageOfCreate();
+    void dropOfPictureOpensItAndMakesPage();
+    void dropOfAdjFileSetsSlidersOnly();
+    void toneReleaseRetonesWithoutFilteringAgain();
+    void patternReleaseMakesPageAgain();
+    void colorizeButtonBlendsPictureIntoPage();
+    void unchangedRepaintDoesNotRescale();
+    void doubleClickOnPaneOpensEnlargedView();
+    void doubleClickWithoutPageTellsToCreateFirst();
+    void helpOpensManualOnlyWhenPresent();
+};
+
+void ViewTest::startsWithGuideTextsAndBareTitle() {
+    AppFixture fixture;
+    QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : "));
+    QVERIFY(fixture.view().guideText1()->isVisible());
+    QVERIFY(fixture.view().guideText2()->isVisible());
+    QVERIFY(fixture.view().guideText1()->text().startsWith(QStringLiteral("操作説明　１\n\n")));
+    QVERIFY(fixture.view().guideText2()->text().endsWith(
+        QStringLiteral("「原画中止」ボタンを押すと、次の画像を入力出来ます。")));
+    QCOMPARE(fixture.view().patternSlider()->maximum(), 50);
+    QCOMPARE(fixture.view().patternSlider()->tickInterval(), 5);
+    QCOMPARE(fixture.view().patternSlider()->pageStep(), 2);
+    QCOMPARE(fixture.view().toneSlider()->maximum(), 255);
+    QCOMPARE(fixture.view().toneSlider()->tickInterval(), 15);
+    QCOMPARE(fixture.view().toneSlider()->singleStep(), 5);
+    QCOMPARE(fixture.view().patternSlider()->value(), 50);
+    QCOMPARE(fixture.view().toneSlider()->value(), 255);
+    QCOMPARE(fixture.view().progressBar()->maximum(), 100);
+    QCOMPARE(fixture.view().progressBar()->value(), 0);
+    QCOMPARE(fixture.view().resetButton()->text(), QStringLiteral("初期設定"));
+    QCOMPARE(fixture.view().colorizeButton()->text(), QStringLiteral("色付け"));
+}
+
+void ViewTest::enablesCommandsFromLastPaint_data() {
+    QTest::addColumn<int>("picture");  // 0 none, 1 picture without page, 2 picture and page
+    QTest::addColumn<bool>("printPicture");
+    QTest::addColumn<bool>("discardAndCreate");
+    QTest::addColumn<bool>("saveAndEnlarge");
+    QTest::addColumn<bool>("print");
+    QTest::newRow("no picture, page as target") << 0 << false << false << false << false;
+    QTest::newRow("no picture, picture as target") << 0 << true << false << false << false;
+    QTest::newRow("picture, page as target") << 1 << false << true << false << false;
+    QTest::newRow("picture, picture as target") << 1 << true << true << false << true;
+    QTest::newRow("page, page as target") << 2 << false << true << true << true;
+    QTest::newRow("page, picture as target") << 2 << true << true << true << true;
+}
+
+void ViewTest::enablesCommandsFromLastPaint() {
+    QFETCH(int, picture);
+    QFETCH(bool, printPicture);
+    QFETCH(bool, discardAndCreate);
+    QFETCH(bool, saveAndEnlarge);
+    QFETCH(bool, print);
+    AppFixture fixture;
+    if (picture > 0) {
+        fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+        QVERIFY(fixture.doc().HasPage());
+    }
+    if (picture == 1) {
+        // A picture whose page could not be made.
+        fixture.doc().pageBits.reset();
+        fixture.doc().pageHeader.reset();
+        fixture.doc().edgeBits.reset();
+        fixture.view().invalidate();
+        Settle();
+    }
+    if (printPicture) {
+        fixture.trigger(Command::TogglePrintSource);
+        QCOMPARE(fixture.messages.back(), std::string(messages::kPrintSourceSelected));
+    }
+    CMainFrame& frame = fixture.frame();
+    QCOMPARE(frame.action(Command::DiscardPicture)->isEnabled(), discardAndCreate);
+    QCOMPARE(frame.action(Command::CreatePage)->isEnabled(), discardAndCreate);
+    QCOMPARE(frame.action(Command::SavePage)->isEnabled(), saveAndEnlarge);
+    QCOMPARE(frame.action(Command::SavePageWithPicture)->isEnabled(), saveAndEnlarge);
+    QCOMPARE(frame.action(Command::ShowEnlarged)->isEnabled(), saveAndEnlarge);
+    QCOMPARE(frame.action(Command::Print)->isEnabled(), print);
+    QCOMPARE(frame.action(Command::PrintPreview)->isEnabled(), print);
+    QCOMPARE(frame.action(Command::TogglePrintSource)->isChecked(), !printPicture);
+    QVERIFY(frame.action(Command::ToggleAutoCreate)->isChecked());
+    for (Command always : {Command::OpenPicture, Command::ReadAdjData, Command::ShowManual,
+                           Command::SavePreset1, Command::SavePreset3, Command::LoadPreset2,
+                           Command::PrintSetup, Command::About, Command::Exit}) {
+        QVERIFY2(frame.action(always)->isEnabled(), qPrintable(frame.action(always)->text()));
+    }
+}
+
+void ViewTest::drawsPictureBottomRightAndPageBottomLeft_data() {
+    // Sizes in units of the pane: the pane's own size is found at run time.
+    QTest::addColumn<double>("relativeW");
+    QTest::addColumn<double>("relativeH");
+    QTest::newRow("wide") << 1.5 << 0.4;
+    QTest::newRow("tall") << 0.3 << 1.2;
+    QTest::newRow("exactly the pane's shape") << 1.0 << 1.0;
+    QTest::newRow("small, enlarged") << 0.1 << 0.05;
+}
+
+void ViewTest::drawsPictureBottomRightAndPageBottomLeft() {
+    QFETCH(double, relativeW);
+    QFETCH(double, relativeH);
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    const QRect left = view.picturePaneGeometry();
+    const QRect right = view.pagePaneGeometry();
+    const int w = static_cast<int>(left.width() * relativeW);
+    const int h = static_cast<int>(left.height() * relativeH);
+    // One colour: no outlines, so the page is white throughout.
+    fixture.openByCommand(WriteSolidPicture(fixture.path("p.bmp"), w, h, kSourceColour));
+    QVERIFY(fixture.doc().HasPage());
+    QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : p.bmp"));
+    QVERIFY(!view.guideText1()->isVisible());
+
+    const Fit fit = FitPicture(left.width(), left.height(), w, h);
+    QCOMPARE(view.fit().drawWidth, fit.drawWidth);
+    QCOMPARE(view.fit().drawHeight, fit.drawHeight);
+    const QImage shot = view.grab().toImage();
+    QCOMPARE(BoundsOf(shot, left, kSourceColour.rgb()),
+             QRect(left.right() + 1 - fit.drawWidth, left.bottom() + 1 - fit.drawHeight,
+                   fit.drawWidth, fit.drawHeight));
+    QCOMPARE(
+        BoundsOf(shot, right, qRgb(255, 255, 255)),
+        QRect(right.left(), right.bottom() + 1 - fit.drawHeight, fit.drawWidth, fit.drawHeight));
+}
+
+void ViewTest::discardClearsPanesAndShowsGuideTexts() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.openByCommand(WriteSolidPicture(fixture.path("p.bmp"), 100, 80, kSourceColour));
+    fixture.answers = {Answer::No};
+    fixture.trigger(Command::DiscardPicture);
+    QCOMPARE(fixture.questions.back(), std::string(messages::kAskSaveBeforeDiscard));
+    QVERIFY(!fixture.doc().HasPicture());
+    QVERIFY(view.guideText1()->isVisible());
+    QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : "));
+    // The erase leaves nothing of the picture behind.
+    QVERIFY(
+        BoundsOf(view.grab().toImage(), view.picturePaneGeometry(), kSourceColour.rgb()).isEmpty());
+    QVERIFY(!fixture.frame().action(Command::SavePage)->isEnabled());
+}
+
+void ViewTest::progressStepsThroughEveryStageOfCreate() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 64, 48));
+    QList<int> seen;
+    connect(&view, &COrvaneView::painted, this,
+            [&seen, &view] { seen.append(view.progressBar()->value()); });
+    fixture.trigger(Command::CreatePage);
+    QVERIFY(seen.size() >= 7);
+    // Every stage is painted at once, the bar then stays at 100 (the last paint re-tones).
+    QCOMPARE(seen.mid(0, 6), (QList<int>{1, 10, 30, 50, 70, 100}));
+    for (int later : seen.mid(6)) {
+        QCOMPARE(later, 100);
+    }
+    QCOMPARE(view.progressBar()->value(), 100);
+}
+
+void ViewTest::dropOfPictureOpensItAndMakesPage() {
+    AppFixture fixture;
+    const QString first = WriteCheckerPicture(fixture.path("first.bmp"), 50, 40);
+    const QString second = WriteCheckerPicture(fixture.path("second.bmp"), 50, 40);
+    DropFiles(fixture.view(), {first, second});
+    QVERIFY(fixture.doc().HasPage());
+    QCOMPARE(QString::fromStdString(fixture.doc().picturePath.string()), first);
+    QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : first.bmp"));
+    QCOMPARE(fixture.frame().recentFiles(), QStringList{first});
+    QVERIFY(fixture.frame().action(Command::SavePage)->isEnabled());
+}
+
+void ViewTest::dropOfAdjFileSetsSlidersOnly() {
+    AppFixture fixture;
+    const QString adj = fixture.path("values.adj");
+    QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 20, 100));
+    DropFiles(fixture.view(), {adj});
+    QCOMPARE(fixture.view().patternSlider()->value(), 20);
+    QCOMPARE(fixture.view().toneSlider()->value(), 100);
+    QCOMPARE(fixture.doc().pattern, 20);
+    QVERIFY(!fixture.doc().HasPicture());
+    QVERIFY(fixture.frame().recentFiles().isEmpty());
+    QVERIFY(fixture.messages.empty() ||
+            fixture.messages.back() == std::string(messages::kScreenTooSmall));
+}
+
+void ViewTest::toneReleaseRetonesWithoutFilteringAgain() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 64, 48));
+    const std::vector<std::uint8_t> before = PageBytes(fixture.doc());
+    QList<int> seen;
+    connect(&view, &COrvaneView::painted, this,
+            [&seen, &view] { seen.append(view.progressBar()->value()); });
+
+    // Keyboard moves alone change nothing but the slider.
+    ReleaseSlider* slider = view.toneSlider();
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Left);
+    Settle();
+    QCOMPARE(slider->value(), 250);
+    QCOMPARE(fixture.doc().state().lineTone, 255);
+    QVERIFY(PageBytes(fixture.doc()) == before);
+
+    // A click on the groove left of the handle pages down; its release re-tones.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(3, slider->height() / 2));
+    Settle();
+    QVERIFY(slider->value() < 250);
+    QCOMPARE(fixture.doc().state().lineTone, slider->value());
+    QVERIFY(PageBytes(fixture.doc()) != before);
+    // No stage ran: the bar never showed a stage's progress.
+    QVERIFY(!seen.isEmpty());
+    for (int progress : seen) {
+        QVERIFY2(progress == 0, qPrintable(QString::number(progress)));
+    }
+}
+
+void ViewTest::patternReleaseMakesPageAgain() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 64, 48));
+    QList<int> seen;
+    connect(&view, &COrvaneView::painted, this,
+            [&seen, &view] { seen.append(view.progressBar()->value()); });
+    ReleaseSlider* slider = view.patternSlider();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(3, slider->height() / 2));
+    Settle();
+    QCOMPARE(fixture.doc().pattern, 48);
+    QVERIFY(seen.size() >= 6);
+    QCOMPARE(seen.mid(0, 6), (QList<int>{1, 10, 30, 50, 70, 100}));
+}
+
+void ViewTest::colorizeButtonBlendsPictureIntoPage() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.openByCommand(WriteSolidPicture(fixture.path("p.bmp"), 90, 60, kSourceColour));
+    const QRect right = view.pagePaneGeometry();
+    QTest::mouseClick(view.colorizeButton(), Qt::LeftButton);
+    Settle();
+    QCOMPARE(fixture.doc().state().colorize, 1);
+    // White blended with the picture's colour: the page's own pixel, wherever it is drawn.
+    const std::uint8_t* first = fixture.doc().pageBits.data();
+    const QRgb blended = qRgb(first[2], first[1], first[0]);
+    QVERIFY(blended != qRgb(255, 255, 255));
+    const QImage shot = view.grab().toImage();
+    QCOMPARE(BoundsOf(shot, right, qRgb(255, 255, 255)), QRect());
+    QVERIFY(!BoundsOf(shot, right, blended).isEmpty());
+}
+
+void ViewTest::unchangedRepaintDoesNotRescale() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 640, 480));
+    const std::uint64_t scaled = view.scaleCount();
+    view.repaint();
+    fixture.frame().repaint();
+    Settle();
+    QCOMPARE(view.scaleCount(), scaled);
+}
+
+void ViewTest::doubleClickOnPaneOpensEnlargedView() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("cat.bmp"), 64, 48));
+    QString caption;
+    Fit fit;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<BigDisp*>(modal);
+        QVERIFY(dialog != nullptr);
+        dialog->grab();  // the first paint sets the caption
+        caption = dialog->windowTitle();
+        fit = dialog->fit();
+    });
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, view.picturePaneGeometry().center());
+    QCOMPARE(caption, QStringLiteral("ぬり絵拡大画像 : cat.bmp"));
+    QVERIFY(fit.drawWidth > 64);
+    QVERIFY(fixture.doc().HasPage());
+}
+
+void ViewTest::doubleClickWithoutPageTellsToCreateFirst() {
+    AppFixture fixture;
+    fixture.messages.clear();
+    QTest::mouseDClick(&fixture.view(), Qt::LeftButton, {},
+                       fixture.view().pagePaneGeometry().center());
+    QCOMPARE(fixture.messages,
+             std::vector<std::string>{std::string(messages::kCreatePageBeforeEnlarging)});
+    // A double click on a button is the button's.
+    fixture.messages.clear();
+    QTest::mouseDClick(fixture.view().colorizeButton(), Qt::LeftButton);
+    QVERIFY(fixture.messages.empty());
+}
+
+void ViewTest::helpOpensManualOnlyWhenPresent() {
+    AppFixture fixture;
+    const QString missing = fixture.path("nothing-here");
+    const QString installed = fixture.path("share");
+    QDir().mkpath(installed);
+    fixture.view().manualFolders = {missing, installed};
+    fixture.messages.clear();
+    fixture.trigger(Command::ShowManual);
+    QVERIFY(fixture.openedUrls.empty());
+    QVERIFY(fixture.messages.empty());
+
+    QFile manual(installed + QStringLiteral("/nurie_manual.pdf"));
+    QVERIFY(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    fixture.trigger(Command::ShowManual);
+    QCOMPARE(fixture.openedUrls.size(), std::size_t{1});
+    QCOMPARE(fixture.openedUrls.front(), QUrl::fromLocalFile(manual.fileName()));
+}
+
+QTEST_MAIN(ViewTest)
+#include "view_test.moc"
