@@ -1,0 +1,361 @@
+// The application shell: the main window's menu, tool bar and size, the recent-file list, the
+// command line, the ways out, the About box and the enlarged view's ways of closing.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include "document/commands.h"
+#include "document/messages.h"
+#include "ui/about_dlg.h"
+#include "ui/big_disp.h"
+#include "ui_fixture.h"
+
+using namespace orvane::ui;
+using namespace orvane::ui::testing;
+using orvane::document::Answer;
+using orvane::document::Command;
+namespace messages = orvane::document::messages;
+
+namespace {
+
+// A menu's entries: the text of each item, "-" for a separator.
+QStringList EntriesOf(const QMenu* menu) {
+    QStringList entries;
+    for (const QAction* action : menu->actions()) {
+        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return entries;
+}
+
+QMenu* MenuTitled(QMainWindow& frame, const QString& title) {
+    for (QAction* action : frame.menuBar()->actions()) {
+        if (action->text() == title) {
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void menuFollowsCommandTable();
+    void toolBarHasTwelveButtonsInOrder();
+    void toolBarToggleHidesBarAndKeepsWindowSize();
+    void windowIsFixedWithoutMaximiseOrStatusBar();
+    void recentFilesListNewestFirstAndPersist();
+    void recentFileEntryOpensLikeOpenCommand();
+    void commandLinePictureOpensAtOnce();
+    void exitCommandAsksAndEnds_data();
+    void exitCommandAsksAndEnds();
+    void closeBoxAsksSaveModified();
+    void aboutButtonsOpenAddressesFromSettings();
+    void enlargedViewFitsPageBottomLeft_data();
+    void enlargedViewFitsPageBottomLeft();
+    void enlargedViewClosesEveryWay_data();
+    void enlargedViewClosesEveryWay();
+};
+
+void ShellTest::menuFollowsCommandTable() {
+    AppFixture fixture;
+    QStringList titles;
+    for (QAction* action : fixture.frame().menuBar()->actions()) {
+        titles.append(action->text());
+    }
+    QCOMPARE(titles,
+             (QStringList{"ファイル", "編集", "調整の保存", "調整の読込", "表示", "ヘルプ"}));
+    CMainFrame& frame = fixture.frame();
+    QCOMPARE(EntriesOf(MenuTitled(frame, "ファイル")),
+             (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "ぬり絵保存(原画付)", "-",
+                          "指定画像を印刷", "印刷の切替（ぬり絵←→原画）", "印刷プレビュー",
+                          "プリンタの設定", "-", "最近使ったファイル", "-", "ぬり絵の終了"}));
+    QCOMPARE(EntriesOf(MenuTitled(frame, "編集")),
+             (QStringList{"原画中止", "-", "ぬり絵作成", "自動作成モードの切替え"}));
+    QCOMPARE(EntriesOf(MenuTitled(frame, "調整の保存")),
+             (QStringList{"調整 1", "調整 2", "調整 3"}));
+    QCOMPARE(EntriesOf(MenuTitled(frame, "調整の読込")),
+             (QStringList{"調整 1", "調整 2", "調整 3"}));
+    QCOMPARE(EntriesOf(MenuTitled(frame, "表示")), QStringList{"ツールバー"});
+    QCOMPARE(EntriesOf(MenuTitled(frame, "ヘルプ")),
+             (QStringList{"操作説明", "-", "バージョン情報"}));
+    // The placeholder is greyed; the presets go to their own commands.
+    const QAction* placeholder = MenuTitled(frame, "ファイル")->actions().at(10);
+    QVERIFY(!placeholder->isEnabled());
+    QCOMPARE(MenuTitled(frame, "調整の読込")->actions().at(1)->data().toInt(), 1019);
+    QCOMPARE(MenuTitled(frame, "調整の保存")->actions().at(2)->data().toInt(), 1017);
+}
+
+void ShellTest::toolBarHasTwelveButtonsInOrder() {
+    AppFixture fixture;
+    QList<int> order;
+    QStringList tips;
+    for (QAction* action : fixture.frame().toolBar()->actions()) {
+        order.append(action->isSeparator() ? 0 : action->data().toInt());
+        if (!action->isSeparator()) {
+            tips.append(action->toolTip());
+            QVERIFY(!action->icon().isNull());
+        }
+    }
+    QCOMPARE(order, (QList<int>{32787, 32785, 1010, 0, 1014, 32784, 1012, 32781, 0, 32789, 32774,
+                                32788, 57606, 0, 1013}));
+    QCOMPARE(tips, (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "原画中止",
+                                "ぬり絵の拡大表示", "ぬり絵作成", "自動作成モードの切り替え",
+                                "指定画像を印刷", "印刷の切替（ぬり絵←→原画）", "印刷プレビュー",
+                                "プリンタの設定", "操作説明"}));
+    QCOMPARE(fixture.frame().toolBar()->iconSize(), QSize(16, 15));
+    // The enlarged view is on the tool bar only.
+    for (QAction* menu : fixture.frame().menuBar()->actions()) {
+        QVERIFY(!menu->menu()->actions().contains(fixture.frame().action(Command::ShowEnlarged)));
+    }
+}
+
+void ShellTest::toolBarToggleHidesBarAndKeepsWindowSize() {
+    AppFixture fixture;
+    CMainFrame& frame = fixture.frame();
+    QAction* toggle = frame.action(Command::ToggleToolBar);
+    QVERIFY(toggle->isCheckable());
+    QVERIFY(toggle->isChecked());
+    const QSize size = frame.size();
+    const int formTop = frame.view()->y();
+    toggle->trigger();
+    Settle();
+    QVERIFY(!frame.toolBar()->isVisible());
+    QVERIFY(!toggle->isChecked());
+    QCOMPARE(frame.size(), size);
+    QVERIFY(frame.view()->y() < formTop);
+    toggle->trigger();
+    Settle();
+    QVERIFY(frame.toolBar()->isVisible());
+    QVERIFY(toggle->isChecked());
+}
+
+void ShellTest::windowIsFixedWithoutMaximiseOrStatusBar() {
+    AppFixture fixture;
+    CMainFrame& frame = fixture.frame();
+    QCOMPARE(frame.minimumSize(), frame.maximumSize());
+    QVERIFY(frame.width() <= 1024 && frame.height() <= 768);
+    QVERIFY(!(frame.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(frame.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(frame.findChild<QStatusBar*>() == nullptr);
+    // The whole form is below the bars, inside the window.
+    QVERIFY(frame.view()->geometry().bottom() < frame.height());
+    QVERIFY(frame.view()->height() >= frame.view()->formSize().height());
+}
+
+void ShellTest::recentFilesListNewestFirstAndPersist() {
+    QString config;
+    QStringList expected;
+    {
+        AppFixture fixture;
+        const QString a = WriteCheckerPicture(fixture.path("a.bmp"), 40, 30);
+        const QString b = WriteCheckerPicture(fixture.path("b.bmp"), 40, 30);
+        fixture.openByCommand(a);
+        fixture.answers = {Answer::No};
+        fixture.openByCommand(b);
+        expected = QStringList{b, a};
+        QCOMPARE(fixture.frame().recentFiles(), expected);
+        const QStringList entries = EntriesOf(MenuTitled(fixture.frame(), "ファイル"));
+        QCOMPARE(entries.mid(10, 3), (QStringList{"&1 " + b, "&2 " + a, "-"}));
+        QSettings stored(fixture.configDir() + "/orvane.conf", QSettings::IniFormat);
+        QCOMPARE(stored.value("RecentFileList/File1").toString(), b);
+        QCOMPARE(stored.value("RecentFileList/File2").toString(), a);
+
+        // Another start with the same settings shows the same list.
+        COrvaneApp again(fixture.configDir());
+        again.host().messageHook = [](std::string_view) {};
+        again.InitInstance({});
+        QCOMPARE(again.mainFrame()->recentFiles(), expected);
+    }
+}
+
+void ShellTest::recentFileEntryOpensLikeOpenCommand() {
+    AppFixture fixture;
+    const QString a = WriteCheckerPicture(fixture.path("a.bmp"), 40, 30);
+    const QString b = WriteCheckerPicture(fixture.path("b.bmp"), 40, 30);
+    fixture.openByCommand(a);
+    fixture.answers = {Answer::No};
+    fixture.openByCommand(b);
+    // The entry for a: the save question first, then a is open with its page.
+    fixture.answers = {Answer::No};
+    fixture.questions.clear();
+    MenuTitled(fixture.frame(), "ファイル")->actions().at(11)->trigger();
+    Settle();
+    QCOMPARE(fixture.questions,
+             std::vector<std::string>{std::string(messages::kAskSaveBeforeOpen)});
+    QCOMPARE(QString::fromStdString(fixture.doc().picturePath.string()), a);
+    QVERIFY(fixture.doc().HasPage());
+    QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : a.bmp"));
+    QCOMPARE(fixture.frame().recentFiles(), (QStringList{a, b}));
+
+    // An entry whose file is gone leaves the list after the reader's notice.
+    QFile::remove(b);
+    fixture.answers = {Answer::No};
+    MenuTitled(fixture.frame(), "ファイル")->actions().at(11)->trigger();
+    Settle();
+    QCOMPARE(fixture.frame().recentFiles(), QStringList{a});
+}
+
+void ShellTest::commandLinePictureOpensAtOnce() {
+    QTemporaryDir folder;
+    const QString picture = WriteCheckerPicture(folder.filePath("cat.bmp"), 40, 30);
+    AppFixture fixture({picture});
+    QVERIFY(fixture.doc().HasPage());
+    QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : cat.bmp"));
+    QCOMPARE(fixture.frame().recentFiles(), QStringList{picture});
+    QVERIFY(fixture.frame().action(Command::SavePage)->isEnabled());
+}
+
+void ShellTest::exitCommandAsksAndEnds_data() {
+    QTest::addColumn<bool>("withPage");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("no page, no question") << false << -1 << true;
+    QTest::newRow("page, No") << true << static_cast<int>(Answer::No) << true;
+    QTest::newRow("page, Cancel") << true << static_cast<int>(Answer::Cancel) << false;
+}
+
+void ShellTest::exitCommandAsksAndEnds() {
+    QFETCH(bool, withPage);
+    QFETCH(int, answer);
+    QFETCH(bool, ends);
+    AppFixture fixture;
+    if (withPage) {
+        fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+        fixture.answers = {static_cast<Answer>(answer)};
+    }
+    QVERIFY(fixture.frame().isVisible());
+    fixture.trigger(Command::Exit);
+    QCOMPARE(fixture.questions.size(), std::size_t{withPage ? 1u : 0u});
+    if (withPage) {
+        QCOMPARE(fixture.questions.front(), std::string(messages::kAskSaveBeforeExit));
+    }
+    // The window closes without asking a second time.
+    QCOMPARE(fixture.frame().isVisible(), !ends);
+    QCOMPARE(fixture.questions.size(), std::size_t{withPage ? 1u : 0u});
+}
+
+void ShellTest::closeBoxAsksSaveModified() {
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    fixture.answers = {Answer::Cancel};
+    QVERIFY(!fixture.frame().close());
+    QVERIFY(fixture.frame().isVisible());
+    QCOMPARE(fixture.questions.back(), std::string(messages::kAskSaveBeforeExit));
+    fixture.answers = {Answer::No};
+    QVERIFY(fixture.frame().close());
+    QVERIFY(!fixture.doc().HasPicture());
+}
+
+void ShellTest::aboutButtonsOpenAddressesFromSettings() {
+    AppFixture fixture;
+    CAboutDlg defaults(fixture.app().host(), fixture.app().settings());
+    QCOMPARE(defaults.homePageUrl, QString::fromUtf8(kDefaultHomePageUrl));
+    QCOMPARE(defaults.authorPageUrl, QString::fromUtf8(kDefaultAuthorPageUrl));
+    QVERIFY(defaults.windowTitle() == QStringLiteral("バージョン情報"));
+
+    fixture.app().settings().setValue("About/HomePage", "https://home.test/");
+    fixture.app().settings().setValue("About/AuthorPage", "https://author.test/");
+    CAboutDlg about(fixture.app().host(), fixture.app().settings());
+    about.show();
+    fixture.messages.clear();
+    QTest::mouseClick(about.homePageButton(), Qt::LeftButton);
+    QCOMPARE(fixture.openedUrls.back(), QUrl("https://home.test/"));
+    QVERIFY(fixture.messages.empty());
+    fixture.urlsOpen = false;
+    QTest::mouseClick(about.authorPageButton(), Qt::LeftButton);
+    QCOMPARE(fixture.openedUrls.back(), QUrl("https://author.test/"));
+    QCOMPARE(fixture.messages, std::vector<std::string>{std::string(messages::kCannotOpenWebPage)});
+    QVERIFY(about.isVisible());
+}
+
+namespace {
+
+// A page block of one colour, bottom-up rows.
+std::vector<std::uint8_t> SolidPage(int w, int h, QColor colour) {
+    const std::size_t stride = static_cast<std::size_t>(orvane::picture::StrideFor(w));
+    std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = bits.data() + static_cast<std::size_t>(y) * stride + 3 * x;
+            p[0] = static_cast<std::uint8_t>(colour.blue());
+            p[1] = static_cast<std::uint8_t>(colour.green());
+            p[2] = static_cast<std::uint8_t>(colour.red());
+        }
+    }
+    return bits;
+}
+
+}  // namespace
+
+void ShellTest::enlargedViewFitsPageBottomLeft_data() {
+    QTest::addColumn<double>("relativeW");
+    QTest::addColumn<double>("relativeH");
+    QTest::newRow("wide") << 2.0 << 0.5;
+    QTest::newRow("tall") << 0.25 << 1.5;
+    QTest::newRow("frame's shape") << 1.0 << 1.0;
+    QTest::newRow("small, enlarged") << 0.1 << 0.08;
+}
+
+void ShellTest::enlargedViewFitsPageBottomLeft() {
+    QFETCH(double, relativeW);
+    QFETCH(double, relativeH);
+    const QColor colour(10, 200, 90);
+    BigDisp dialog;
+    const QRect frame = dialog.framePaneGeometry();
+    const int w = static_cast<int>(frame.width() * relativeW);
+    const int h = static_cast<int>(frame.height() * relativeH);
+    const std::vector<std::uint8_t> bits = SolidPage(w, h, colour);
+    const orvane::picture::HeaderBlock header =
+        orvane::picture::MakeHeaderBlock(orvane::picture::FillInfoHeader(w, h));
+    dialog.pageBits = bits.data();
+    dialog.pageHeader = &header;
+    dialog.pictureWidth = w;
+    dialog.pictureHeight = h;
+    dialog.caption = QStringLiteral("ぬり絵拡大画像 : x.bmp");
+    dialog.show();
+    const QImage shot = dialog.grab().toImage();
+    const Fit fit = FitPicture(frame.width(), frame.height(), w, h);
+    QCOMPARE(dialog.fit().drawWidth, fit.drawWidth);
+    QCOMPARE(
+        BoundsOf(shot, frame, colour.rgb()),
+        QRect(frame.left(), frame.bottom() + 1 - fit.drawHeight, fit.drawWidth, fit.drawHeight));
+    QCOMPARE(dialog.windowTitle(), dialog.caption);
+}
+
+void ShellTest::enlargedViewClosesEveryWay_data() {
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"button", "right click", "double click", "Esc", "close box"}) {
+        QTest::newRow(way) << QString::fromLatin1(way);
+    }
+}
+
+void ShellTest::enlargedViewClosesEveryWay() {
+    QFETCH(QString, way);
+    BigDisp dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint inside = dialog.framePaneGeometry().center();
+    if (way == "button") {
+        QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
+    } else if (way == "right click") {
+        QTest::mousePress(&dialog, Qt::RightButton, {}, inside);
+    } else if (way == "double click") {
+        QTest::mouseDClick(&dialog, Qt::LeftButton, {}, inside);
+    } else if (way == "Esc") {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    } else {
+        dialog.close();
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), static_cast<int>(QDialog::Rejected));
+}
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
