@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,35 @@ void OpenToOthers(const std::filesystem::path& path) {
                                             std::filesystem::perms::group_exec,
                                      std::filesystem::perm_options::add);
     }
+}
+
+SmallDisk::SmallDisk(const std::filesystem::path& folder, std::size_t bytes) : folder_(folder) {
+    std::filesystem::create_directories(folder_);
+    if (::geteuid() != 0) {
+        return;
+    }
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) {
+        ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+}
+
+void SmallDisk::fill(const std::string& name) const {
+    std::FILE* file = std::fopen((folder_ / name).c_str(), "wb");
+    if (file == nullptr) {
+        return;
+    }
+    const std::vector<char> block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) {
+    }
+    // What is left is smaller than a block: fill it byte by byte.
+    while (std::fputc('x', file) != EOF && std::fflush(file) == 0) {
+    }
+    std::fclose(file);
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {

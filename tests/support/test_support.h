@@ -43,6 +43,24 @@ bool RunUnprivileged(const std::function<bool()>& attempt);
 // Makes `path` and the folders above it, up to the temporary folder, reachable by others.
 void OpenToOthers(const std::filesystem::path& path);
 
+// A small tmpfs mounted over an empty folder for as long as the object lives, to run out of
+// disk space for real. Mounting needs root: without it `mounted()` is false and the test is to
+// be skipped.
+class SmallDisk {
+public:
+    SmallDisk(const std::filesystem::path& folder, std::size_t bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    // Fills the free space with a file named `name` until nothing more can be written.
+    void fill(const std::string& name) const;
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+};
+
 struct Bgr {
     std::uint8_t b = 0, g = 0, r = 0;
     bool operator==(const Bgr&) const = default;
