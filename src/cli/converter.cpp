@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "adjust/adj_file.h"
+#include "cli/streamed_page.h"
 #include "document/composite.h"
 #include "document/document_host.h"
 #include "document/messages.h"
@@ -122,7 +123,6 @@ std::string writeFailure(PageFormat format, const picture::WriteResult& written)
     return reason;
 }
 
-
 }  // namespace
 
 ConversionJob NamesFor(const fs::path& input, const ConvertOptions& options) {
@@ -229,6 +229,28 @@ std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
     if (!document::IsPictureName(job.input)) {
         return std::string(document::messages::kUnsupportedFileType);
     }
+    const unsigned threads = options.threads.value_or(1);
+    try {
+        // A JPEG page of a JPEG picture alone is made row by row; a BMP picture, a picture to be
+        // turned upright and a page with its picture need the picture whole.
+        if (!document::IsBmpName(job.input) && options.format == PageFormat::Jpg &&
+            !job.composite) {
+            const Values values = ValuesFor(job.input, options, base);
+            const std::optional<std::string> failure = WriteStreamedJpegPage(
+                job.input, job.page, {values.pattern, values.lineTone, options.colorize}, threads);
+            if (failure) {
+                if (!failure->empty()) {
+                    return *failure;
+                }
+                if (job.adj && !adjust::WriteAdjFile(*job.adj, values.pattern, values.lineTone)) {
+                    return "cannot write " + job.adj->string();
+                }
+                return {};
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return std::string(document::messages::kOutOfMemory);
+    }
     CollectingHost host;
     engine::ConversionState state;
     document::COrvaneDoc doc(state, host, {});
@@ -244,7 +266,9 @@ std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
         state.setLineTone(values.lineTone);
         state.colorize = options.colorize ? 1 : 0;
         // Composed as a saved page is: toned, and blended with the picture when colorized.
-        engine::RunStages(state, /*toned=*/true);
+        engine::RunOptions run;
+        run.threads = static_cast<std::int32_t>(threads);
+        engine::RunStages(state, /*toned=*/true, {}, run);
         const picture::WriteResult page = writePicture(job.page, state.outputRows.data(),
                                                        state.width, state.height, options.format);
         if (!page.ok) {
@@ -292,6 +316,8 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     }
     std::vector<std::string> problems;
     const std::vector<ConversionJob> jobs = PlanJobs(options, problems);
+    ConvertOptions resolved = options;
+    resolved.threads = ThreadsPerPicture(options, jobs.size(), std::thread::hardware_concurrency());
     for (const auto& problem : problems) {
         err << "orvane-convert: " << problem << '\n';
     }
@@ -333,11 +359,11 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            report(jobs[i], ConvertOne(jobs[i], options, base));
+            report(jobs[i], ConvertOne(jobs[i], resolved, base));
         }
     };
-    const unsigned threads =
-        static_cast<unsigned>(std::min<std::size_t>(std::max(1u, options.jobs), std::max<std::size_t>(1, jobs.size())));
+    const unsigned threads = static_cast<unsigned>(
+        std::min<std::size_t>(std::max(1u, options.jobs), std::max<std::size_t>(1, jobs.size())));
     if (terminal && total > 0) {
         std::lock_guard lock(reportMutex);
         drawBar();

@@ -28,7 +28,8 @@ ConversionJob NamesFor(const std::filesystem::path& input, const ConvertOptions&
 // names every picture's files. A file name that is one of the pictures, or that an earlier
 // job already writes, gives the job a problem instead of being written. Folders without any
 // picture are reported in `problems`.
-std::vector<ConversionJob> PlanJobs(const ConvertOptions& options, std::vector<std::string>& problems);
+std::vector<ConversionJob> PlanJobs(const ConvertOptions& options,
+                                    std::vector<std::string>& problems);
 
 // The adjustment values a picture is converted with.
 struct Values {
@@ -42,8 +43,10 @@ struct Values {
 Values ValuesFor(const std::filesystem::path& input, const ConvertOptions& options,
                  const std::optional<Values>& base);
 
-// Converts one picture; returns an empty string on success, else the reason in the program's
-// words.
+// Converts one picture with options.threads threads (1 when unset); returns an empty string
+// on success, else the reason in the program's words. A JPEG page of a JPEG picture without
+// an EXIF orientation is made as a stream of rows (WriteStreamedJpegPage); every other page
+// from the picture read whole. Both ways give the same files.
 std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
                        const std::optional<Values>& base);
 

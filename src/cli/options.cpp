@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -41,6 +42,13 @@ std::string_view ExtensionOf(PageFormat format) {
     return "jpg";
 }
 
+unsigned ThreadsPerPicture(const ConvertOptions& options, std::size_t pictures, unsigned cores) {
+    if (options.threads) {
+        return *options.threads;
+    }
+    return pictures == 1 ? std::max(1u, cores) : 1u;
+}
+
 std::string UsageText() {
     return "Usage: orvane-convert [OPTION]... PICTURE|FOLDER...\n"
            "Turn BMP and JPEG pictures into coloring pages.\n"
@@ -64,6 +72,8 @@ std::string UsageText() {
            "  --format FORMAT   jpg (default), png or bmp\n"
            "  --out DIR         write the pages into DIR instead of beside each picture\n"
            "  --jobs N          convert N pictures at a time (default: the number of cores)\n"
+           "  --threads N       threads for each picture, 1 to 256 (default: the number of\n"
+           "                    cores for a single picture, else 1)\n"
            "  --help            show this text and exit\n"
            "\n"
            "Exit status: 0 when every picture was converted, 1 when any failed, 2 for a usage\n"
@@ -98,7 +108,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             value = std::string(arg.substr(equals + 1));
         }
         const bool takesValue = name == "--pattern" || name == "--tone" || name == "--format" ||
-                                name == "--out" || name == "--jobs" || name == "--adj";
+                                name == "--out" || name == "--jobs" || name == "--adj" ||
+                                name == "--threads";
         if (!takesValue) {
             if (value) {
                 return UsageError{std::string(name) + " takes no value"};
@@ -126,8 +137,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             }
             value = args[++i];
         }
-        if (name == "--pattern" || name == "--tone" || name == "--jobs") {
-            const std::int64_t low = name == "--jobs" ? 1 : 0;
+        if (name == "--pattern" || name == "--tone" || name == "--jobs" || name == "--threads") {
+            const bool count = name == "--jobs" || name == "--threads";
+            const std::int64_t low = count ? 1 : 0;
             const std::int64_t high = name == "--pattern" ? 50 : name == "--tone" ? 255 : 256;
             const auto number = parseInteger(*value);
             if (!number || *number < low || *number > high) {
@@ -137,8 +149,10 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
                 options.pattern = static_cast<std::int32_t>(*number);
             } else if (name == "--tone") {
                 options.lineTone = static_cast<std::int32_t>(*number);
-            } else {
+            } else if (name == "--jobs") {
                 options.jobs = static_cast<unsigned>(*number);
+            } else {
+                options.threads = static_cast<unsigned>(*number);
             }
         } else if (name == "--format") {
             if (*value == "jpg") {

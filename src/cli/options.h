@@ -1,10 +1,12 @@
 #pragma once
 // The command line of orvane-convert.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,6 +26,10 @@ struct ConvertOptions {
     PageFormat format = PageFormat::Jpg;
     std::optional<std::filesystem::path> outDir;
     unsigned jobs = 1;
+    // Threads for each picture (1..256); without --threads, all cores when the run converts a
+    // single picture and 1 otherwise, so that --jobs spreads many pictures over the cores
+    // while a lone picture still uses them all (ThreadsPerPicture).
+    std::optional<unsigned> threads;
     std::vector<std::filesystem::path> inputs;
 };
 
@@ -36,6 +42,10 @@ using ParsedCommand = std::variant<ConvertOptions, HelpRequest, UsageError>;
 
 // Parses the arguments after the program name. `defaultJobs` is used when --jobs is absent.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned defaultJobs);
+
+// The threads each picture is converted with: --threads when given, else `cores` (at least 1)
+// for a run of a single picture and 1 for a run of several.
+unsigned ThreadsPerPicture(const ConvertOptions& options, std::size_t pictures, unsigned cores);
 
 // The text that --help prints.
 std::string UsageText();

@@ -1,14 +1,5 @@
 #include "picture/jpeg_codec.h"
 
-// jpeglib.h uses FILE and size_t without including their headers.
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
-// clang-format off
-#include <jpeglib.h>
-#include <jerror.h>
-// clang-format on
-
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -19,106 +10,11 @@
 
 #include "fileio/atomic_file.h"
 #include "picture/exif.h"
+#include "picture/jpeg_internal.h"
 
 namespace orvane::picture {
-namespace {
+namespace jpeg_internal {
 
-// libjpeg reports a fatal error by calling error_exit, which must not return. Ours formats the
-// message while the codec state it describes still exists and jumps back to runGuarded.
-// Warnings and trace messages go through output_message; ours keeps the first warning's text
-// and prints nothing.
-struct ErrorManager {
-    jpeg_error_mgr pub;  // first member: libjpeg only sees this part
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-    char firstWarning[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void jumpOnError(j_common_ptr info) {
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    manager->pub.format_message(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-void keepFirstWarning(j_common_ptr info) {
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    if (manager->firstWarning[0] == '\0') {
-        manager->pub.format_message(info, manager->firstWarning);
-    }
-}
-
-void installErrorManager(ErrorManager& manager) {
-    jpeg_std_error(&manager.pub);
-    manager.pub.error_exit = jumpOnError;
-    manager.pub.output_message = keepFirstWarning;
-    manager.message[0] = '\0';
-    manager.firstWarning[0] = '\0';
-}
-
-// Runs `step`, a run of libjpeg calls, so that a fatal libjpeg error makes this return false
-// instead of ending the process. This is the only place that calls setjmp. Contract for
-// `step`: it creates no object with a destructor and allocates nothing itself, because the
-// longjmp out of libjpeg passes over its frame without unwinding it. Everything that owns
-// memory lives in the callers, outside the jump.
-template <typename Step>
-bool runGuarded(ErrorManager& manager, Step&& step) {
-    if (setjmp(manager.jump) != 0) {
-        return false;
-    }
-    step();
-    return true;
-}
-
-// A decompressor for one read. jpeg_destroy_decompress frees everything libjpeg allocated for
-// it, and is harmless on a zeroed struct whose creation failed or never happened.
-struct Decoder {
-    ErrorManager errors;
-    jpeg_decompress_struct info{};
-
-    Decoder() {
-        installErrorManager(errors);
-        info.err = &errors.pub;
-    }
-    ~Decoder() { jpeg_destroy_decompress(&info); }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-};
-
-struct Encoder {
-    ErrorManager errors;
-    jpeg_compress_struct info{};
-
-    Encoder() {
-        installErrorManager(errors);
-        info.err = &errors.pub;
-    }
-    ~Encoder() { jpeg_destroy_compress(&info); }
-    Encoder(const Encoder&) = delete;
-    Encoder& operator=(const Encoder&) = delete;
-};
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-ReadResult readFailure(PictureError error, std::string detail) {
-    ReadResult result;
-    result.error = error;
-    result.detail = std::move(detail);
-    return result;
-}
-
-ReadResult decoderFailure(const Decoder& decoder) {
-    // libjpeg running out of its own working memory is a shortage like any other.
-    const PictureError error = decoder.errors.pub.msg_code == JERR_OUT_OF_MEMORY
-                                   ? PictureError::OutOfMemory
-                                   : PictureError::JpegRead;
-    return readFailure(error, decoder.errors.message);
-}
-
-// The orientation recorded in the first EXIF block among the saved APP1 markers; 1 without
-// one. Other APP1 blocks (XMP, for one) start with another identifier and are passed over.
 int orientationOf(const jpeg_decompress_struct& info) {
     constexpr char kExifIdentifier[] = "Exif\0";  // with the array's own terminator: 6 bytes
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr;
@@ -149,6 +45,43 @@ void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
         bgr[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
         bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
     }
+}
+
+// jpeg_set_colorspace resets the sampling factors to 2×2 for luminance, so the full-resolution
+// chroma is set after it.
+void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height) {
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_YCbCr);
+    for (int c = 0; c < info.num_components; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_set_quality(&info, 80, TRUE);
+    info.write_JFIF_header = TRUE;
+    info.density_unit = 1;  // dots per inch
+    info.X_density = 762;
+    info.Y_density = 762;
+}
+
+}  // namespace jpeg_internal
+
+namespace {
+
+using namespace jpeg_internal;
+
+ReadResult readFailure(PictureError error, std::string detail) {
+    ReadResult result;
+    result.error = error;
+    result.detail = std::move(detail);
+    return result;
+}
+
+ReadResult decoderFailure(const Decoder& decoder) {
+    return readFailure(decoderError(decoder), decoder.errors.message);
 }
 
 // Where the pixel (x, y) of the upright picture comes from in the stored one, both counted
@@ -208,12 +141,7 @@ void reorient(const std::uint8_t* stored, std::int64_t width, std::int64_t heigh
 ReadResult decode(std::FILE* file) {
     Decoder decoder;
     jpeg_decompress_struct& info = decoder.info;
-    if (!runGuarded(decoder.errors, [&] {
-            jpeg_create_decompress(&info);
-            jpeg_stdio_src(&info, file);
-            jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
-            jpeg_read_header(&info, TRUE);
-        })) {
+    if (!runGuarded(decoder.errors, [&] { readHeader(info, file); })) {
         return decoderFailure(decoder);
     }
 
@@ -236,17 +164,12 @@ ReadResult decode(std::FILE* file) {
                                                           " pixels is too large");
     }
 
-    // Grey, YCbCr and RGB files come out as blue, green, red straight from libjpeg. Four
-    // components are fetched as CMYK (libjpeg turns YCCK into it) and converted here. Any other
-    // kind of file makes jpeg_start_decompress refuse the conversion.
-    const bool fourComponents =
-        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    info.out_color_space = fourComponents ? JCS_CMYK : JCS_EXT_BGR;
+    const bool fourComponents = hasFourComponents(info);
+    chooseOutput(info);
     if (!runGuarded(decoder.errors, [&] { jpeg_start_decompress(&info); })) {
         return decoderFailure(decoder);
     }
-    if (info.output_width != width || info.output_height != height ||
-        info.output_components != (fourComponents ? 4 : 3)) {
+    if (!outputAsChosen(info)) {
         return readFailure(PictureError::JpegRead, "unexpected output format");
     }
 
@@ -334,23 +257,7 @@ WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t*
         const bool written = runGuarded(encoder.errors, [&] {
             jpeg_create_compress(&info);
             jpeg_stdio_dest(&info, stream);
-            info.image_width = static_cast<JDIMENSION>(width);
-            info.image_height = static_cast<JDIMENSION>(height);
-            info.input_components = 3;
-            info.in_color_space = JCS_EXT_BGR;
-            jpeg_set_defaults(&info);
-            // jpeg_set_colorspace resets the sampling factors to 2×2 for luminance, so the
-            // full-resolution chroma is set after it.
-            jpeg_set_colorspace(&info, JCS_YCbCr);
-            for (int c = 0; c < info.num_components; ++c) {
-                info.comp_info[c].h_samp_factor = 1;
-                info.comp_info[c].v_samp_factor = 1;
-            }
-            jpeg_set_quality(&info, 80, TRUE);
-            info.write_JFIF_header = TRUE;
-            info.density_unit = 1;  // dots per inch
-            info.X_density = 762;
-            info.Y_density = 762;
+            setPageEncoding(info, width, height);
             jpeg_start_compress(&info, TRUE);
             // The first row in memory is the picture's bottom row, the JPEG's last scanline.
             while (info.next_scanline < info.image_height) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "adjust/adj_file.h"
@@ -56,7 +57,8 @@ Outcome runConvert(const TempDir& dir, const std::vector<std::string>& args) {
 // A picture with a dark square on a light ground: its page has outlines.
 picture::DibImage squarePicture(std::int32_t width, std::int32_t height) {
     return MakePicture(width, height, [&](std::int32_t x, std::int32_t y) {
-        const bool inside = x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4;
+        const bool inside =
+            x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4;
         return inside ? Bgr{40, 60, 200} : Bgr{230, 220, 210};
     });
 }
@@ -109,9 +111,8 @@ TEST(Converter, losslessPageHoldsExactlyWhatTheEngineComposes) {
     TempDir dir;
     const picture::DibImage image = squarePicture(37, 23);  // odd width: rows have fill bytes
     writeBmp(dir / "p.bmp", image);
-    const Outcome outcome =
-        runConvert(dir, {"--pattern", "20", "--tone", "200", "--colorize", "--format", "bmp",
-                         (dir / "p.bmp").string()});
+    const Outcome outcome = runConvert(dir, {"--pattern", "20", "--tone", "200", "--colorize",
+                                             "--format", "bmp", (dir / "p.bmp").string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
 
     const auto page = picture::ReadBmpFile(dir / "p_nri-c.bmp");
@@ -128,7 +129,8 @@ TEST(Converter, losslessPageHoldsExactlyWhatTheEngineComposes) {
         }
     }
     // And the page really has outlines of the line tone blended with the picture.
-    EXPECT_NE(std::count(expected.begin(), expected.end(), 255), static_cast<long>(expected.size()));
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 255),
+              static_cast<long>(expected.size()));
 
     // The PNG page starts with PNG's signature.
     ASSERT_EQ(runConvert(dir, {"--format", "png", (dir / "p.bmp").string()}).status, 0);
@@ -149,10 +151,11 @@ TEST(Converter, folderWithABrokenPictureConvertsTheOthersAndFails) {
     writeJpeg(dir / "pics" / "old_nri.jpg", squarePicture(8, 8));
     fs::create_directory(dir / "pages");
 
-    const Outcome outcome =
-        runConvert(dir, {"--jobs", "2", "--out", (dir / "pages").string(), (dir / "pics").string()});
+    const Outcome outcome = runConvert(
+        dir, {"--jobs", "2", "--out", (dir / "pages").string(), (dir / "pics").string()});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("broken.jpg: Error opening JPEG file"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("broken.jpg: Error opening JPEG file"), std::string::npos)
+        << outcome.err;
     std::vector<std::string> pages;
     for (const auto& entry : fs::directory_iterator(dir / "pages")) {
         pages.push_back(entry.path().filename().string());
@@ -168,14 +171,18 @@ TEST(Converter, reportsUnreadableAndUnsupportedPicturesByName) {
     testing::WriteBytes(dir / "flat.bmp", {'B', 'M', 0, 0});
     testing::WriteBytes(dir / "image.png", {0x89, 'P', 'N', 'G'});
     const Outcome outcome = runConvert(
-        dir, {(dir / "flat.bmp").string(), (dir / "image.png").string(), (dir / "gone.jpg").string()});
+        dir,
+        {(dir / "flat.bmp").string(), (dir / "image.png").string(), (dir / "gone.jpg").string()});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("flat.bmp: 画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。"),
+    EXPECT_NE(outcome.err.find(
+                  "flat.bmp: 画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。"),
               std::string::npos)
         << outcome.err;
-    EXPECT_NE(outcome.err.find("image.png: このファイル形式には対応していません。"), std::string::npos)
+    EXPECT_NE(outcome.err.find("image.png: このファイル形式には対応していません。"),
+              std::string::npos)
         << outcome.err;
-    EXPECT_NE(outcome.err.find("gone.jpg: Error opening JPEG file"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("gone.jpg: Error opening JPEG file"), std::string::npos)
+        << outcome.err;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"flat.bmp", "image.png"}));
 }
 
@@ -184,7 +191,8 @@ TEST(Converter, neverWritesOverAPictureItReads) {
     writeJpeg(dir / "cat.jpg", squarePicture(16, 16));
     writeJpeg(dir / "cat_nri.jpg", squarePicture(10, 10));  // a picture the user named so
     const auto before = ReadBytes(dir / "cat_nri.jpg");
-    const Outcome outcome = runConvert(dir, {(dir / "cat.jpg").string(), (dir / "cat_nri.jpg").string()});
+    const Outcome outcome =
+        runConvert(dir, {(dir / "cat.jpg").string(), (dir / "cat_nri.jpg").string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("cat_nri.jpg would overwrite a picture"), std::string::npos)
         << outcome.err;
@@ -197,7 +205,8 @@ TEST(Converter, neverWritesOverAPictureItReads) {
     writeJpeg(twins / "a.jpg", squarePicture(12, 12));
     const Outcome shared = runConvert(twins, {twins.path().string()});
     EXPECT_EQ(shared.status, 1);
-    EXPECT_NE(shared.err.find("already written for another picture"), std::string::npos) << shared.err;
+    EXPECT_NE(shared.err.find("already written for another picture"), std::string::npos)
+        << shared.err;
 }
 
 TEST(Converter, usageErrorsExitWithTwoAndHelpWithZero) {
@@ -213,7 +222,8 @@ TEST(Converter, unwritableOutputFolderFailsAndLeavesNothing) {
     TempDir dir;
     writeBmp(dir / "p.bmp", squarePicture(12, 12));
     testing::WriteBytes(dir / "file", {'x'});
-    const Outcome outcome = runConvert(dir, {"--out", (dir / "file" / "sub").string(), (dir / "p.bmp").string()});
+    const Outcome outcome =
+        runConvert(dir, {"--out", (dir / "file" / "sub").string(), (dir / "p.bmp").string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file", "p.bmp"}));
 }
@@ -238,7 +248,8 @@ TEST(FileNames, followThePictureStemFormatFolderAndOptions) {
 TEST(Converter, writesTheValuesUsedBesideThePageUnlessToldNotTo) {
     TempDir dir;
     writeBmp(dir / "p.bmp", squarePicture(12, 12));
-    ASSERT_EQ(runConvert(dir, {"--pattern", "7", "--tone", "99", (dir / "p.bmp").string()}).status, 0);
+    ASSERT_EQ(runConvert(dir, {"--pattern", "7", "--tone", "99", (dir / "p.bmp").string()}).status,
+              0);
     EXPECT_EQ(ReadBytes(dir / "p.adj"), ([] {
                   const std::string text = adjust::FormatAdj(7, 99);
                   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -300,8 +311,8 @@ TEST(Converter, pageWithPictureIsLaidOutAsTheWindowSavesIt) {
     const picture::DibImage tall = squarePicture(20, 30);
     writeBmp(dir / "wide.bmp", wide);
     writeBmp(dir / "tall.bmp", tall);
-    const Outcome outcome = runConvert(dir, {"--with-picture", "--colorize", "--format", "bmp",
-                                             "--no-adj", dir.path().string()});
+    const Outcome outcome = runConvert(
+        dir, {"--with-picture", "--colorize", "--format", "bmp", "--no-adj", dir.path().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(dir.entries(),
               (std::vector<std::string>{"tall.bmp", "tall_nri-c.bmp", "tall_nrie-c.bmp", "wide.bmp",
@@ -320,12 +331,84 @@ TEST(Converter, pageWithPictureIsLaidOutAsTheWindowSavesIt) {
             for (std::int32_t x = 0; x < image->width; ++x) {
                 const std::int32_t pageX = stacked ? x : image->width + x;
                 const std::int32_t pageY = stacked ? image->height + y : y;
-                ASSERT_EQ(testing::PixelAt(*composite.picture, x, y), testing::PixelAt(*image, x, y));
+                ASSERT_EQ(testing::PixelAt(*composite.picture, x, y),
+                          testing::PixelAt(*image, x, y));
                 ASSERT_EQ(testing::PixelAt(*composite.picture, pageX, pageY),
                           testing::PixelAt(*page.picture, x, y));
             }
         }
     }
+}
+
+// The JPEG page file the window's way gives: the picture read whole, a toned run, WriteJpegFile.
+std::vector<std::uint8_t> expectedJpegPage(const picture::DibImage& image, std::int32_t pattern,
+                                           std::int32_t tone, bool colorize, const TempDir& dir) {
+    const std::vector<std::uint8_t> rows = expectedPage(image, pattern, tone, colorize);
+    const fs::path path = dir / "expected.jpg";
+    EXPECT_TRUE(picture::WriteJpegFile(path, rows.data(), image.width, image.height).ok);
+    auto bytes = ReadBytes(path);
+    fs::remove(path);
+    return bytes;
+}
+
+TEST(Converter, jpegPagesAreTheSameForAnyThreadsWhetherStreamedOrNot) {
+    TempDir dir;
+    fs::create_directory(dir / "pics");
+    // Streamed: a photograph and a small JPEG. Read whole: a BMP picture and a JPEG that must
+    // be turned upright.
+    fs::copy_file(fs::path(ORVANE_SAMPLES_DIR) / "coffee.jpg", dir / "pics" / "coffee.jpg");
+    writeJpeg(dir / "pics" / "small.jpg", squarePicture(29, 17));
+    writeBmp(dir / "pics" / "square.bmp", squarePicture(33, 21));
+    const auto plain = ReadBytes(dir / "pics" / "small.jpg");
+    std::vector<std::uint8_t> turned(plain.begin(), plain.begin() + 2);
+    const std::vector<std::uint8_t> app1{
+        0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+        1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 8,   0,   0,  0, 0, 0, 0, 0};
+    turned.insert(turned.end(), app1.begin(), app1.end());
+    turned.insert(turned.end(), plain.begin() + 2, plain.end());
+    testing::WriteBytes(dir / "pics" / "turned.jpg", turned);
+
+    std::map<std::string, std::vector<std::uint8_t>> expected;
+    for (const char* name : {"coffee.jpg", "small.jpg", "turned.jpg"}) {
+        const auto read = picture::ReadJpegFile(dir / "pics" / name);
+        ASSERT_TRUE(read.ok()) << name;
+        expected[fs::path(name).stem().string() + "_nri-c.jpg"] =
+            expectedJpegPage(*read.picture, 30, 180, true, dir);
+    }
+    const auto bmp = picture::ReadBmpFile(dir / "pics" / "square.bmp");
+    ASSERT_TRUE(bmp.ok());
+    expected["square_nri-c.jpg"] = expectedJpegPage(*bmp.picture, 30, 180, true, dir);
+
+    for (const char* threads : {"1", "2", "3"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        const fs::path out = dir / (std::string("out") + threads);
+        const Outcome outcome = runConvert(
+            dir, {"--threads", threads, "--jobs", "2", "--colorize", "--pattern", "30", "--tone",
+                  "180", "--no-adj", "--out", out.string(), (dir / "pics").string()});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        for (const auto& [page, bytes] : expected) {
+            EXPECT_EQ(ReadBytes(out / page), bytes) << page;
+        }
+    }
+    // A lone picture takes every core by default; the page is the same.
+    const Outcome lone =
+        runConvert(dir, {"--colorize", "--pattern", "30", "--tone", "180", "--out",
+                         (dir / "lone").string(), (dir / "pics" / "coffee.jpg").string()});
+    ASSERT_EQ(lone.status, 0) << lone.err;
+    EXPECT_EQ(ReadBytes(dir / "lone" / "coffee_nri-c.jpg"), expected["coffee_nri-c.jpg"]);
+    const auto adj = adjust::ReadAdjFile(dir / "lone" / "coffee.adj");
+    ASSERT_TRUE(adj.has_value());
+    EXPECT_EQ(std::pair(*adj->pattern, *adj->lineTone), std::pair(30, 180));
+}
+
+TEST(Converter, streamedPageThatCannotBeWrittenLeavesNoAdjFile) {
+    TempDir dir;
+    writeJpeg(dir / "p.jpg", squarePicture(16, 16));
+    fs::create_directory(dir / "p_nri.jpg");  // a folder where the page should go
+    const Outcome outcome = runConvert(dir, {"--threads", "2", (dir / "p.jpg").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("p.jpg: Error storing JPEG file"), std::string::npos) << outcome.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"p.jpg", "p_nri.jpg"}));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ struct UsageCase {
     const char* problemMentions;  // a word the problem must name
 };
 
-void PrintTo(const UsageCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusedCommandLine : public ::testing::TestWithParam<UsageCase> {};
 
@@ -31,6 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"toneAbove", {"--tone", "256", "a.jpg"}, "--tone"},
                       UsageCase{"toneMissingValue", {"a.jpg", "--tone"}, "--tone"},
                       UsageCase{"jobsZero", {"--jobs", "0", "a.jpg"}, "--jobs"},
+                      UsageCase{"threadsZero", {"--threads", "0", "a.jpg"}, "--threads"},
+                      UsageCase{"threadsAbove", {"--threads=257", "a.jpg"}, "1 to 256"},
+                      UsageCase{"threadsNotNumber", {"--threads", "all", "a.jpg"}, "all"},
+                      UsageCase{"threadsMissingValue", {"a.jpg", "--threads"}, "--threads"},
                       UsageCase{"unknownFormat", {"--format", "gif", "a.jpg"}, "gif"},
                       UsageCase{"unknownLongOption", {"--fast", "a.jpg"}, "--fast"},
                       UsageCase{"unknownShortOption", {"-p", "3", "a.jpg"}, "-p"},
@@ -38,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, takesEveryOptionInBothForms) {
-    const auto parsed = ParseCommandLine({"--pattern", "0", "--tone=128", "--colorize", "--format",
-                                          "png", "--out=pages", "--jobs", "3", "--adj", "v.adj",
-                                          "--no-adj", "--with-picture", "a.jpg", "pics"},
-                                         8);
+    const auto parsed = ParseCommandLine(
+        {"--pattern", "0", "--tone=128", "--colorize", "--format", "png", "--out=pages", "--jobs",
+         "3", "--adj", "v.adj", "--no-adj", "--with-picture", "--threads=256", "a.jpg", "pics"},
+        8);
     const auto* options = std::get_if<ConvertOptions>(&parsed);
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->pattern, 0);
@@ -50,6 +56,7 @@ TEST(CommandLine, takesEveryOptionInBothForms) {
     EXPECT_EQ(options->format, PageFormat::Png);
     EXPECT_EQ(options->outDir, std::filesystem::path("pages"));
     EXPECT_EQ(options->jobs, 3u);
+    EXPECT_EQ(options->threads, 256u);
     EXPECT_EQ(options->adjFile, std::filesystem::path("v.adj"));
     EXPECT_FALSE(options->writeAdj);
     EXPECT_TRUE(options->withPicture);
@@ -69,7 +76,29 @@ TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
     EXPECT_EQ(options->format, PageFormat::Jpg);
     EXPECT_FALSE(options->outDir.has_value());
     EXPECT_EQ(options->jobs, 4u);
+    EXPECT_FALSE(options->threads.has_value());
     EXPECT_EQ(options->inputs, (std::vector<std::filesystem::path>{"--odd-name.jpg"}));
+}
+
+TEST(CommandLine, threadsPerPictureAreAllCoresForALonePictureElseOne) {
+    struct Case {
+        const char* name;
+        std::optional<unsigned> given;
+        std::size_t pictures;
+        unsigned cores;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"lone picture", std::nullopt, 1, 8, 8},  {"several pictures", std::nullopt, 40, 8, 1},
+        {"no picture", std::nullopt, 0, 8, 1},    {"cores unknown", std::nullopt, 1, 0, 1},
+        {"given for a lone picture", 3, 1, 8, 3}, {"given for several", 2, 40, 8, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertOptions options;
+        options.threads = c.given;
+        EXPECT_EQ(ThreadsPerPicture(options, c.pictures, c.cores), c.expected);
+    }
 }
 
 TEST(CommandLine, helpWinsOverEverythingElse) {

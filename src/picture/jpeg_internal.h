@@ -1,0 +1,151 @@
+#pragma once
+// Pieces shared by the whole-picture JPEG reader and writer and the row-streaming ones: the
+// error manager, the one guard that catches libjpeg's fatal errors, the page encoding settings
+// and the decoding of one row into blue, green, red. Internal to the picture library: only its
+// own sources include this header, since it pulls in jpeglib.h.
+
+// jpeglib.h uses FILE and size_t without including their headers.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "picture/dib.h"
+
+namespace orvane::picture::jpeg_internal {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return. Ours formats the
+// message while the codec state it describes still exists and jumps back to runGuarded.
+// Warnings and trace messages go through output_message; ours keeps the first warning's text
+// and prints nothing.
+struct ErrorManager {
+    jpeg_error_mgr pub;  // first member: libjpeg only sees this part
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    char firstWarning[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] inline void jumpOnError(j_common_ptr info) {
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    manager->pub.format_message(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+inline void keepFirstWarning(j_common_ptr info) {
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    if (manager->firstWarning[0] == '\0') {
+        manager->pub.format_message(info, manager->firstWarning);
+    }
+}
+
+inline void installErrorManager(ErrorManager& manager) {
+    jpeg_std_error(&manager.pub);
+    manager.pub.error_exit = jumpOnError;
+    manager.pub.output_message = keepFirstWarning;
+    manager.message[0] = '\0';
+    manager.firstWarning[0] = '\0';
+}
+
+// Runs `step`, a run of libjpeg calls, so that a fatal libjpeg error makes this return false
+// instead of ending the process. This is the only place that calls setjmp. Contract for
+// `step`: it creates no object with a destructor and allocates nothing itself, because the
+// longjmp out of libjpeg passes over its frame without unwinding it. Everything that owns
+// memory lives in the callers, outside the jump.
+template <typename Step>
+bool runGuarded(ErrorManager& manager, Step&& step) {
+    if (setjmp(manager.jump) != 0) {
+        return false;
+    }
+    step();
+    return true;
+}
+
+// A decompressor. jpeg_destroy_decompress frees everything libjpeg allocated for it, and is
+// harmless on a zeroed struct whose creation failed or never happened.
+struct Decoder {
+    ErrorManager errors;
+    jpeg_decompress_struct info{};
+
+    Decoder() {
+        installErrorManager(errors);
+        info.err = &errors.pub;
+    }
+    ~Decoder() { jpeg_destroy_decompress(&info); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+};
+
+struct Encoder {
+    ErrorManager errors;
+    jpeg_compress_struct info{};
+
+    Encoder() {
+        installErrorManager(errors);
+        info.err = &errors.pub;
+    }
+    ~Encoder() { jpeg_destroy_compress(&info); }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// The error a fatal decoder error stands for: libjpeg running out of its own working memory
+// is a shortage like any other, everything else a file that cannot be read.
+inline PictureError decoderError(const Decoder& decoder) {
+    return decoder.errors.pub.msg_code == JERR_OUT_OF_MEMORY ? PictureError::OutOfMemory
+                                                             : PictureError::JpegRead;
+}
+
+// Opens the stream of `decoder` on `file`, keeping the APP1 markers for the EXIF orientation,
+// and reads the header. To be called inside runGuarded.
+inline void readHeader(jpeg_decompress_struct& info, std::FILE* file) {
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+}
+
+// True when the file's rows are fetched as CMYK (four components; libjpeg turns YCCK into
+// CMYK) and converted by cmykRowToBgr; grey, YCbCr and RGB files come out as blue, green, red
+// straight from libjpeg. Any other kind of file makes jpeg_start_decompress refuse.
+inline bool hasFourComponents(const jpeg_decompress_struct& info) {
+    return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+}
+
+// Sets the output colour space for hasFourComponents; after jpeg_read_header, before
+// jpeg_start_decompress.
+inline void chooseOutput(jpeg_decompress_struct& info) {
+    info.out_color_space = hasFourComponents(info) ? JCS_CMYK : JCS_EXT_BGR;
+}
+
+// Whether jpeg_start_decompress produced the rows asked for.
+inline bool outputAsChosen(const jpeg_decompress_struct& info) {
+    return info.output_width == info.image_width && info.output_height == info.image_height &&
+           info.output_components == (hasFourComponents(info) ? 4 : 3);
+}
+
+// The orientation recorded in the first EXIF block among the saved APP1 markers; 1 without
+// one. Other APP1 blocks (XMP, for one) start with another identifier and are passed over.
+int orientationOf(const jpeg_decompress_struct& info);
+
+// Turns one decoded CMYK row into blue, green, red (see the definition for the arithmetic).
+void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted);
+
+// Sets up `info`, created with its destination in place, for a page of `width` × `height`
+// pixels given as blue, green, red rows: JFIF, YCbCr with every sampling factor 1×1, quality
+// 80 with the standard tables, density unit 1 with 762 × 762. To be called inside runGuarded,
+// before jpeg_start_compress. Both JPEG writers go through here, so they write the same bytes.
+void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height);
+
+}  // namespace orvane::picture::jpeg_internal

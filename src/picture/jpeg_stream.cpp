@@ -1,0 +1,209 @@
+#include "picture/jpeg_stream.h"
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "fileio/atomic_file.h"
+#include "picture/jpeg_internal.h"
+
+namespace orvane::picture {
+
+using namespace jpeg_internal;
+
+// The file is declared before the decompressor, so the decompressor is destroyed first.
+struct JpegRowReader::Codec {
+    FileHandle file;
+    Decoder decoder;
+    std::vector<JSAMPLE> cmykRow;  // the decoded row of a four-component file
+    bool fourComponents = false;
+    bool inverted = false;  // CMYK with an Adobe marker: values are amounts of light
+};
+
+JpegRowReader::JpegRowReader() = default;
+JpegRowReader::~JpegRowReader() = default;
+
+bool JpegRowReader::fail() {
+    failed_ = true;
+    error_ = decoderError(codec_->decoder);
+    detail_ = codec_->decoder.errors.message;
+    return false;
+}
+
+bool JpegRowReader::open(const std::filesystem::path& path) {
+    const auto refuse = [this](PictureError error, std::string detail) {
+        failed_ = true;
+        error_ = error;
+        detail_ = std::move(detail);
+        return false;
+    };
+    if (codec_ || failed_) {
+        return refuse(PictureError::JpegRead, "the reader was opened before");
+    }
+    try {
+        codec_ = std::make_unique<Codec>();
+    } catch (const std::bad_alloc&) {
+        return refuse(PictureError::OutOfMemory, "not enough memory for the picture");
+    }
+    Codec& codec = *codec_;
+    codec.file.reset(std::fopen(path.c_str(), "rb"));
+    if (!codec.file) {
+        const int code = errno;
+        return refuse(PictureError::JpegRead,
+                      "cannot open " + path.string() + ": " + std::strerror(code));
+    }
+    jpeg_decompress_struct& info = codec.decoder.info;
+    std::FILE* const file = codec.file.get();
+    if (!runGuarded(codec.decoder.errors, [&] { readHeader(info, file); })) {
+        return fail();
+    }
+    orientation_ = orientationOf(info);
+    if (info.image_width == 0 || info.image_height == 0) {
+        return refuse(PictureError::JpegRead, "the picture has no pixels");
+    }
+    codec.fourComponents = hasFourComponents(info);
+    chooseOutput(info);
+    if (!runGuarded(codec.decoder.errors, [&] { jpeg_start_decompress(&info); })) {
+        return fail();
+    }
+    if (!outputAsChosen(info)) {
+        return refuse(PictureError::JpegRead, "unexpected output format");
+    }
+    // A JPEG is at most 65535 pixels each way, so both fit 32 bits.
+    width_ = static_cast<std::int32_t>(info.output_width);
+    height_ = static_cast<std::int32_t>(info.output_height);
+    codec.inverted = info.saw_Adobe_marker != 0;
+    try {
+        codec.cmykRow.resize(codec.fourComponents ? static_cast<std::size_t>(width_) * 4 : 0);
+    } catch (const std::bad_alloc&) {
+        return refuse(PictureError::OutOfMemory, "not enough memory for the picture");
+    }
+    return true;
+}
+
+bool JpegRowReader::readRow(std::uint8_t* row) {
+    if (!codec_ || failed_ || nextRow_ >= height_) {
+        return false;
+    }
+    Codec& codec = *codec_;
+    jpeg_decompress_struct& info = codec.decoder.info;
+    JSAMPROW target = codec.fourComponents ? codec.cmykRow.data() : row;
+    const bool last = nextRow_ + 1 == height_;
+    if (!runGuarded(codec.decoder.errors, [&] {
+            jpeg_read_scanlines(&info, &target, 1);
+            if (last) {
+                jpeg_finish_decompress(&info);
+            }
+        })) {
+        return fail();
+    }
+    if (codec.fourComponents) {
+        cmykRowToBgr(codec.cmykRow.data(), row, info.output_width, codec.inverted);
+    }
+    ++nextRow_;
+    return true;
+}
+
+std::string JpegRowReader::warning() const {
+    if (!codec_ || codec_->decoder.errors.pub.num_warnings == 0) {
+        return {};
+    }
+    return codec_->decoder.errors.firstWarning;
+}
+
+// The temporary file is declared before the compressor, so the compressor is destroyed first.
+struct JpegRowWriter::Codec {
+    std::optional<fileio::AtomicFile> file;
+    Encoder encoder;
+};
+
+JpegRowWriter::JpegRowWriter() = default;
+JpegRowWriter::~JpegRowWriter() = default;  // an uncommitted AtomicFile removes its temporary
+
+void JpegRowWriter::fail(std::string reason) {
+    failed_ = true;
+    reason_ = std::move(reason);
+    if (codec_ && codec_->file) {
+        codec_->file->discard();
+    }
+}
+
+WriteResult JpegRowWriter::start(const std::filesystem::path& path, std::int32_t width,
+                                 std::int32_t height) {
+    if (started_ || failed_) {
+        fail("the writer was started before");
+        return {false, reason_};
+    }
+    started_ = true;
+    path_ = path;
+    if (PixelBlockBytes(width, height) < 0) {
+        fail("no picture to write");
+        return {false, reason_};
+    }
+    height_ = height;
+    codec_ = std::make_unique<Codec>();
+    std::string reason;
+    codec_->file = fileio::AtomicFile::create(path, &reason);
+    if (!codec_->file) {
+        fail("cannot create " + path.string() + ": " + reason);
+        return {false, reason_};
+    }
+    jpeg_compress_struct& info = codec_->encoder.info;
+    std::FILE* const stream = codec_->file->stream();
+    if (!runGuarded(codec_->encoder.errors, [&] {
+            jpeg_create_compress(&info);
+            jpeg_stdio_dest(&info, stream);
+            setPageEncoding(info, width, height);
+            jpeg_start_compress(&info, TRUE);
+        })) {
+        fail("cannot write " + path.string() + ": " + codec_->encoder.errors.message);
+        return {false, reason_};
+    }
+    return {true, {}};
+}
+
+bool JpegRowWriter::writeRow(const std::uint8_t* row) {
+    if (!started_ || failed_ || finished_ || nextRow_ >= height_) {
+        return false;
+    }
+    jpeg_compress_struct& info = codec_->encoder.info;
+    // libjpeg only reads the row; its interface just lacks the const.
+    JSAMPROW samples = const_cast<JSAMPROW>(row);
+    if (!runGuarded(codec_->encoder.errors, [&] { jpeg_write_scanlines(&info, &samples, 1); })) {
+        fail("cannot write " + path_.string() + ": " + codec_->encoder.errors.message);
+        return false;
+    }
+    ++nextRow_;
+    return true;
+}
+
+WriteResult JpegRowWriter::finish() {
+    if (!started_) {
+        return {false, "no picture to write"};
+    }
+    if (finished_) {
+        return {false, "the picture was written already"};
+    }
+    if (!failed_ && nextRow_ < height_) {
+        fail("cannot write " + path_.string() + ": the picture ended after " +
+             std::to_string(nextRow_) + " of " + std::to_string(height_) + " rows");
+    }
+    if (failed_) {
+        return {false, reason_};
+    }
+    jpeg_compress_struct& info = codec_->encoder.info;
+    if (!runGuarded(codec_->encoder.errors, [&] { jpeg_finish_compress(&info); })) {
+        fail("cannot write " + path_.string() + ": " + codec_->encoder.errors.message);
+        return {false, reason_};
+    }
+    std::string reason;
+    if (!codec_->file->commit(&reason)) {
+        fail("cannot write " + path_.string() + ": " + reason);
+        return {false, reason_};
+    }
+    finished_ = true;
+    return {true, {}};
+}
+
+}  // namespace orvane::picture

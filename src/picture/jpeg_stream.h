@@ -1,0 +1,106 @@
+#pragma once
+// Reading and writing JPEG files one row at a time, top row first, so that a picture passes
+// through memory a few rows at a time instead of whole.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "picture/dib.h"
+
+namespace orvane::picture {
+
+// Delivers the rows of a JPEG file as stored in it, top row first, as blue, green, red bytes:
+// the same bytes ReadJpegFile gives for a file without an EXIF orientation (grey files with
+// three equal components, CMYK and YCCK converted alike). The orientation is only reported;
+// turning the picture upright is the caller's business.
+class JpegRowReader {
+public:
+    JpegRowReader();
+    ~JpegRowReader();
+    JpegRowReader(const JpegRowReader&) = delete;
+    JpegRowReader& operator=(const JpegRowReader&) = delete;
+
+    // Opens the file at `path` and reads its header, ready to deliver the first row. False
+    // when the file cannot be opened or is no JPEG that can be decoded (error() JpegRead, or
+    // OutOfMemory when libjpeg runs out of memory), with the reason in detail(). Call once.
+    bool open(const std::filesystem::path& path);
+
+    // The stored size; at least 1 × 1 after a successful open.
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+    // The EXIF orientation, 1 to 8; 1 without one.
+    int orientation() const { return orientation_; }
+    // The number of the row the next readRow delivers.
+    std::int32_t nextRow() const { return nextRow_; }
+
+    // Writes row nextRow() into `row` (3·width() bytes) and moves on. After the last row the
+    // rest of the file is read as well, so a fatal error there is reported by the call that
+    // delivered the last row. False on a fatal libjpeg error (error() and detail() as for
+    // open) and when every row has been delivered already. A warning on a damaged but readable
+    // file keeps the rows coming, as libjpeg makes them; warning() then tells the first.
+    bool readRow(std::uint8_t* row);
+
+    PictureError error() const { return error_; }
+    const std::string& detail() const { return detail_; }
+    // The text of the first warning so far; empty while there was none.
+    std::string warning() const;
+
+private:
+    struct Codec;
+
+    bool fail();
+
+    std::unique_ptr<Codec> codec_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    int orientation_ = 1;
+    std::int32_t nextRow_ = 0;
+    bool failed_ = false;
+    PictureError error_ = PictureError::JpegRead;
+    std::string detail_;
+};
+
+// Writes a page as a JPEG file row by row, top row first, with exactly the bytes WriteJpegFile
+// writes for the same rows: JFIF, three components YCbCr, every sampling factor 1×1, quality
+// 80 with the standard tables, density unit 1 (dots per inch) with 762 × 762. The file is
+// written beside its path under a temporary name and renamed over it by finish(); after any
+// failure, and when the writer goes away unfinished, nothing is left and an existing file is
+// untouched.
+class JpegRowWriter {
+public:
+    JpegRowWriter();
+    ~JpegRowWriter();
+    JpegRowWriter(const JpegRowWriter&) = delete;
+    JpegRowWriter& operator=(const JpegRowWriter&) = delete;
+
+    // Creates the temporary file for `path` and starts a JPEG of `width` × `height` pixels.
+    // Fails for a size that PixelBlockBytes refuses and when the file cannot be created. Call
+    // once. Throws std::bad_alloc when the codec's memory cannot be had.
+    WriteResult start(const std::filesystem::path& path, std::int32_t width, std::int32_t height);
+
+    // Encodes the next row: 3·width blue, green, red bytes. False once the writer has failed
+    // (finish() then tells why), when it was not started and after the last row.
+    bool writeRow(const std::uint8_t* row);
+
+    // After the last row: completes the JPEG and renames the temporary over the path. Fails
+    // when a row is missing or anything failed before.
+    WriteResult finish();
+
+private:
+    struct Codec;
+
+    void fail(std::string reason);
+
+    std::unique_ptr<Codec> codec_;
+    std::filesystem::path path_;
+    std::int32_t height_ = 0;
+    std::int32_t nextRow_ = 0;
+    bool started_ = false;
+    bool failed_ = false;
+    bool finished_ = false;
+    std::string reason_;
+};
+
+}  // namespace orvane::picture
