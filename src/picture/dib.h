@@ -9,7 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,17 +45,13 @@ public:
     // A block of `size` bytes whose content the caller writes in full before it is read.
     // Throws std::bad_alloc when the memory cannot be had.
     static PixelBlock Uninitialized(std::size_t size) {
-        PixelBlock block;
-        block.data_.reset(new std::uint8_t[size]);
-        block.size_ = size;
-        return block;
+        return PixelBlock(std::malloc(size == 0 ? 1 : size), size);
     }
-    // A block of `size` zero bytes. Throws std::bad_alloc.
+    // A block of `size` zero bytes. Throws std::bad_alloc. A large block comes from fresh
+    // pages that the system zeroes only when they are first touched, so a picture that is
+    // never filled in (a file that ends early) costs no memory for its missing rows.
     static PixelBlock Zeroed(std::size_t size) {
-        PixelBlock block;
-        block.data_.reset(new std::uint8_t[size]());
-        block.size_ = size;
-        return block;
+        return PixelBlock(std::calloc(size == 0 ? 1 : size, 1), size);
     }
     // A new block with a copy of `size` bytes at `bytes`. Throws std::bad_alloc.
     static PixelBlock CopyOf(const std::uint8_t* bytes, std::size_t size) {
@@ -75,7 +73,16 @@ public:
     }
 
 private:
-    std::unique_ptr<std::uint8_t[]> data_;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    PixelBlock(void* bytes, std::size_t size) : data_(static_cast<std::uint8_t*>(bytes)), size_(size) {
+        if (bytes == nullptr) {
+            throw std::bad_alloc();
+        }
+    }
+
+    std::unique_ptr<std::uint8_t, Free> data_;
     std::size_t size_ = 0;
 };
 

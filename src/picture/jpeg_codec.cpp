@@ -141,7 +141,7 @@ void reorient(const std::uint8_t* stored, std::int64_t width, std::int64_t heigh
 ReadResult decode(std::FILE* file) {
     Decoder decoder;
     jpeg_decompress_struct& info = decoder.info;
-    if (!runGuarded(decoder.errors, [&] { readHeader(info, file); })) {
+    if (!runGuarded(decoder.errors, [&] { readHeader(decoder, file); })) {
         return decoderFailure(decoder);
     }
 
@@ -183,7 +183,8 @@ ReadResult decode(std::FILE* file) {
     const bool inverted = info.saw_Adobe_marker != 0;
     if (!runGuarded(decoder.errors, [&] {
             // libjpeg delivers rows top-down; the picture holds them bottom-up.
-            while (info.output_scanline < info.output_height) {
+            while (info.output_scanline < info.output_height &&
+                   !nothingMoreToDecode(info, decoder.errors, info.output_scanline)) {
                 std::uint8_t* row = rows + (info.output_height - 1 - info.output_scanline) * stride;
                 JSAMPROW target = fourComponents ? cmyk : row;
                 if (jpeg_read_scanlines(&info, &target, 1) != 1) {
@@ -193,7 +194,11 @@ ReadResult decode(std::FILE* file) {
                     cmykRowToBgr(cmyk, row, info.output_width, inverted);
                 }
             }
-            jpeg_finish_decompress(&info);
+            if (info.output_scanline < info.output_height) {
+                jpeg_abort_decompress(&info);
+            } else {
+                jpeg_finish_decompress(&info);
+            }
         })) {
         return decoderFailure(decoder);
     }

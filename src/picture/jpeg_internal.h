@@ -5,6 +5,8 @@
 // own sources include this header, since it pulls in jpeglib.h.
 
 // jpeglib.h uses FILE and size_t without including their headers.
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,9 @@ struct ErrorManager {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     char firstWarning[JMSG_LENGTH_MAX];
+    // Set when the picture's data ended before the picture did (libjpeg goes on with made-up
+    // data).
+    bool endOfData = false;
 };
 
 [[noreturn]] inline void jumpOnError(j_common_ptr info) {
@@ -45,12 +50,62 @@ inline void keepFirstWarning(j_common_ptr info) {
     }
 }
 
+// Counts warnings as libjpeg's own does, keeps the first one's text and notes the end of the
+// data; trace messages (levels above 0) are dropped.
+inline void noteMessage(j_common_ptr info, int level) {
+    if (level >= 0) {
+        return;
+    }
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    // The data has ended when the file does, or when the decoder runs into the end-of-image
+    // marker (the real one, or the one libjpeg puts in place of a missing end) before the
+    // picture is complete. Running into a restart marker is damage inside the data: what
+    // follows it is still read.
+    if (manager->pub.msg_code == JWRN_JPEG_EOF ||
+        (manager->pub.msg_code == JWRN_HIT_MARKER && info->is_decompressor != 0 &&
+         reinterpret_cast<j_decompress_ptr>(info)->unread_marker == JPEG_EOI)) {
+        manager->endOfData = true;
+    }
+    if (manager->pub.num_warnings == 0) {
+        keepFirstWarning(info);
+    }
+    ++manager->pub.num_warnings;
+}
+
 inline void installErrorManager(ErrorManager& manager) {
     jpeg_std_error(&manager.pub);
     manager.pub.error_exit = jumpOnError;
     manager.pub.output_message = keepFirstWarning;
+    manager.pub.emit_message = noteMessage;
     manager.message[0] = '\0';
     manager.firstWarning[0] = '\0';
+    manager.endOfData = false;
+}
+
+// A progressive file is read in scans; a real one has about ten. Very many tiny scans over a
+// large picture would take the decoder minutes, so a file with more is refused.
+inline constexpr int kMaxScans = 100;
+
+// Called by libjpeg as it works; ends the read of a file with too many scans.
+inline void limitScans(j_common_ptr info) {
+    if (info->is_decompressor == 0) {
+        return;
+    }
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
+        auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+        std::snprintf(manager->message, sizeof manager->message,
+                      "the file has more than %d scans", kMaxScans);
+        std::longjmp(manager->jump, 1);
+    }
+}
+
+// The most working memory libjpeg may take for a file of `fileBytes` (a progressive file
+// keeps all its coefficients, two bytes a sample): plenty for any real photograph of that file
+// size, and a bound for a small file that claims a huge picture.
+inline long workingMemoryFor(long long fileBytes) {
+    constexpr long long kFloor = 256LL << 20;
+    const long long wanted = fileBytes > (kFloor / 64) ? fileBytes * 64 : kFloor;
+    return static_cast<long>(wanted);
 }
 
 // Runs `step`, a run of libjpeg calls, so that a fatal libjpeg error makes this return false
@@ -73,9 +128,12 @@ struct Decoder {
     ErrorManager errors;
     jpeg_decompress_struct info{};
 
+    jpeg_progress_mgr progress{};  // installed by readHeader (creating the stream clears it)
+
     Decoder() {
         installErrorManager(errors);
         info.err = &errors.pub;
+        progress.progress_monitor = limitScans;
     }
     ~Decoder() { jpeg_destroy_decompress(&info); }
     Decoder(const Decoder&) = delete;
@@ -107,10 +165,28 @@ inline PictureError decoderError(const Decoder& decoder) {
                                                              : PictureError::JpegRead;
 }
 
+// True when the rows still to come cannot hold anything of the file: it is read one scan
+// after the other, its data has ended, and the band of rows decoded together (one row of
+// MCUs, which the end may have cut partway) has been delivered. Those rows are left black
+// instead of being made up from nothing, which for a short file that claims a huge picture
+// saves the time and the memory of them.
+inline bool nothingMoreToDecode(const jpeg_decompress_struct& info, const ErrorManager& errors,
+                                JDIMENSION nextRow) {
+    const JDIMENSION band = static_cast<JDIMENSION>(info.max_v_samp_factor * DCTSIZE);
+    return errors.endOfData && !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)) &&
+           nextRow % band == 0;
+}
+
 // Opens the stream of `decoder` on `file`, keeping the APP1 markers for the EXIF orientation,
 // and reads the header. To be called inside runGuarded.
-inline void readHeader(jpeg_decompress_struct& info, std::FILE* file) {
+inline void readHeader(Decoder& decoder, std::FILE* file) {
+    jpeg_decompress_struct& info = decoder.info;
     jpeg_create_decompress(&info);
+    info.progress = &decoder.progress;
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0) {
+        info.mem->max_memory_to_use = workingMemoryFor(status.st_size);
+    }
     jpeg_stdio_src(&info, file);
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);

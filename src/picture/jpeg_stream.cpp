@@ -55,7 +55,7 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
     }
     jpeg_decompress_struct& info = codec.decoder.info;
     std::FILE* const file = codec.file.get();
-    if (!runGuarded(codec.decoder.errors, [&] { readHeader(info, file); })) {
+    if (!runGuarded(codec.decoder.errors, [&] { readHeader(codec.decoder, file); })) {
         return fail();
     }
     orientation_ = orientationOf(info);
@@ -88,8 +88,19 @@ bool JpegRowReader::readRow(std::uint8_t* row) {
     }
     Codec& codec = *codec_;
     jpeg_decompress_struct& info = codec.decoder.info;
-    JSAMPROW target = codec.fourComponents ? codec.cmykRow.data() : row;
     const bool last = nextRow_ + 1 == height_;
+    // Rows after the end of a file's data are black, as the whole-picture reader leaves them,
+    // and nothing more is decoded.
+    const auto next = static_cast<JDIMENSION>(nextRow_);
+    if (info.output_scanline < next || nothingMoreToDecode(info, codec.decoder.errors, next)) {
+        std::memset(row, 0, static_cast<std::size_t>(width_) * 3);
+        if (last && !runGuarded(codec.decoder.errors, [&] { jpeg_abort_decompress(&info); })) {
+            return fail();
+        }
+        ++nextRow_;
+        return true;
+    }
+    JSAMPROW target = codec.fourComponents ? codec.cmykRow.data() : row;
     if (!runGuarded(codec.decoder.errors, [&] {
             jpeg_read_scanlines(&info, &target, 1);
             if (last) {
