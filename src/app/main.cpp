@@ -1,5 +1,6 @@
 // The desktop program: `orvane [PICTURE]`. With a picture it opens it at once; `--version`
-// prints the version and ends.
+// prints the version and ends; `--print PICTURE` prints the picture's page on the default
+// printer without showing the window, and ends.
 
 #include <QApplication>
 #include <QStringList>
@@ -17,8 +18,18 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
+    // Qt has taken its own options out of the arguments by now.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
     orvane::ui::COrvaneApp app(orvane::ui::COrvaneApp::DefaultConfigDir());
-    if (!app.InitInstance(QCoreApplication::arguments().mid(1))) {
+    const qsizetype print = arguments.indexOf(QStringLiteral("--print"));
+    if (print >= 0) {
+        if (print + 1 >= arguments.size()) {
+            std::fprintf(stderr, "usage: orvane --print PICTURE\n");
+            return 2;
+        }
+        return app.PrintFile(arguments[print + 1]);
+    }
+    if (!app.InitInstance(arguments)) {
         return 1;
     }
     return QApplication::exec();

@@ -36,6 +36,8 @@ inline constexpr std::string_view kPrintSourceSelected = "原画 印刷に切り
 inline constexpr std::string_view kPrintPageSelected = "ぬり絵 印刷に切り替えます";
 inline constexpr std::string_view kNoPageToPrint = "先に、塗り絵を作成して下さい。";
 inline constexpr std::string_view kNoPictureToPrint = "先に、画像を開いて下さい。";
+inline constexpr std::string_view kNoPrinter = "プリンタが見つかりません。";
+inline constexpr std::string_view kPrintFailed = "印刷できませんでした。";
 
 // The window.
 inline constexpr std::string_view kCreatePageBeforeEnlarging = "先に、塗り絵を作成して下さい";

@@ -1,5 +1,6 @@
 #include "ui/geometry.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "picture/dib.h"
@@ -37,6 +38,23 @@ PixelRect DluRectToPixels(std::int32_t x, std::int32_t y, std::int32_t width, st
                           DialogBaseUnits units) {
     return {DluToPixelsX(x, units), DluToPixelsY(y, units), DluToPixelsX(width, units),
             DluToPixelsY(height, units)};
+}
+
+PixelRect PrintPageRect(std::int32_t W, std::int32_t H, std::int32_t bw, std::int32_t bh) {
+    const std::int32_t m = std::max(W, H) / 25;
+    const double sx = static_cast<double>(W - m) / bw;
+    const double sy = static_cast<double>(H - m) / bh;
+    PixelRect rect;
+    if (sy > sx) {
+        rect.width = W - m;
+        rect.height = static_cast<std::int32_t>(bh * sx);
+    } else {
+        rect.height = H - m;
+        rect.width = static_cast<std::int32_t>(bw * sy);
+    }
+    rect.x = (W - rect.width) / 2;
+    rect.y = (H - rect.height) / 2;
+    return rect;
 }
 
 void ScaleNearest(const std::uint8_t* bits, std::int32_t w, std::int32_t h, std::int32_t drawWidth,

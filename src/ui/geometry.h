@@ -56,6 +56,15 @@ struct PixelRect {
 PixelRect DluRectToPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                           DialogBaseUnits units);
 
+// Where a picture of bw × bh pixels goes on a printed page whose drawing area is W × H device
+// units (origin 0, 0). A margin m = max(W, H) / 25 (integers, truncated) is kept in the
+// limiting direction; the scales sx = (W − m) / bw and sy = (H − m) / bh are doubles. When sy
+// > sx the width limits: the picture is W − m wide and bh·sx high; otherwise (equality too) it
+// is H − m high and bw·sy wide; the other side truncates toward zero, so it never exceeds the
+// area. The rectangle is centred on the whole area, the halves truncated. All four inputs must
+// be positive.
+PixelRect PrintPageRect(std::int32_t W, std::int32_t H, std::int32_t bw, std::int32_t bh);
+
 // Whether a screen is too small for the main window (narrower than 1024 or lower than 768).
 inline bool ScreenTooSmall(std::int32_t width, std::int32_t height) {
     return width < 1024 || height < 768;

@@ -50,8 +50,8 @@ QString MenuTextOf(Command command) {
 }  // namespace
 
 CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& settings,
-                       QWidget* parent)
-    : QMainWindow(parent), doc_(doc), host_(host), settings_(settings) {
+                       PrintSession& printing, QWidget* parent)
+    : QMainWindow(parent), doc_(doc), host_(host), settings_(settings), printing_(printing) {
     // Border, system menu and minimise box: the window cannot be resized or maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -61,6 +61,7 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
     resize(1024, 768);
 
     view_ = new COrvaneView(doc_, host_, this);
+    view_->setPrintSession(&printing_);
     setCentralWidget(view_);
     host_.setParentWindow(this);
 
@@ -209,7 +210,7 @@ void CMainFrame::dispatch(Command command) {
             showAbout();
             break;
         case Command::PrintSetup:
-            // The printer set-up dialog comes with printing.
+            printing_.setUp(this);
             break;
         default:
             view_->runCommand(command);

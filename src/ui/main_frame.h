@@ -10,6 +10,7 @@
 #include "document/commands.h"
 #include "document/orvane_doc.h"
 #include "ui/orvane_view.h"
+#include "ui/printing.h"
 #include "ui/qt_host.h"
 
 class QMenu;
@@ -20,11 +21,14 @@ namespace orvane::ui {
 
 class CMainFrame : public QMainWindow {
 public:
-    CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& settings,
+    // `printing` is the application's: the print commands and the printer set-up use it.
+    CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& settings, PrintSession& printing,
                QWidget* parent = nullptr);
 
     COrvaneView* view() const { return view_; }
     QToolBar* toolBar() const { return toolBar_; }
+    // The session's printer and its dialogs: printing, the preview and the printer set-up.
+    PrintSession& printSession() { return printing_; }
     // The action of a command, or nullptr when the window has none for it.
     QAction* action(document::Command command) const;
 
@@ -56,6 +60,7 @@ private:
     document::COrvaneDoc& doc_;
     QtHost& host_;
     QSettings& settings_;
+    PrintSession& printing_;
     COrvaneView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+#include "document/messages.h"
+
 // Resources compiled into a static library are registered by hand; the macro must be used
 // outside any namespace, anonymous ones included.
 static void RegisterResources() {
@@ -13,7 +15,8 @@ namespace orvane::ui {
 
 COrvaneApp::COrvaneApp(const QString& configDir)
     : doc_(state_, host_, std::filesystem::path(configDir.toStdString())),
-      settings_(configDir + QStringLiteral("/orvane.conf"), QSettings::IniFormat) {
+      settings_(configDir + QStringLiteral("/orvane.conf"), QSettings::IniFormat),
+      printing_(host_, settings_) {
     RegisterResources();
 }
 
@@ -27,7 +30,7 @@ QString COrvaneApp::DefaultConfigDir() {
 }
 
 bool COrvaneApp::InitInstance(const QStringList& files) {
-    frame_ = std::make_unique<CMainFrame>(doc_, host_, settings_);
+    frame_ = std::make_unique<CMainFrame>(doc_, host_, settings_, printing_);
     frame_->view()->manualFolders = {QCoreApplication::applicationDirPath(),
                                      QStringLiteral(ORVANE_DATA_DIR)};
     frame_->OnInitialUpdate();
@@ -36,6 +39,28 @@ bool COrvaneApp::InitInstance(const QStringList& files) {
         frame_->view()->openPictureFile(files.front());
     }
     return true;
+}
+
+int COrvaneApp::PrintFile(const QString& path) {
+    frame_ = std::make_unique<CMainFrame>(doc_, host_, settings_, printing_);
+    // The window is never shown, so it is neither placed nor measured against the screen.
+    doc_.windowPlaced = 1;
+    frame_->OnInitialUpdate();
+    // The printer first: without one there is no point in making the page.
+    if (!printing_.useDefaultPrinter()) {
+        host_.showMessage(document::messages::kNoPrinter);
+        return 1;
+    }
+    COrvaneView& view = *frame_->view();
+    view.openPictureFile(path);
+    if (!doc_.HasPicture()) {
+        return 1;  // the open has said why
+    }
+    if (!view.logic().PreparePrintTarget()) {
+        return 1;
+    }
+    const PrintSession::DirectResult result = printing_.printDirect(view.logic().printTarget());
+    return result == PrintSession::DirectResult::Printed ? 0 : 1;
 }
 
 }  // namespace orvane::ui

@@ -10,6 +10,7 @@
 #include "document/orvane_doc.h"
 #include "engine/conversion_state.h"
 #include "ui/main_frame.h"
+#include "ui/printing.h"
 #include "ui/qt_host.h"
 
 namespace orvane::ui {
@@ -34,9 +35,18 @@ public:
     // program cannot start.
     bool InitInstance(const QStringList& files);
 
+    // `orvane --print PICTURE`: the window is made but never shown; the picture is opened as
+    // the command line opens one (which makes its page) and the print target is printed on
+    // the default printer without a dialog. Returns the program's exit status: 0 when a page
+    // was printed; 1 when there is no printer (with a notice), when the picture could not be
+    // opened, when there is nothing to print or when the job failed (each with its notice).
+    int PrintFile(const QString& path);
+
     QtHost& host() { return host_; }
     document::COrvaneDoc& doc() { return doc_; }
     QSettings& settings() { return settings_; }
+    // The session's printer and the hooks of its dialogs.
+    PrintSession& printing() { return printing_; }
     CMainFrame* mainFrame() const { return frame_.get(); }
 
 private:
@@ -44,6 +54,7 @@ private:
     QtHost host_;
     document::COrvaneDoc doc_;
     QSettings settings_;
+    PrintSession printing_;
     std::unique_ptr<CMainFrame> frame_;
 };
 

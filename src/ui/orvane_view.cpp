@@ -222,10 +222,15 @@ void COrvaneView::runCommand(Command command) {
 }
 
 void COrvaneView::print(bool preview) {
-    // Printing and its preview are not built yet: the check of the print target is all that
-    // happens, with its notice when the target is missing.
-    (void)preview;
-    logic_.PreparePrintTarget();
+    if (!logic_.PreparePrintTarget() || printSession_ == nullptr) {
+        return;
+    }
+    const document::PrintTarget target = logic_.printTarget();
+    if (preview) {
+        printSession_->preview(target, window());
+    } else {
+        printSession_->print(target, window());
+    }
 }
 
 void COrvaneView::openPictureFile(const QString& path) {

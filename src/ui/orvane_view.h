@@ -15,6 +15,7 @@
 #include "document/view_logic.h"
 #include "ui/form_widgets.h"
 #include "ui/geometry.h"
+#include "ui/printing.h"
 #include "ui/qt_host.h"
 
 namespace orvane::ui {
@@ -33,6 +34,9 @@ public:
     // The first update: ranges and steps of the controls, the one-time placement of the
     // window and the screen-size warning, then the logic's initial update.
     void OnInitialUpdate();
+
+    // Where the print and preview commands print; without one they only check the target.
+    void setPrintSession(PrintSession* session) { printSession_ = session; }
 
     // Carries out a command of the view; commands it does not handle are ignored.
     void runCommand(document::Command command);
@@ -96,6 +100,8 @@ private:
     // pictures are scaled to the fit. Qt's own repaints reuse the scaled pictures.
     void runPaint();
     void reportIfOpened(const QString& path);
+    // Commands 32789 and 32788: the target chosen from the document's printPage, its notice
+    // when it is missing, then the print dialog or the preview.
     void print(bool preview);
 
     document::COrvaneDoc& doc_;
@@ -117,6 +123,7 @@ private:
 
     Fit fit_;
     std::uint64_t scaleCount_ = 0;
+    PrintSession* printSession_ = nullptr;
 };
 
 }  // namespace orvane::ui

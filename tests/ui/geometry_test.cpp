@@ -1,5 +1,6 @@
 // The window's arithmetic: the fit of a picture into a pane, dialog units, nearest-neighbour
-// scaling, the screen-size check and the file dialogs' patterns.
+// scaling, the place of a picture on a printed page, the screen-size check and the file
+// dialogs' patterns.
 
 #include <QRegularExpression>
 #include <QTest>
@@ -11,6 +12,8 @@
 #include "ui/qt_host.h"
 
 using namespace orvane::ui;
+
+Q_DECLARE_METATYPE(orvane::ui::PixelRect)
 
 class GeometryTest : public QObject {
     Q_OBJECT
@@ -24,6 +27,8 @@ private slots:
     void scalesNearestNeighbourFromBottomUpRows_data();
     void scalesNearestNeighbourFromBottomUpRows();
     void scalingLargePictureSmallVisitsOnlyDestination();
+    void placesPictureOnPrintedPage_data();
+    void placesPictureOnPrintedPage();
     void findsScreensTooSmall_data();
     void findsScreensTooSmall();
     void fileFiltersMatchAnyCaseOfExtension_data();
@@ -188,6 +193,52 @@ void GeometryTest::scalingLargePictureSmallVisitsOnlyDestination() {
     std::vector<std::uint32_t> full(static_cast<std::size_t>(w));
     ScaleNearest(bits.data(), w, h, w, 1, full.data(), static_cast<std::size_t>(w));
     QCOMPARE(full.back(), 0xFF000022u);
+}
+
+void GeometryTest::placesPictureOnPrintedPage_data() {
+    QTest::addColumn<int>("W");
+    QTest::addColumn<int>("H");
+    QTest::addColumn<int>("bw");
+    QTest::addColumn<int>("bh");
+    QTest::addColumn<PixelRect>("expected");
+    // m = 48; sx = 802/700 < sy = 2.56: the width limits, 515.57 and 342.5 truncate.
+    QTest::newRow("landscape picture, portrait sheet")
+        << 850 << 1200 << 700 << 450 << PixelRect{24, 342, 802, 515};
+    QTest::newRow("portrait picture, landscape sheet")
+        << 1200 << 850 << 450 << 700 << PixelRect{342, 24, 515, 802};
+    QTest::newRow("square on square, equal scales")
+        << 1000 << 1000 << 300 << 300 << PixelRect{20, 20, 960, 960};
+    // Taller than the sheet: the height limits, equal space left and right.
+    QTest::newRow("portrait picture, portrait sheet")
+        << 850 << 1200 << 300 << 600 << PixelRect{137, 24, 576, 1152};
+    QTest::newRow("square picture, portrait sheet")
+        << 850 << 1200 << 100 << 100 << PixelRect{24, 199, 802, 802};
+    QTest::newRow("one pixel") << 850 << 1200 << 1 << 1 << PixelRect{24, 199, 802, 802};
+    QTest::newRow("very wide") << 850 << 1200 << 4000 << 100 << PixelRect{24, 590, 802, 20};
+    QTest::newRow("so wide its height truncates to nothing")
+        << 850 << 1200 << 2000 << 1 << PixelRect{24, 600, 802, 0};
+    // sx = sy = 96/47 exactly, but 47·(96/47) is just under 96: the height branch gives
+    // 95 × 96, the width branch would give 96 × 95.
+    QTest::newRow("equal scales take the height branch")
+        << 100 << 100 << 47 << 47 << PixelRect{2, 2, 95, 96};
+    // 1249 / 25 = 49.96: the margin truncates to 49, from the larger side.
+    QTest::newRow("margin truncates")
+        << 1249 << 1800 << 640 << 480 << PixelRect{36, 459, 1177, 882};
+    QTest::newRow("A4 at 600 dpi")
+        << 4958 << 7016 << 3000 << 4000 << PixelRect{140, 389, 4678, 6237};
+}
+
+void GeometryTest::placesPictureOnPrintedPage() {
+    QFETCH(int, W);
+    QFETCH(int, H);
+    QFETCH(int, bw);
+    QFETCH(int, bh);
+    QFETCH(PixelRect, expected);
+    const PixelRect at = PrintPageRect(W, H, bw, bh);
+    const auto text = [](const PixelRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
+    };
+    QCOMPARE(text(at), text(expected));
 }
 
 void GeometryTest::findsScreensTooSmall_data() {

@@ -1,0 +1,160 @@
+#include "ui/printing.h"
+
+#include <QImage>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSettings>
+#include <cstdlib>
+
+#include "document/messages.h"
+#include "picture/dib.h"
+#include "ui/geometry.h"
+#include "ui/qt_host.h"
+
+namespace orvane::ui {
+
+namespace {
+
+// The picture upright at its own size, one 32-bit pixel each: the bottom-up BGR rows copied
+// once, so that the device does the scaling. A printer has thousands of device pixels to an
+// inch; scaling there in memory would make a page image of hundreds of megabytes, while the
+// picture itself is sent as it is and stretched by the device.
+QImage UprightImage(const std::uint8_t* bits, std::int32_t w, std::int32_t h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;
+    }
+    ScaleNearest(bits, w, h, w, h, reinterpret_cast<std::uint32_t*>(image.bits()),
+                 static_cast<std::size_t>(image.bytesPerLine()) / 4);
+    return image;
+}
+
+}  // namespace
+
+bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& target) {
+    if (!target || area.width() <= 0 || area.height() <= 0) {
+        return false;
+    }
+    // The size comes from the picture's own header, which describes the rows.
+    const picture::BitmapInfoHeader info = picture::InfoHeaderOf(*target.header);
+    const std::int32_t bw = info.biWidth;
+    const std::int32_t bh = std::abs(info.biHeight);
+    if (bw <= 0 || bh <= 0) {
+        return false;
+    }
+    const PixelRect at = PrintPageRect(area.width(), area.height(), bw, bh);
+    const QImage image = UprightImage(target.bits, bw, bh);
+    if (image.isNull() || at.width <= 0 || at.height <= 0) {
+        return false;
+    }
+    painter.save();
+    // Colour on colour: each device pixel takes one picture pixel, never a blend.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(QRect(at.x, at.y, at.width, at.height), image, image.rect());
+    painter.restore();
+    return true;
+}
+
+PrintSession::PrintSession(QtHost& host, QSettings& settings) : host_(host), settings_(settings) {}
+
+PrintSession::~PrintSession() = default;
+
+QPrinter& PrintSession::printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    return *printer_;
+}
+
+bool PrintSession::printPage(const document::PrintTarget& target) {
+    QPrinter& device = printer();
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        host_.showMessage(document::messages::kPrintFailed);
+        return false;
+    }
+    // The drawing area is the printable rectangle of the page; the painter's origin is its
+    // top-left corner.
+    DrawPrintPage(painter, QSize(device.width(), device.height()), target);
+    return painter.end();
+}
+
+bool PrintSession::print(const document::PrintTarget& target, QWidget* parent) {
+    if (!target) {
+        return false;
+    }
+    bool accepted = false;
+    if (printDialogHook) {
+        accepted = printDialogHook(printer());
+    } else {
+        QPrintDialog dialog(&printer(), parent);
+        // One page is all there is: no page range, selection or current page to choose.
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile |
+                          QAbstractPrintDialog::PrintShowPageSize);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    return accepted && printPage(target);
+}
+
+void PrintSession::preview(const document::PrintTarget& target, QWidget* parent) {
+    if (!target) {
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer(), parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [target](QPrinter* device) {
+                         QPainter painter(device);
+                         DrawPrintPage(painter, QSize(device->width(), device->height()), target);
+                     });
+    auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+    if (pages != nullptr && settings_.value(QLatin1String(kPreviewPagesKey), 1).toInt() == 2) {
+        pages->setFacingPagesViewMode();
+    }
+    if (previewHook) {
+        dialog.show();
+        previewHook(dialog);
+        dialog.close();
+    } else {
+        dialog.exec();
+    }
+    if (pages != nullptr) {
+        const bool facing = pages->viewMode() == QPrintPreviewWidget::FacingPagesView;
+        settings_.setValue(QLatin1String(kPreviewPagesKey), facing ? 2 : 1);
+        settings_.sync();
+    }
+}
+
+bool PrintSession::setUp(QWidget* parent) {
+    if (pageSetupHook) {
+        return pageSetupHook(printer());
+    }
+    QPageSetupDialog dialog(&printer(), parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool PrintSession::useDefaultPrinter() {
+    if (defaultPrinterHook) {
+        return defaultPrinterHook(printer());
+    }
+    const QPrinterInfo found = QPrinterInfo::defaultPrinter();
+    if (found.isNull()) {
+        return false;
+    }
+    printer().setPrinterName(found.printerName());
+    return true;
+}
+
+PrintSession::DirectResult PrintSession::printDirect(const document::PrintTarget& target) {
+    if (!target) {
+        return DirectResult::NothingToPrint;
+    }
+    return printPage(target) ? DirectResult::Printed : DirectResult::Failed;
+}
+
+}  // namespace orvane::ui

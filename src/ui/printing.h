@@ -1,0 +1,80 @@
+#pragma once
+// Printing one page: the chosen picture drawn fitted and centred onto any paint device, and the
+// session's printer with its print dialog, preview and set-up. Every dialog has a hook: when it
+// is set, it answers instead of the dialog, so tests run every path without a modal loop.
+
+#include <QSize>
+#include <functional>
+#include <memory>
+
+#include "document/view_logic.h"
+
+class QPainter;
+class QPrinter;
+class QPrintPreviewDialog;
+class QSettings;
+class QWidget;
+
+namespace orvane::ui {
+
+class QtHost;
+
+// Draws `target` onto the painter's device, whose drawing area is `area` device units from the
+// painter's origin: the whole picture scaled with nearest neighbour onto PrintPageRect of the
+// area, and nothing else (no frame, no text, no background). Returns false, and draws nothing,
+// when there is no target.
+bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& target);
+
+// The settings key of the number of pages the preview shows side by side (1 or 2).
+inline constexpr char kPreviewPagesKey[] = "PreviewPages";
+
+class PrintSession {
+public:
+    PrintSession(QtHost& host, QSettings& settings);
+    ~PrintSession();
+    PrintSession(const PrintSession&) = delete;
+    PrintSession& operator=(const PrintSession&) = delete;
+
+    // The current printer, made on first use and kept for the session: the print dialog, the
+    // set-up and the preview all change and use this one.
+    QPrinter& printer();
+
+    // The print dialog for the current printer, then one page. Returns whether a page was
+    // printed; a cancelled dialog prints nothing. A job that cannot start is reported.
+    bool print(const document::PrintTarget& target, QWidget* parent);
+
+    // The preview at the current printer's page size, drawing exactly what print() draws. It
+    // opens with as many pages side by side as the settings say (one unless two were chosen)
+    // and stores the number it shows when it closes.
+    void preview(const document::PrintTarget& target, QWidget* parent);
+
+    // The page set-up dialog for the current printer. Returns whether it was accepted.
+    bool setUp(QWidget* parent);
+
+    // What a print without a dialog came to.
+    enum class DirectResult { Printed, NothingToPrint, Failed };
+    // Chooses the system's default printer for the current printer, without a dialog; false
+    // when there is none.
+    bool useDefaultPrinter();
+    // One page on the current printer, without a dialog. With no target nothing is printed
+    // and no job is started; a job that cannot start is reported.
+    DirectResult printDirect(const document::PrintTarget& target);
+
+    // Answers the print dialog: true prints. The printer may be changed by the hook.
+    std::function<bool(QPrinter&)> printDialogHook;
+    // Runs instead of the preview's modal loop; the dialog is open, its pages drawn.
+    std::function<void(QPrintPreviewDialog&)> previewHook;
+    // Answers the page set-up dialog: true accepts.
+    std::function<bool(QPrinter&)> pageSetupHook;
+    // Chooses the default printer instead of the system's: false when there is none.
+    std::function<bool(QPrinter&)> defaultPrinterHook;
+
+private:
+    bool printPage(const document::PrintTarget& target);
+
+    QtHost& host_;
+    QSettings& settings_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace orvane::ui

@@ -1,0 +1,469 @@
+// Printing: the page drawn onto a device, prints to PDF, the preview, the printer set-up, the
+// switch between page and picture, the notices when there is nothing to print, and the print
+// switch of the command line.
+
+#include <QAbstractPrintDialog>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "document/commands.h"
+#include "document/messages.h"
+#include "picture/dib.h"
+#include "ui/geometry.h"
+#include "ui/printing.h"
+#include "ui_fixture.h"
+
+using namespace orvane::ui;
+using namespace orvane::ui::testing;
+using orvane::document::Answer;
+using orvane::document::Command;
+using orvane::document::PrintTarget;
+namespace messages = orvane::document::messages;
+namespace picture = orvane::picture;
+
+Q_DECLARE_METATYPE(Command)
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+// The four quarters of a test picture, top-left, top-right, bottom-left, bottom-right.
+constexpr std::array<QRgb, 4> kQuarters{0xFFC80000, 0xFF00A000, 0xFF0000DC, 0xFF282828};
+
+// A picture in memory, 24-bit bottom-up rows, whose four quarters have the colours above.
+struct QuarterPicture {
+    QuarterPicture(int w, int h)
+        : header(picture::MakeHeaderBlock(picture::FillInfoHeader(w, h))),
+          bits(static_cast<std::size_t>(picture::PixelBlockBytes(w, h)), 0),
+          width(w),
+          height(h) {
+        const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(w));
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* row = bits.data() + static_cast<std::size_t>(h - 1 - y) * stride;
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = kQuarters[(y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1)];
+                row[3 * x] = static_cast<std::uint8_t>(qBlue(c));
+                row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(c));
+                row[3 * x + 2] = static_cast<std::uint8_t>(qRed(c));
+            }
+        }
+    }
+    PrintTarget target() const { return {&header, bits.data(), width, height}; }
+
+    picture::HeaderBlock header;
+    std::vector<std::uint8_t> bits;
+    int width;
+    int height;
+};
+
+// Pages of a PDF file: its page objects, not the page tree ("/Pages").
+int PdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("%PDF-")) {
+        return -1;
+    }
+    static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    return static_cast<int>(QString::fromLatin1(bytes).count(pageObject));
+}
+
+// Points the printer at a PDF file.
+void PrintToPdf(QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+}
+
+// Whether an image holds a pixel close to pure red, the colour of the pictures below whose
+// pages hold none.
+bool HasRed(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = rgb.pixel(x, y);
+            if (qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class PrintingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drawsPictureFittedAndCentredOnly_data();
+    void drawsPictureFittedAndCentredOnly();
+    void drawsNothingWithoutTarget();
+    void printCommandPrintsOnePdfPageOnKeptPrinter();
+    void cancelledPrintDialogPrintsNothing();
+    void previewDrawsChosenTargetAndChoiceSurvivesNextPicture();
+    void previewKeepsPagesSideBySideInSettings();
+    void printSetupUsesCurrentPrinter();
+    void realDialogsOpenOnCurrentPrinter_data();
+    void realDialogsOpenOnCurrentPrinter();
+    void missingTargetOnlyNotifies_data();
+    void missingTargetOnlyNotifies();
+    void pictureTargetPrintsWithoutPage();
+    void directPrintWithoutTargetStartsNoJob();
+    void printSwitchPrintsOnDefaultPrinter_data();
+    void printSwitchPrintsOnDefaultPrinter();
+};
+
+void PrintingTest::drawsPictureFittedAndCentredOnly_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("portrait sheet")
+        << QSize(850, 1200) << QSize(700, 450) << QRect(24, 342, 802, 515);
+    QTest::newRow("landscape sheet")
+        << QSize(1200, 850) << QSize(450, 700) << QRect(342, 24, 515, 802);
+}
+
+void PrintingTest::drawsPictureFittedAndCentredOnly() {
+    QFETCH(QSize, area);
+    QFETCH(QSize, picture);
+    QFETCH(QRect, drawn);
+    const QuarterPicture source(picture.width(), picture.height());
+    QImage page(area, QImage::Format_RGB32);
+    page.fill(kWhite);
+    {
+        QPainter painter(&page);
+        QVERIFY(DrawPrintPage(painter, area, source.target()));
+    }
+    if (qEnvironmentVariableIsSet("ORVANE_SAVE_PRINTED_PAGES")) {
+        page.save(QStringLiteral("%1/printed-%2x%3.png")
+                      .arg(qEnvironmentVariable("ORVANE_SAVE_PRINTED_PAGES"))
+                      .arg(area.width())
+                      .arg(area.height()));
+    }
+    // The picture's top-left pixel lands top-left: the bottom-up rows are turned upright.
+    QCOMPARE(page.pixel(drawn.topLeft()), kQuarters[0]);
+    QCOMPARE(page.pixel(drawn.topRight()), kQuarters[1]);
+    QCOMPARE(page.pixel(drawn.bottomLeft()), kQuarters[2]);
+    QCOMPARE(page.pixel(drawn.bottomRight()), kQuarters[3]);
+    // Everything outside the rectangle stays white, and inside there is no blend of two
+    // colours: nearest neighbour, nothing else drawn.
+    QRect inked;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            if (c != kWhite) {
+                inked |= QRect(x, y, 1, 1);
+                QVERIFY2(std::find(kQuarters.begin(), kQuarters.end(), c) != kQuarters.end(),
+                         qPrintable(QStringLiteral("blended pixel at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+    QCOMPARE(inked, drawn);
+}
+
+void PrintingTest::drawsNothingWithoutTarget() {
+    QImage page(100, 100, QImage::Format_RGB32);
+    page.fill(kWhite);
+    const QuarterPicture source(8, 8);
+    PrintTarget headerOnly = source.target();
+    headerOnly.bits = nullptr;
+    QPainter painter(&page);
+    QVERIFY(!DrawPrintPage(painter, page.size(), PrintTarget{}));
+    QVERIFY(!DrawPrintPage(painter, page.size(), headerOnly));
+    painter.end();
+    QCOMPARE(BoundsOf(page, page.rect(), kWhite), page.rect());
+}
+
+void PrintingTest::printCommandPrintsOnePdfPageOnKeptPrinter() {
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    QVERIFY(fixture.doc().HasPage());
+    fixture.messages.clear();  // the start-up's notice about the small offscreen screen
+    PrintSession& printing = fixture.app().printing();
+    std::vector<QPrinter*> dialogs;
+    printing.printDialogHook = [&](QPrinter& printer) {
+        dialogs.push_back(&printer);
+        PrintToPdf(printer, fixture.path(QStringLiteral("print%1.pdf").arg(dialogs.size())));
+        return true;
+    };
+    fixture.trigger(Command::Print);
+    fixture.trigger(Command::Print);
+    QCOMPARE(dialogs.size(), std::size_t{2});
+    QCOMPARE(PdfPageCount(fixture.path("print1.pdf")), 1);
+    QCOMPARE(PdfPageCount(fixture.path("print2.pdf")), 1);
+    // The printer chosen in the dialog is the one the next print starts from.
+    QCOMPARE(dialogs[0], &printing.printer());
+    QCOMPARE(dialogs[1], &printing.printer());
+    QVERIFY(fixture.messages.empty());
+}
+
+void PrintingTest::cancelledPrintDialogPrintsNothing() {
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    fixture.messages.clear();
+    PrintSession& printing = fixture.app().printing();
+    PrintToPdf(printing.printer(), fixture.path("cancelled.pdf"));
+    int dialogs = 0;
+    printing.printDialogHook = [&](QPrinter&) {
+        ++dialogs;
+        return false;
+    };
+    fixture.trigger(Command::Print);
+    QCOMPARE(dialogs, 1);
+    QVERIFY(!QFile::exists(fixture.path("cancelled.pdf")));
+    QVERIFY(fixture.messages.empty());
+}
+
+void PrintingTest::previewDrawsChosenTargetAndChoiceSurvivesNextPicture() {
+    AppFixture fixture;
+    // A plain red picture: its page has no red in it, so red in the preview means the
+    // picture itself is shown.
+    fixture.openByCommand(WriteSolidPicture(fixture.path("red.bmp"), 60, 40, QColor(230, 0, 0)));
+    QVERIFY(fixture.doc().HasPage());
+    fixture.messages.clear();
+    PrintSession& printing = fixture.app().printing();
+    std::vector<bool> redShown;
+    printing.previewHook = [&](QPrintPreviewDialog& dialog) {
+        // At the current printer's page size, one page.
+        QCOMPARE(dialog.printer(), &printing.printer());
+        auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages != nullptr);
+        Settle();
+        QCOMPARE(pages->pageCount(), 1);
+        redShown.push_back(HasRed(pages->grab().toImage()));
+    };
+    fixture.trigger(Command::PrintPreview);
+    fixture.trigger(Command::TogglePrintSource);
+    fixture.trigger(Command::PrintPreview);
+    // A second picture, the first one's page left unsaved: the choice stays with the picture.
+    fixture.answers.push_back(Answer::No);
+    fixture.openByCommand(WriteSolidPicture(fixture.path("red2.bmp"), 50, 70, QColor(230, 0, 0)));
+    QCOMPARE(fixture.doc().picturePath.filename().string(), std::string("red2.bmp"));
+    QVERIFY(!fixture.frame().action(Command::TogglePrintSource)->isChecked());
+    fixture.trigger(Command::PrintPreview);
+    QCOMPARE(redShown, (std::vector<bool>{false, true, true}));
+    QCOMPARE(fixture.messages,
+             (std::vector<std::string>{std::string(messages::kPrintSourceSelected)}));
+}
+
+void PrintingTest::previewKeepsPagesSideBySideInSettings() {
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    PrintSession& printing = fixture.app().printing();
+    std::vector<QPrintPreviewWidget::ViewMode> opened;
+    QPrintPreviewWidget::ViewMode chosen = QPrintPreviewWidget::FacingPagesView;
+    printing.previewHook = [&](QPrintPreviewDialog& dialog) {
+        auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+        opened.push_back(pages->viewMode());
+        pages->setViewMode(chosen);
+    };
+    QSettings& settings = fixture.app().settings();
+    fixture.trigger(Command::PrintPreview);
+    QCOMPARE(settings.value(QLatin1String(kPreviewPagesKey)).toInt(), 2);
+    chosen = QPrintPreviewWidget::SinglePageView;
+    fixture.trigger(Command::PrintPreview);
+    QCOMPARE(settings.value(QLatin1String(kPreviewPagesKey)).toInt(), 1);
+    fixture.trigger(Command::PrintPreview);
+    QCOMPARE(opened, (std::vector<QPrintPreviewWidget::ViewMode>{
+                         QPrintPreviewWidget::SinglePageView, QPrintPreviewWidget::FacingPagesView,
+                         QPrintPreviewWidget::SinglePageView}));
+}
+
+void PrintingTest::printSetupUsesCurrentPrinter() {
+    AppFixture fixture;
+    PrintSession& printing = fixture.app().printing();
+    QPrinter* seen = nullptr;
+    printing.pageSetupHook = [&](QPrinter& printer) {
+        seen = &printer;
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    // Printer set-up needs no picture.
+    QVERIFY(fixture.frame().action(Command::PrintSetup)->isEnabled());
+    fixture.trigger(Command::PrintSetup);
+    QCOMPARE(seen, &printing.printer());
+    // The set-up carries over to the next print: the page is laid out landscape.
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    QSize printedArea;
+    printing.printDialogHook = [&](QPrinter& printer) {
+        PrintToPdf(printer, fixture.path("landscape.pdf"));
+        printedArea = QSize(printer.width(), printer.height());
+        return true;
+    };
+    fixture.trigger(Command::Print);
+    QVERIFY2(
+        printedArea.width() > printedArea.height(),
+        qPrintable(QStringLiteral("%1x%2").arg(printedArea.width()).arg(printedArea.height())));
+    QCOMPARE(PdfPageCount(fixture.path("landscape.pdf")), 1);
+}
+
+void PrintingTest::realDialogsOpenOnCurrentPrinter_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("dialogClass");
+    QTest::newRow("print") << Command::Print << "QPrintDialog";
+    QTest::newRow("preview") << Command::PrintPreview << "QPrintPreviewDialog";
+    QTest::newRow("printer set-up") << Command::PrintSetup << "QPageSetupDialog";
+}
+
+void PrintingTest::realDialogsOpenOnCurrentPrinter() {
+    QFETCH(Command, command);
+    QFETCH(QString, dialogClass);
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    PrintSession& printing = fixture.app().printing();
+    PrintToPdf(printing.printer(), fixture.path("never.pdf"));
+    // No hooks: the dialog itself opens; it is looked at and cancelled from the event loop.
+    QString shown;
+    QPrinter* itsPrinter = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        shown = QString::fromLatin1(dialog->metaObject()->className());
+        if (auto* print = qobject_cast<QAbstractPrintDialog*>(dialog)) {
+            itsPrinter = print->printer();
+        } else if (auto* preview = qobject_cast<QPrintPreviewDialog*>(dialog)) {
+            itsPrinter = preview->printer();
+        } else if (auto* setUp = qobject_cast<QPageSetupDialog*>(dialog)) {
+            itsPrinter = setUp->printer();
+        }
+        dialog->reject();
+    });
+    fixture.trigger(command);
+    QCOMPARE(shown, dialogClass);
+    QCOMPARE(itsPrinter, &printing.printer());
+    QVERIFY(!QFile::exists(fixture.path("never.pdf")));
+}
+
+void PrintingTest::missingTargetOnlyNotifies_data() {
+    QTest::addColumn<bool>("printPicture");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("notice");
+    const QString noPage = QString::fromUtf8(messages::kNoPageToPrint.data());
+    const QString noPicture = QString::fromUtf8(messages::kNoPictureToPrint.data());
+    QTest::newRow("print the page") << false << Command::Print << noPage;
+    QTest::newRow("preview the page") << false << Command::PrintPreview << noPage;
+    QTest::newRow("print the picture") << true << Command::Print << noPicture;
+    QTest::newRow("preview the picture") << true << Command::PrintPreview << noPicture;
+}
+
+void PrintingTest::missingTargetOnlyNotifies() {
+    QFETCH(bool, printPicture);
+    QFETCH(Command, command);
+    QFETCH(QString, notice);
+    AppFixture fixture;
+    if (printPicture) {
+        fixture.trigger(Command::TogglePrintSource);
+    }
+    PrintSession& printing = fixture.app().printing();
+    int dialogs = 0;
+    printing.printDialogHook = [&](QPrinter&) { return ++dialogs, true; };
+    printing.previewHook = [&](QPrintPreviewDialog&) { ++dialogs; };
+    fixture.messages.clear();
+    // The actions are disabled; the command arrives as it would with enabling out of date.
+    QVERIFY(!fixture.frame().action(command)->isEnabled());
+    fixture.view().runCommand(command);
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(fixture.messages, (std::vector<std::string>{notice.toStdString()}));
+}
+
+void PrintingTest::pictureTargetPrintsWithoutPage() {
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    // A picture whose page could not be made.
+    fixture.doc().pageBits.reset();
+    fixture.doc().pageHeader.reset();
+    fixture.doc().edgeBits.reset();
+    fixture.view().invalidate();
+    Settle();
+    fixture.trigger(Command::TogglePrintSource);
+    QVERIFY(fixture.frame().action(Command::Print)->isEnabled());
+    fixture.app().printing().printDialogHook = [&](QPrinter& printer) {
+        PrintToPdf(printer, fixture.path("picture.pdf"));
+        return true;
+    };
+    fixture.trigger(Command::Print);
+    QCOMPARE(PdfPageCount(fixture.path("picture.pdf")), 1);
+    // Back to the page, which does not exist: nothing to print until it does.
+    fixture.trigger(Command::TogglePrintSource);
+    QVERIFY(!fixture.frame().action(Command::Print)->isEnabled());
+    QVERIFY(!fixture.frame().action(Command::PrintPreview)->isEnabled());
+    fixture.trigger(Command::CreatePage);
+    QVERIFY(fixture.frame().action(Command::Print)->isEnabled());
+    QVERIFY(fixture.frame().action(Command::PrintPreview)->isEnabled());
+}
+
+void PrintingTest::directPrintWithoutTargetStartsNoJob() {
+    QTemporaryDir folder;
+    AppFixture fixture;
+    PrintSession& printing = fixture.app().printing();
+    PrintToPdf(printing.printer(), folder.filePath("empty.pdf"));
+    QCOMPARE(printing.printDirect(PrintTarget{}), PrintSession::DirectResult::NothingToPrint);
+    QVERIFY(!QFile::exists(folder.filePath("empty.pdf")));
+    const QuarterPicture source(30, 20);
+    QCOMPARE(printing.printDirect(source.target()), PrintSession::DirectResult::Printed);
+    QCOMPARE(PdfPageCount(folder.filePath("empty.pdf")), 1);
+}
+
+void PrintingTest::printSwitchPrintsOnDefaultPrinter_data() {
+    QTest::addColumn<bool>("printerFound");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("notice");  // empty: none
+    QTest::addColumn<int>("pages");       // -1: no PDF written
+    QTest::newRow("picture printed") << true << "a.bmp" << 0 << QString() << 1;
+    QTest::newRow("no printer") << false << "a.bmp" << 1
+                                << QString::fromUtf8(messages::kNoPrinter.data()) << -1;
+    QTest::newRow("not a picture")
+        << true << "a.txt" << 1 << QString::fromUtf8(messages::kUnsupportedFileType.data()) << -1;
+}
+
+void PrintingTest::printSwitchPrintsOnDefaultPrinter() {
+    QFETCH(bool, printerFound);
+    QFETCH(QString, file);
+    QFETCH(int, status);
+    QFETCH(QString, notice);
+    QFETCH(int, pages);
+    QTemporaryDir folder;
+    const QString picture = WriteCheckerPicture(folder.filePath("a.bmp"), 40, 30);
+    QFile::copy(picture, folder.filePath("a.txt"));
+    const QString pdf = folder.filePath("direct.pdf");
+    COrvaneApp app(folder.filePath("config"));
+    std::vector<std::string> shown;
+    app.host().messageHook = [&](std::string_view text) { shown.emplace_back(text); };
+    app.host().questionHook = [](std::string_view) { return Answer::Cancel; };
+    app.printing().printDialogHook = [](QPrinter&) {
+        qWarning("a print dialog was shown");
+        return false;
+    };
+    app.printing().defaultPrinterHook = [&](QPrinter& printer) {
+        if (printerFound) {
+            PrintToPdf(printer, pdf);
+        }
+        return printerFound;
+    };
+    QCOMPARE(app.PrintFile(folder.filePath(file)), status);
+    QVERIFY(!app.mainFrame()->isVisible());
+    QCOMPARE(shown, notice.isEmpty() ? std::vector<std::string>{}
+                                     : std::vector<std::string>{notice.toStdString()});
+    QCOMPARE(PdfPageCount(pdf), pages);
+    app.doc().ReleasePictures();
+}
+
+QTEST_MAIN(PrintingTest)
+#include "printing_test.moc"
