@@ -20,7 +20,13 @@ int ringSlot(std::int32_t row) {
 
 // The two row loops below are compiled twice, for AVX2 and for the baseline, and the loader
 // picks the one the processor can run; the arithmetic is integer, so both give the same rows.
+// clang (used for fuzzing builds) does not clone member functions; there they are compiled
+// once, for the baseline.
+#if defined(__clang__)
+#define ORVANE_ROW_LOOP
+#else
 #define ORVANE_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#endif
 
 EdgeRule::EdgeRule(std::int32_t pattern)
     : d_(16 * static_cast<std::int64_t>(pattern)),
