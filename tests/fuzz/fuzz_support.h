@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "picture/dib.h"
 
 namespace orvane::fuzz {
 
@@ -43,5 +46,27 @@ public:
 private:
     int fd_ = -1;
 };
+
+// An accepted picture has a positive size and a block that holds all its rows; every byte of it
+// is read, so that the sanitizers see any that is undefined or outside the block. Aborts, which
+// the fuzzer reports, when that does not hold.
+inline void CheckPicture(const picture::ReadResult& result) {
+    if (!result.ok()) {
+        return;
+    }
+    const picture::DibImage& image = *result.picture;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.bits.size() < static_cast<std::size_t>(image.imageSize())) {
+        std::abort();
+    }
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < image.bits.size(); ++i) {
+        sum += image.bits.data()[i];
+    }
+    // Never true; keeps the reads from being optimised away.
+    if (sum == 0xFFFFFFFFu) {
+        std::abort();
+    }
+}
 
 }  // namespace orvane::fuzz
