@@ -118,9 +118,13 @@ Point storedPointOf(int orientation, std::int64_t x, std::int64_t y, std::int64_
 // Copies the stored picture into `upright` (already sized for the orientation). Every mapping
 // is affine, so the byte offset of the source pixel is too: it is computed once per corner
 // direction and then stepped, with signed 64-bit offsets since the steps may be negative.
-void reorient(const std::uint8_t* stored, std::int64_t width, std::int64_t height, int orientation,
-              std::uint8_t* upright, std::int64_t uprightWidth, std::int64_t uprightHeight) {
+// Only the first `decodedRows` stored rows (top first) hold anything; the rest are black, as
+// are the rows of `upright` before the copy, so they are passed over without being touched.
+void reorient(const std::uint8_t* stored, std::int64_t width, std::int64_t height,
+              std::int64_t decodedRows, int orientation, std::uint8_t* upright,
+              std::int64_t uprightWidth, std::int64_t uprightHeight) {
     const std::int64_t storedStride = StrideFor(width);
+    const std::int64_t firstDecoded = (height - decodedRows) * storedStride;
     const std::int64_t uprightStride = StrideFor(uprightWidth);
     const auto offsetOf = [&](std::int64_t x, std::int64_t y) {
         const Point p = storedPointOf(orientation, x, y, width, height);
@@ -133,7 +137,9 @@ void reorient(const std::uint8_t* stored, std::int64_t width, std::int64_t heigh
         std::uint8_t* target = upright + (uprightHeight - 1 - y) * uprightStride;
         std::int64_t source = origin + y * stepY;
         for (std::int64_t x = 0; x < uprightWidth; ++x, source += stepX, target += 3) {
-            std::memcpy(target, stored + source, 3);
+            if (source >= firstDecoded) {
+                std::memcpy(target, stored + source, 3);
+            }
         }
     }
 }
@@ -181,6 +187,7 @@ ReadResult decode(std::FILE* file) {
     JSAMPLE* const cmyk = cmykRow.data();
     const std::size_t stride = static_cast<std::size_t>(StrideFor(width));
     const bool inverted = info.saw_Adobe_marker != 0;
+    JDIMENSION decodedRows = 0;  // rows that hold the file's data; the rest stay black
     if (!runGuarded(decoder.errors, [&] {
             // libjpeg delivers rows top-down; the picture holds them bottom-up.
             while (info.output_scanline < info.output_height &&
@@ -194,6 +201,7 @@ ReadResult decode(std::FILE* file) {
                     cmykRowToBgr(cmyk, row, info.output_width, inverted);
                 }
             }
+            decodedRows = info.output_scanline;
             if (info.output_scanline < info.output_height) {
                 jpeg_abort_decompress(&info);
             } else {
@@ -211,8 +219,8 @@ ReadResult decode(std::FILE* file) {
         image.bits = std::move(stored);
     } else {
         image.bits = PixelBlock::Zeroed(static_cast<std::size_t>(uprightBytes));
-        reorient(stored.data(), width, height, orientation, image.bits.data(), uprightWidth,
-                 uprightHeight);
+        reorient(stored.data(), width, height, decodedRows, orientation,
+                 image.bits.data(), uprightWidth, uprightHeight);
     }
 
     ReadResult result;
