@@ -129,6 +129,7 @@ struct Decoder {
     jpeg_decompress_struct info{};
 
     jpeg_progress_mgr progress{};  // installed by readHeader (creating the stream clears it)
+    long long fileBytes = 0;       // the size of the file, once readHeader has seen it
 
     Decoder() {
         installErrorManager(errors);
@@ -165,16 +166,44 @@ inline PictureError decoderError(const Decoder& decoder) {
                                                              : PictureError::JpegRead;
 }
 
-// True when the rows still to come cannot hold anything of the file: it is read one scan
-// after the other, its data has ended, and the band of rows decoded together (one row of
-// MCUs, which the end may have cut partway) has been delivered. Those rows are left black
+// The rows of the picture that can hold anything of a file of several scans whose data ended
+// early: every block of the first scan that reaches it costs at least one bit of Huffman-coded
+// data, so a file of `fileBytes` bytes reaches at most 8 · fileBytes blocks, in the order of
+// the rows of MCUs; the rows below them hold nothing the file gave. (Arithmetic coding can
+// spend less than a bit on a block, so it gets no such bound.)
+inline JDIMENSION rowsWithData(const jpeg_decompress_struct& info, long long fileBytes) {
+    if (info.arith_code || fileBytes <= 0) {
+        return info.output_height;
+    }
+    long long blocksPerBand = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        blocksPerBand += static_cast<long long>(info.comp_info[c].width_in_blocks) *
+                         info.comp_info[c].v_samp_factor;
+    }
+    if (blocksPerBand <= 0) {
+        return info.output_height;
+    }
+    const long long bands = (8 * fileBytes + blocksPerBand - 1) / blocksPerBand;
+    const long long rows = bands * info.max_v_samp_factor * DCTSIZE;
+    return rows < info.output_height ? static_cast<JDIMENSION>(rows) : info.output_height;
+}
+
+// True when the rows still to come cannot hold anything of the file: its data has ended and
+// either it is read one scan after the other and the band of rows decoded together (one row of
+// MCUs, which the end may have cut partway) has been delivered, or it is a file of several
+// scans and the rows lie below all it could reach (rowsWithData). Those rows are left black
 // instead of being made up from nothing, which for a short file that claims a huge picture
 // saves the time and the memory of them.
 inline bool nothingMoreToDecode(const jpeg_decompress_struct& info, const ErrorManager& errors,
-                                JDIMENSION nextRow) {
+                                long long fileBytes, JDIMENSION nextRow) {
+    if (!errors.endOfData) {
+        return false;
+    }
+    if (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info))) {
+        return nextRow >= rowsWithData(info, fileBytes);
+    }
     const JDIMENSION band = static_cast<JDIMENSION>(info.max_v_samp_factor * DCTSIZE);
-    return errors.endOfData && !jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)) &&
-           nextRow % band == 0;
+    return nextRow % band == 0;
 }
 
 // Opens the stream of `decoder` on `file`, keeping the APP1 markers for the EXIF orientation,
@@ -185,6 +214,7 @@ inline void readHeader(Decoder& decoder, std::FILE* file) {
     info.progress = &decoder.progress;
     struct stat status {};
     if (::fstat(::fileno(file), &status) == 0) {
+        decoder.fileBytes = status.st_size;
         info.mem->max_memory_to_use = workingMemoryFor(status.st_size);
     }
     jpeg_stdio_src(&info, file);

@@ -25,9 +25,12 @@ using Bytes = std::vector<std::uint8_t>;
 using orvane::testing::TempDir;
 using orvane::testing::WriteBytes;
 
-// A 64 × 64 JPEG of varied pixels; `scans` > 0 asks for a progressive file with one scan per
-// AC coefficient of every component after the DC scan (1 + 3 · 63 scans when given 190).
-Bytes Encode(bool manyScans) {
+enum class Scans { One, Progressive, Many };
+
+// A 64 × 64 JPEG of varied pixels: sequential, progressive as usual (ten scans), or
+// progressive with one scan for each AC coefficient of every component after the DC scan
+// (190 scans).
+Bytes Encode(Scans scans) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -41,7 +44,10 @@ Bytes Encode(bool manyScans) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     std::vector<jpeg_scan_info> script;
-    if (manyScans) {
+    if (scans == Scans::Progressive) {
+        jpeg_simple_progression(&info);
+    }
+    if (scans == Scans::Many) {
         script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
         for (int component = 0; component < 3; ++component) {
             for (int k = 1; k < 64; ++k) {
@@ -84,7 +90,7 @@ Bytes Claiming(Bytes file, int width, int height) {
 
 TEST(JpegLimits, aFileOfTooManyScansIsRefused) {
     TempDir dir;
-    const Bytes many = Encode(true);
+    const Bytes many = Encode(Scans::Many);
     WriteBytes(dir / "many.jpg", many);
     const ReadResult result = ReadJpegFile(dir / "many.jpg");
     EXPECT_FALSE(result.ok());
@@ -94,7 +100,7 @@ TEST(JpegLimits, aFileOfTooManyScansIsRefused) {
     JpegRowReader reader;
     EXPECT_FALSE(reader.open(dir / "many.jpg"));
 
-    WriteBytes(dir / "plain.jpg", Encode(false));
+    WriteBytes(dir / "plain.jpg", Encode(Scans::One));
     EXPECT_TRUE(ReadJpegFile(dir / "plain.jpg").ok());
 }
 
@@ -113,32 +119,45 @@ TEST(JpegLimits, aShortFileThatClaimsAHugePictureCostsLittle) {
     // 25000 × 25000 pixels would need 1.9 GB of rows, within what a picture may hold; the file
     // holds the data of 64 × 64. Read in a child process, which reports the memory it peaked
     // at: far below the rows the header claims, since rows after the data's end are never made.
-    TempDir dir;
-    WriteBytes(dir / "claims.jpg", Claiming(Encode(false), 25000, 25000));
-    for (const bool streamed : {false, true}) {
-        SCOPED_TRACE(streamed);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            bool ok = false;
-            if (streamed) {
-                JpegRowReader reader;
-                std::vector<std::uint8_t> row(25000 * 3);
-                ok = reader.open(dir / "claims.jpg");
-                while (ok && reader.readRow(row.data())) {
+    struct Case {
+        const char* name;
+        Scans scans;
+        int width, height;
+    };
+    // The sequential file stops at the end of its data. The progressive one must keep all its
+    // coefficients (libjpeg's working memory, 190 MB for 8000 × 8000), but no row below what
+    // its few bytes can reach is made.
+    const Case cases[] = {{"sequential", Scans::One, 25000, 25000},
+                          {"progressive", Scans::Progressive, 8000, 8000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteBytes(dir / "claims.jpg", Claiming(Encode(c.scans), c.width, c.height));
+        for (const bool streamed : {false, true}) {
+            SCOPED_TRACE(streamed);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                bool ok = false;
+                if (streamed) {
+                    JpegRowReader reader;
+                    std::vector<std::uint8_t> row(static_cast<std::size_t>(c.width) * 3);
+                    ok = reader.open(dir / "claims.jpg");
+                    while (ok && reader.readRow(row.data())) {
+                    }
+                } else {
+                    ok = ReadJpegFile(dir / "claims.jpg").ok();
                 }
-            } else {
-                ok = ReadJpegFile(dir / "claims.jpg").ok();
+                rusage usage{};
+                ::getrusage(RUSAGE_SELF, &usage);
+                const long megabytes = usage.ru_maxrss / 1024;
+                ::_exit(!ok ? 2 : megabytes < 300 ? 0 : 1);
             }
-            rusage usage{};
-            ::getrusage(RUSAGE_SELF, &usage);
-            const long megabytes = usage.ru_maxrss / 1024;
-            ::_exit(!ok ? 2 : megabytes < 200 ? 0 : 1);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "1: too much memory, 2: refused";
         }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: too much memory, 2: refused";
     }
 }
 
