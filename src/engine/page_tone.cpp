@@ -2,7 +2,9 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace orvane::engine {
 
@@ -113,9 +115,19 @@ ORVANE_VBMI BlueGather blueGather() {
     return {_mm512_load_si512(low), _mm512_load_si512(high), ~__mmask64{0} << 43};
 }
 
+// The row's store of 64 bytes at `to`: streamed stores need 64-byte alignment, which the caller
+// arranges.
+ORVANE_VBMI void storeRow(std::uint8_t* to, __m512i bytes, bool streamed) {
+    if (streamed) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(to), bytes);
+    } else {
+        _mm512_storeu_si512(to, bytes);
+    }
+}
+
 ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
                              std::ptrdiff_t edgeStep, const std::uint8_t* source, std::uint8_t* out,
-                             std::ptrdiff_t width) {
+                             std::ptrdiff_t width, bool streamed) {
     const __m512i spread[3] = {spreadIndex(0), spreadIndex(1), spreadIndex(2)};
     const BlueGather blue = blueGather();
     const bool colorize = tone.colorize();
@@ -123,7 +135,15 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
     const Table256 outline = loadTable(colorize ? tone.blendRow(0) : tone.toneTable());
     const Table256 background = loadTable(colorize ? tone.blendRow(255) : tone.toneTable());
 
+    // Streamed stores start where the output is 64-byte aligned: 64 pixels are 192 bytes, so
+    // once out + 3·x is aligned it stays so. 3 · 43 ≡ 1 (mod 64) gives the first such x; the
+    // pixels before it go the plain way.
     std::ptrdiff_t x = 0;
+    if (streamed) {
+        const auto misalignment = static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(out) % 64);
+        x = std::min<std::ptrdiff_t>(width, (43 * ((64 - misalignment) % 64)) % 64);
+        toneRowPlain(tone, edges, edgeStep, source, out, 0, x);
+    }
     for (; x + 64 <= width; x += 64) {
         __m512i v;
         if (edgeStep == 1) {
@@ -140,7 +160,7 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
         if (!colorize) {
             const __m512i t = lookUp(toneTable, v);
             for (int k = 0; k < 3; ++k) {
-                _mm512_storeu_si512(to + 64 * k, permute(spread[k], t));
+                storeRow(to + 64 * k, permute(spread[k], t), streamed);
             }
             continue;
         }
@@ -156,10 +176,13 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
             const __m512i c = _mm512_loadu_si512(from + 64 * k);
             const __m512i page =
                 _mm512_mask_blend_epi8(isBackground, lookUp(outline, c), lookUp(background, c));
-            _mm512_storeu_si512(to + 64 * k, page);
+            storeRow(to + 64 * k, page, streamed);
         }
     }
     toneRowPlain(tone, edges, edgeStep, source, out, x, width);
+    if (streamed) {
+        _mm_sfence();  // the streamed stores are seen before anything that follows
+    }
 }
 
 }  // namespace
@@ -203,9 +226,10 @@ PageTone PageTone::Toned(std::int64_t toneBase, bool colorize) {
 }
 
 void ToneRow(const PageTone& tone, const std::uint8_t* edges, int edgeStep,
-             const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel) {
+             const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel,
+             RowStores stores) {
     if (kernel == Kernel::Best && VectorKernelAvailable()) {
-        toneRowVbmi(tone, edges, edgeStep, source, out, width);
+        toneRowVbmi(tone, edges, edgeStep, source, out, width, stores == RowStores::Streamed);
         return;
     }
     toneRowPlain(tone, edges, edgeStep, source, out, 0, width);

@@ -49,7 +49,12 @@ private:
 // from edges[x · edgeStep] (edgeStep 1 for one byte a pixel, 3 for the blue byte of a 24-bit
 // row) and, with colorize, its picture bytes from source[3x .. 3x+2]; `source` is not read
 // otherwise and may then be null. Bytes after the last pixel are not touched.
+// How ToneRow writes its row: into the cache (for rows that are read again at once, as by an
+// encoder), or past it (for a whole page that is only drawn later: the page is not read into
+// the cache before it is written, which saves a third of the memory traffic of re-toning).
+enum class RowStores { Cached, Streamed };
+
 void ToneRow(const PageTone& tone, const std::uint8_t* edges, int edgeStep,
-             const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel);
+             const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel, RowStores stores = RowStores::Cached);
 
 }  // namespace orvane::engine

@@ -195,7 +195,8 @@ void ReTonePage(std::int32_t lineTone, std::int32_t colorize, std::int32_t width
     const auto stride = static_cast<std::ptrdiff_t>(picture::StrideFor(width));
     for (std::ptrdiff_t m = 0; m < height; ++m) {
         const std::ptrdiff_t offset = m * stride;
-        ToneRow(tone, edgeBits + offset, 3, sourceBits + offset, pageBits + offset, width, kernel);
+        ToneRow(tone, edgeBits + offset, 3, sourceBits + offset, pageBits + offset, width, kernel,
+                RowStores::Streamed);
     }
 }
 
@@ -207,7 +208,7 @@ void ReTonePageFromPlane(std::int32_t lineTone, std::int32_t colorize, std::int3
     for (std::ptrdiff_t m = 0; m < height; ++m) {
         const std::ptrdiff_t offset = m * stride;
         ToneRow(tone, edgePlane + m * std::ptrdiff_t{width}, 1, sourceBits + offset,
-                pageBits + offset, width, kernel);
+                pageBits + offset, width, kernel, RowStores::Streamed);
     }
 }
 
