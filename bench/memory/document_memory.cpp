@@ -15,6 +15,7 @@
 #include "document/document_host.h"
 #include "document/view_logic.h"
 #include "picture/jpeg_codec.h"
+#include "support/quiet_host.h"
 
 namespace {
 
@@ -40,27 +41,6 @@ long long currentResident() {
     }
     return resident * sysconf(_SC_PAGESIZE);
 }
-
-class QuietHost final : public document::DocumentHost, public document::ViewControls {
-public:
-    void showMessage(std::string_view text) override {
-        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    document::Answer askSaveFirst(std::string_view) override { return document::Answer::No; }
-    void paintNow() override { view->Paint(); }
-    std::int32_t patternSliderPosition() const override { return pattern; }
-    std::int32_t toneSliderPosition() const override { return tone; }
-    void setPatternSlider(std::int32_t p) override { pattern = p; }
-    void setToneSlider(std::int32_t t) override { tone = t; }
-    void setProgress(std::int32_t) override {}
-    void showGuideTexts(bool) override {}
-    void setTitle(std::string_view) override {}
-    void invalidate() override {}
-
-    document::ViewLogic* view = nullptr;
-    std::int32_t pattern = 50;
-    std::int32_t tone = 255;
-};
 
 }  // namespace
 
@@ -92,7 +72,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    QuietHost host;
+    testing::QuietHost host;
+    host.onMessage = [](std::string_view text) {
+        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
+    };
     engine::ConversionState state;
     document::COrvaneDoc doc(state, host, folder / "settings");
     document::ViewLogic view(doc, host);

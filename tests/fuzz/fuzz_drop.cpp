@@ -13,30 +13,12 @@
 
 #include "document/document_host.h"
 #include "document/view_logic.h"
+#include "support/quiet_host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace orvane;
-
-class QuietHost final : public document::DocumentHost, public document::ViewControls {
-public:
-    void showMessage(std::string_view) override {}
-    document::Answer askSaveFirst(std::string_view) override { return document::Answer::No; }
-    void paintNow() override { view->Paint(); }
-    std::int32_t patternSliderPosition() const override { return pattern; }
-    std::int32_t toneSliderPosition() const override { return tone; }
-    void setPatternSlider(std::int32_t p) override { pattern = p < 0 ? 0 : p > 50 ? 50 : p; }
-    void setToneSlider(std::int32_t t) override { tone = t < 0 ? 0 : t > 255 ? 255 : t; }
-    void setProgress(std::int32_t) override {}
-    void showGuideTexts(bool) override {}
-    void setTitle(std::string_view) override {}
-    void invalidate() override {}
-
-    document::ViewLogic* view = nullptr;
-    std::int32_t pattern = 50;
-    std::int32_t tone = 255;
-};
 
 constexpr std::array<const char*, 8> kNames = {"drop.bmp", "drop.jpg", "drop.adj", "drop.JPG",
                                                "drop.bmpx", "drop",    "drop.png", "DROP.Adj"};
@@ -58,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
     {
-        QuietHost host;
+        orvane::testing::QuietHost host;
         engine::ConversionState state;
         document::COrvaneDoc doc(state, host, folder / "settings");
         document::ViewLogic view(doc, host);
