@@ -228,6 +228,27 @@ TEST(Converter, unwritableOutputFolderFailsAndLeavesNothing) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file", "p.bmp"}));
 }
 
+TEST(Converter, onATerminalProgressIsOneBarRedrawnInPlace) {
+    TempDir dir;
+    writeBmp(dir / "a.bmp", squarePicture(12, 12));
+    writeBmp(dir / "b.bmp", squarePicture(12, 12));
+    testing::WriteBytes(dir / "c.bmp", {'B', 'M'});
+    ConvertOptions options;
+    options.inputs = {dir.path()};
+    options.jobs = 1;
+    std::ostringstream err;
+    EXPECT_EQ(RunConverter(options, err, /*terminal=*/true), 1);
+    const std::string text = err.str();
+    // The bar starts empty, is redrawn with a carriage return after each picture, and ends full
+    // on its own line; a failure is written over the bar on a line of its own.
+    EXPECT_NE(text.find("\r[" + std::string(30, ' ') + "] 0/3"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r[" + std::string(30, '=') + "] 3/3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\033[Korvane-convert: " + (dir / "c.bmp").string() + ": "),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(" -> "), std::string::npos) << "no per-picture lines on a terminal";
+}
+
 TEST(FileNames, followThePictureStemFormatFolderAndOptions) {
     ConvertOptions options;
     ConversionJob job = NamesFor("/p/a.b/photo.JPG", options);
