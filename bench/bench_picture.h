@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture every benchmark works on: 24 megapixels (6000 × 4000), the size of a current
 // camera photograph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the bench picture as JPEG, and the round trip that a conversion is
 // measured against: decoding the picture's JPEG and encoding its page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole conversion, the literal five-pass conversion it replaced, the re-toning of a page
 // and a plain copy of the page, each on the bench picture.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the bench picture once, registers every benchmark against it, runs those that the
 // command line selects (the usual --benchmark_* options apply) and then prints each measured
 // time as a ratio of its baseline measured in the same run.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # With ORVANE_SANITIZE, everything built here (libraries, tests, tools) runs under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the first report ends the process.
 if(ORVANE_SANITIZE)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks that every file lands where the desktop
 # and the program look for it.
 # Usage: cmake -DBUILD_DIR=build -DPREFIX=/tmp/prefix -P check_install.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a rendered manual against its Markdown source: every picture that the source names is
 # in the PDF, and the text is set in the Japanese font with the font embedded (without it,
 # Japanese text would print as empty boxes on a machine that lacks the font).

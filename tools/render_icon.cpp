@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders an SVG icon to PNG files of the given square sizes, on a transparent background, for
 // desktops that look up an application's icon at fixed sizes.
 //

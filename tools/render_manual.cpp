@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders a manual written in Markdown to a PDF file of A4 pages. Pictures are named relative
 // to the Markdown file and are embedded; a picture that cannot be read fails the rendering, so
 // a manual never ships with an empty frame where a picture should be. Needs a QGuiApplication,

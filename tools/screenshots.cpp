@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the window for the manual and the README, grabbed from the real widgets: the
 // window as it starts, the window with a picture and its page, and the enlarged view of that
 // page. Meant for the offscreen platform (QT_QPA_PLATFORM=offscreen), so that it runs on a

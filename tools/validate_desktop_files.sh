@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Validates the desktop entry, the AppStream metadata and the manual pages with the
 # distribution's own validators. A validator that is not installed is passed over; when none
 # is installed the run ends with status 77, which CTest counts as skipped.

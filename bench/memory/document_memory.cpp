@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the peak memory of what the window does with one big photograph: open it, make
 // its page, re-tone it, save it. Prints the peak resident memory added by that work, in bytes
 // per pixel of the picture.

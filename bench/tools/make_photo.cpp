@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane_make_photo SAMPLE.jpg WIDTH HEIGHT OUT.jpg [SEED]: makes a large photograph from a
 // small sample for whole-process measurements. The sample is enlarged bilinearly and given a
 // fine grain of noise, so that the result has a camera picture's smooth areas, edges and

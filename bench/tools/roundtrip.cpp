@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane_roundtrip IN.jpg OUT.jpg: the plain libjpeg-turbo round trip that the converter is
 // measured against. Decodes the whole picture into blue, green, red rows, then encodes them as
 // the converter encodes a page (quality 80, no chroma subsampling), one step after the other,

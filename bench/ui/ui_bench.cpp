@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's speed with a 12-megapixel picture open: releasing the line-tone slider until the
 // page is repainted, pressing 色付け until the page is repainted, and a repaint that changes
 // nothing (which must not scale the pictures again). Runs on Qt's offscreen platform unless

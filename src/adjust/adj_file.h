@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ADJ files: the two adjustment values as a two-line text file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program: `orvane [PICTURE]`. With a picture it opens it at once; `--version`
 // prints the version and ends; `--print PICTURE` prints the picture's page on the default
 // printer without showing the window, and ends.

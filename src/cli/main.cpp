@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // orvane-convert: turns BMP and JPEG pictures, or whole folders of them, into coloring pages.
 
 #include <unistd.h>

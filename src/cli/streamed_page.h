@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Making the page of a JPEG picture as a stream of rows: decoded, filtered and encoded a row at
 // a time, top row first, so that neither the picture nor its page is ever held whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adjustment values in ADJ files: the picture's own, the last-used one and the presets.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers of the user's commands: a menu item, a tool-bar button and a prompt share one.
 

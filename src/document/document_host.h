@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the document speaks to the user: the window implements this, the converter prints, and
 // the tests record every call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a picture, saving its page, and the ways a picture is let go.
 
 #include <new>

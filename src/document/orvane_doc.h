@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one document: the picture being worked on, its coloring page, the document's flags,
 // the window titles and the names the other parts share; and the operations that open,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main view does that is not drawing: the paint requests of a conversion, re-toning,
 // the handlers behind the menu, the tool bar, the sliders, the buttons and dropped files, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record through which the conversion and the rest of the program share the open
 // picture's geometry, the adjustment values, the working buffers of a running conversion and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning edge values into page bytes: the tone mapping and the colour blend as tables, and
 // the row kernels that apply them.

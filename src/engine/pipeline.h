@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line-art pipeline: a whole conversion of the open 24-bit picture into a coloring page,
 // and the re-toning of a shown page from its untoned rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The in-memory picture: 24-bit rows in the layout of a Windows BMP pixel area.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pieces shared by the whole-picture JPEG reader and writer and the row-streaming ones: the
 // error manager, the one guard that catches libjpeg's fatal errors, the page encoding settings

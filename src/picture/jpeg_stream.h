@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing JPEG files one row at a time, top row first, so that a picture passes
 // through memory a few rows at a time instead of whole.

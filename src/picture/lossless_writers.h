@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lossless page files for the converter: 24-bit BMP and 8-bit RGB PNG.
 

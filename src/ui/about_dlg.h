@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: the program's icon and version, a notice, OK, and two buttons that open web
 // pages with the desktop's browser. The addresses come from the settings; their defaults name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The enlarged view: a modal dialog that shows the coloring page as large as its frame allows,
 // in the frame's bottom-left corner. It borrows the page for as long as it is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the user's commands, the menu and the tool bar, as plain tables. A command's
 // string is a prompt, a line break and the tool tip the tool bar shows.

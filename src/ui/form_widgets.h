@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small widgets of the forms: a pane with a black frame that shows one cached picture, a
 // slider that reports the release of the left mouse button, and a push button whose label

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's geometry as plain arithmetic, without Qt: dialog units, the fit of a picture
 // into a pane, and the nearest-neighbour scaling that draws a picture at its fitted size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: fixed in size (it can be minimised, not resized or maximised), with the
 // menu, one tool bar and the form view below it; no status bar. One action per command number;

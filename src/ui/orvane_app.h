@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application: the conversion state, the document, the settings and the main window, and
 // the start-up that ties them together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The form view: the picture pane and the page pane, the two sliders, the progress bar, the
 // buttons 初期設定 and 色付け, and the guide texts. It draws; ViewLogic decides. Commands,

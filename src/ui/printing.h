@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing one page: the chosen picture drawn fitted and centred onto any paint device, and the
 // session's printer with its print dialog, preview and set-up. Every dialog has a hook: when it

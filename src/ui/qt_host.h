@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's side of the document: message boxes with the caption "ぬり絵", the save
 // question, the synchronous paint of a conversion, file dialogs and opening addresses with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The converter as a user runs it: the real program on real files in a temporary folder.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page made as a stream of rows against the page made from the whole picture.
 
 #include "cli/streamed_page.h"

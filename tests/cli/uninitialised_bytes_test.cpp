@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No uninitialised byte may reach a page or a file: the converter runs twice with glibc's
 // malloc filling fresh and freed memory with two different bytes, and every file it writes
 // must come out the same. (Under AddressSanitizer the fill is ASan's own and this only

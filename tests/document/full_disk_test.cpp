@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's writes on a disk that is full, for real (a small tmpfs; needs root): nothing
 // that was there is lost, and the page stays open to be saved once there is room.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A host for the document and the view logic without a window: it records every notice,
 // question and paint in order, answers questions from a script, and plays the controls of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The life of one picture, without a window: open, create, adjust, save, discard, exit.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's one-pass pipeline against the literal five-pass pipeline, byte for byte: on
 // random pictures of awkward sizes, on the sample photographs, for patterns and line tones far
 // outside the slider ranges, with the vector kernel and the plain one, on one thread and on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running the line-art pipeline on pictures made in a test, and reading its page back as a
 // picture so that pixels can be looked at with PixelAt.

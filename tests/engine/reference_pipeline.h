@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line-art pipeline written literally: five passes over five 16-bit planes, a 25-term sum
 // per pixel and double arithmetic per pixel. It is slow and plain on purpose: it is the oracle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes that run out of disk space, for real, on a small tmpfs (needs root).
 
 #include <gtest/gtest.h>

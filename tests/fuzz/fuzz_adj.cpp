@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: reading ADJ text. Whatever the bytes, the scan stays inside them, and values it
 // finds come back unchanged through writing and reading again.
 

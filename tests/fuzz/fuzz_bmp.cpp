@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the BMP reader on any bytes.
 
 #include "fuzz_support.h"

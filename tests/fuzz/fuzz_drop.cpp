@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: a file dropped on the window. The first byte of the input picks the file's
 // name, the rest is its content; the drop then goes through the whole opening (extension test,
 // reading, output names, the page made at once, the picture's own ADJ file) or the loading of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the JPEG reader on any bytes, and the EXIF orientation parser on the same bytes
 // taken as the contents of an APP1 block.
 

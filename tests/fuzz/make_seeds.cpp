@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets: small valid files of every kind the readers
 // accept, and malformed ones. Run once; its output is kept under tests/fuzz/corpus/.
 //

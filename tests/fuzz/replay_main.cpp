@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a fuzz target's inputs as an ordinary test: every file named on the command line,
 // and every file in every folder named, goes through the target once. A crash or a sanitizer
 // report fails the test; otherwise it prints how many inputs ran.

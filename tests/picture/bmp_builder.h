@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lays out BMP files byte by byte for the reader's tests, including malformed ones.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a JPEG file may cost to read: files that claim far more than they hold are read in
 // little time and memory, and files of absurdly many scans are refused.
 

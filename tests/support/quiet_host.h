@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A host for the document and the view logic that nobody watches: notices are passed over
 // (or reported through `onMessage`), every "save first?" question is answered No, paints run the

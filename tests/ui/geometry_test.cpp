@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's arithmetic: the fit of a picture into a pane, dialog units, nearest-neighbour
 // scaling, the place of a picture on a printed page, the screen-size check and the file
 // dialogs' patterns.

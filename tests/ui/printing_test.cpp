@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the page drawn onto a device, prints to PDF, the preview, the printer set-up, the
 // switch between page and picture, the notices when there is nothing to print, and the print
 // switch of the command line.

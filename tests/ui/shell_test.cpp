@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application shell: the main window's menu, tool bar and size, the recent-file list, the
 // command line, the ways out, the About box and the enlarged view's ways of closing.
 

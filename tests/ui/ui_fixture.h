@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program under test: a whole application in a temporary settings folder, its notices and
 // questions recorded and answered from a script, and pictures written as BMP files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form view in a running program: enabling, drawing of the panes, the paints of a
 // create, drops, slider releases, the enlarged view, the manual.
 
