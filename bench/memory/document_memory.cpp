@@ -48,7 +48,8 @@ long long currentResident() {
 int main(int argc, char** argv) {
     const std::int32_t width = argc > 2 ? std::atoi(argv[1]) : 6000;
     const std::int32_t height = argc > 2 ? std::atoi(argv[2]) : 4000;
-    const fs::path folder = fs::temp_directory_path() / ("orvane-memory-" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("orvane-memory-" + std::to_string(getpid()));
     fs::create_directories(folder);
     const fs::path photo = folder / "photo.jpg";
     {
@@ -60,11 +61,14 @@ int main(int argc, char** argv) {
         }
         const picture::DibImage& tile = *source.picture;
         const auto stride = static_cast<std::size_t>(picture::StrideFor(width));
-        picture::PixelBlock rows = picture::PixelBlock::Zeroed(stride * static_cast<std::size_t>(height));
+        picture::PixelBlock rows =
+            picture::PixelBlock::Zeroed(stride * static_cast<std::size_t>(height));
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < width; ++x) {
                 const std::uint8_t* from = tile.pixel(x % tile.width, y % tile.height);
-                std::copy(from, from + 3, rows.data() + static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x));
+                std::copy(from, from + 3,
+                          rows.data() + static_cast<std::size_t>(y) * stride +
+                              3 * static_cast<std::size_t>(x));
             }
         }
         if (!picture::WriteJpegFile(photo, rows.data(), width, height).ok) {

@@ -64,6 +64,8 @@ void COrvaneDoc::SavePreset(int n) {
     writeSettingsFile(LastUsedAdjPath());
 }
 
-void COrvaneDoc::LoadPreset(int n) { LoadAdj(PresetPath(n)); }
+void COrvaneDoc::LoadPreset(int n) {
+    LoadAdj(PresetPath(n));
+}
 
 }  // namespace orvane::document

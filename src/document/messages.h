@@ -28,7 +28,8 @@ inline constexpr std::string_view kCreatePageFirst = "先に、ぬり絵を作�
 
 // Saving, discarding and exit.
 inline constexpr std::string_view kAskSaveBeforeOpen = "ぬり絵を保存してから、画像を開きますか？";
-inline constexpr std::string_view kAskSaveBeforeDiscard = "ぬり絵を保存してから、原画中止しますか？";
+inline constexpr std::string_view kAskSaveBeforeDiscard =
+    "ぬり絵を保存してから、原画中止しますか？";
 inline constexpr std::string_view kAskSaveBeforeExit = "ぬり絵を保存してから、終了しますか？";
 inline constexpr std::string_view kCompositeSaved = "原画付ぬり絵を保存しました。";
 

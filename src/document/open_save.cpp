@@ -137,6 +137,8 @@ bool COrvaneDoc::ExitProgram() {
     return true;
 }
 
-bool COrvaneDoc::SaveModified() { return ExitProgram(); }
+bool COrvaneDoc::SaveModified() {
+    return ExitProgram();
+}
 
 }  // namespace orvane::document

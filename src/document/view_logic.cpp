@@ -113,13 +113,14 @@ void ViewLogic::OnToggleAutoCreate() {
     autoModeOff = autoModeOff != 0 ? 0 : 1;
 }
 
-void ViewLogic::readToneSlider() { doc_.state().setLineTone(controls_.toneSliderPosition()); }
+void ViewLogic::readToneSlider() {
+    doc_.state().setLineTone(controls_.toneSliderPosition());
+}
 
 void ViewLogic::reTone() {
     engine::ConversionState& state = doc_.state();
     engine::ReTonePageFromPlane(state.lineTone, state.colorize, doc_.width, doc_.height,
-                                doc_.edgeBits.data(), doc_.sourceBits.data(),
-                                doc_.pageBits.data());
+                                doc_.edgeBits.data(), doc_.sourceBits.data(), doc_.pageBits.data());
     state.progress = 0;
     state.paintMode = 1;
     controls_.invalidate();
@@ -213,7 +214,9 @@ void ViewLogic::OnDiscardPicture() {
     }
 }
 
-bool ViewLogic::OnExit() { return doc_.ExitProgram(); }
+bool ViewLogic::OnExit() {
+    return doc_.ExitProgram();
+}
 
 void ViewLogic::OnTogglePrintSource() {
     if (doc_.printPage != 0) {

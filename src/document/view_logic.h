@@ -65,15 +65,15 @@ public:
     PrintTarget printTarget() const;
 
     // --- Handlers ---------------------------------------------------------------------
-    void OnCreatePage();         // 1012
-    void AfterAdjustment();      // after the pattern slider or the reset changed the values
-    void OnPatternReleased();    // the pattern slider was released
-    void OnResetAdjustments();   // button 初期設定
-    void OnToggleAutoCreate();   // 32781
-    void OnToneReleased();       // the line-tone slider was released
-    void OnColorize();           // button 色付け
-    void OnSavePreset(int n);    // 1015..1017
-    void OnLoadPreset(int n);    // 1018..1020
+    void OnCreatePage();        // 1012
+    void AfterAdjustment();     // after the pattern slider or the reset changed the values
+    void OnPatternReleased();   // the pattern slider was released
+    void OnResetAdjustments();  // button 初期設定
+    void OnToggleAutoCreate();  // 32781
+    void OnToneReleased();      // the line-tone slider was released
+    void OnColorize();          // button 色付け
+    void OnSavePreset(int n);   // 1015..1017
+    void OnLoadPreset(int n);   // 1018..1020
     // 32785, with the name chosen in the file dialog.
     void OnReadAdjData(const std::filesystem::path& chosen);
     // 32787, with the name chosen in the file dialog.

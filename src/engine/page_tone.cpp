@@ -141,7 +141,8 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
     // pixels before it go the plain way.
     std::ptrdiff_t x = 0;
     if (streamed) {
-        const auto misalignment = static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(out) % 64);
+        const auto misalignment =
+            static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(out) % 64);
         x = std::min<std::ptrdiff_t>(width, (43 * ((64 - misalignment) % 64)) % 64);
         toneRowPlain(tone, edges, edgeStep, source, out, 0, x);
     }

@@ -56,6 +56,7 @@ private:
 enum class RowStores { Cached, Streamed };
 
 void ToneRow(const PageTone& tone, const std::uint8_t* edges, int edgeStep,
-             const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel, RowStores stores = RowStores::Cached);
+             const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel,
+             RowStores stores = RowStores::Cached);
 
 }  // namespace orvane::engine

@@ -18,7 +18,9 @@ void setError(std::string* error, std::string text) {
     }
 }
 
-std::string systemReason(int code) { return std::strerror(code); }
+std::string systemReason(int code) {
+    return std::strerror(code);
+}
 
 // A name that no other writer is likely to pick at the same moment: the process id, the clock
 // in nanoseconds and the attempt number. Opening with O_EXCL settles any remaining clash: the
@@ -87,7 +89,9 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     return *this;
 }
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+}
 
 void AtomicFile::discard() {
     if (stream_ != nullptr) {
@@ -129,7 +133,8 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     if (!file) {
         return false;
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size()) {
+    if (!bytes.empty() &&
+        std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size()) {
         const int code = errno;
         file->discard();
         setError(error, systemReason(code != 0 ? code : EIO));

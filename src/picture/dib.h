@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -24,7 +24,9 @@ inline constexpr std::int64_t kMaxPixelBlockBytes = 0x7FFFFFFF;
 
 // Bytes per row of a 24-bit picture: 3·width rounded up to a multiple of 4. 64-bit so that
 // any 32-bit width can be asked about without overflow.
-constexpr std::int64_t StrideFor(std::int64_t width) { return (width * 3 + 3) & ~std::int64_t{3}; }
+constexpr std::int64_t StrideFor(std::int64_t width) {
+    return (width * 3 + 3) & ~std::int64_t{3};
+}
 
 // Bytes of all rows of a 24-bit picture, or -1 when width or height is not positive or the
 // block would exceed kMaxPixelBlockBytes.
@@ -77,7 +79,8 @@ private:
     struct Free {
         void operator()(std::uint8_t* bytes) const { std::free(bytes); }
     };
-    PixelBlock(void* bytes, std::size_t size) : data_(static_cast<std::uint8_t*>(bytes)), size_(size) {
+    PixelBlock(void* bytes, std::size_t size)
+        : data_(static_cast<std::uint8_t*>(bytes)), size_(size) {
         if (bytes == nullptr) {
             throw std::bad_alloc();
         }

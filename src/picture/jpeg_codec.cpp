@@ -192,7 +192,8 @@ ReadResult decode(std::FILE* file) {
     if (!runGuarded(decoder.errors, [&] {
             // libjpeg delivers rows top-down; the picture holds them bottom-up.
             while (info.output_scanline < info.output_height &&
-                   !nothingMoreToDecode(info, decoder.errors, decoder.fileBytes, info.output_scanline)) {
+                   !nothingMoreToDecode(info, decoder.errors, decoder.fileBytes,
+                                        info.output_scanline)) {
                 std::uint8_t* row = rows + (info.output_height - 1 - info.output_scanline) * stride;
                 JSAMPROW target = fourComponents ? cmyk : row;
                 if (jpeg_read_scanlines(&info, &target, 1) != 1) {
@@ -220,8 +221,8 @@ ReadResult decode(std::FILE* file) {
         image.bits = std::move(stored);
     } else {
         image.bits = PixelBlock::Zeroed(static_cast<std::size_t>(uprightBytes));
-        reorient(stored.data(), width, height, decodedRows, orientation,
-                 image.bits.data(), uprightWidth, uprightHeight);
+        reorient(stored.data(), width, height, decodedRows, orientation, image.bits.data(),
+                 uprightWidth, uprightHeight);
     }
 
     ReadResult result;

@@ -94,8 +94,8 @@ inline void limitScans(j_common_ptr info) {
     }
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) {
         auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-        std::snprintf(manager->message, sizeof manager->message,
-                      "the file has more than %d scans", kMaxScans);
+        std::snprintf(manager->message, sizeof manager->message, "the file has more than %d scans",
+                      kMaxScans);
         std::longjmp(manager->jump, 1);
     }
 }

@@ -93,7 +93,8 @@ bool JpegRowReader::readRow(std::uint8_t* row) {
     // Rows after the end of a file's data are black, as the whole-picture reader leaves them,
     // and nothing more is decoded.
     const auto next = static_cast<JDIMENSION>(nextRow_);
-    if (info.output_scanline < next || nothingMoreToDecode(info, codec.decoder.errors, codec.decoder.fileBytes, next)) {
+    if (info.output_scanline < next ||
+        nothingMoreToDecode(info, codec.decoder.errors, codec.decoder.fileBytes, next)) {
         std::memset(row, 0, static_cast<std::size_t>(width_) * 3);
         if (last && !runGuarded(codec.decoder.errors, [&] { jpeg_abort_decompress(&info); })) {
             return fail();

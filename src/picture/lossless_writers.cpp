@@ -13,7 +13,9 @@
 namespace orvane::picture {
 namespace {
 
-WriteResult failure(std::string reason) { return {false, std::move(reason)}; }
+WriteResult failure(std::string reason) {
+    return {false, std::move(reason)};
+}
 
 bool validSize(std::int32_t width, std::int32_t height) {
     return PixelBlockBytes(width, height) >= 0;
@@ -76,8 +78,8 @@ void pngWarning(png_structp, png_const_charp) {}
 // with a destructor lives in its frame between setjmp and the jump.
 // `rowBuffer` holds one row of width × 3 bytes: each bottom-up BGR row is turned into RGB
 // there just before it is handed to libpng, top row first.
-bool writePngRows(std::FILE* out, const std::uint8_t* rows, std::int32_t width,
-                  std::int32_t height, std::uint8_t* rowBuffer, PngErrorState& errors) {
+bool writePngRows(std::FILE* out, const std::uint8_t* rows, std::int32_t width, std::int32_t height,
+                  std::uint8_t* rowBuffer, PngErrorState& errors) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, pngError, pngWarning);
     if (png == nullptr) {
         std::strncpy(errors.message, "cannot create PNG writer", sizeof errors.message - 1);

@@ -22,8 +22,8 @@ using orvane::testing::TempDir;
 
 int runWithFill(const std::string& fill, const fs::path& out, const std::string& options) {
     const std::string command = "MALLOC_PERTURB_=" + fill + " '" ORVANE_CONVERT_PATH "' --out '" +
-                                out.string() + "' " + options + " '" ORVANE_SAMPLES_DIR
-                                "' >/dev/null 2>&1 </dev/null";
+                                out.string() + "' " + options +
+                                " '" ORVANE_SAMPLES_DIR "' >/dev/null 2>&1 </dev/null";
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }

@@ -84,8 +84,9 @@ TEST(VanishedFolder, savingAfterThePicturesFolderWentAwayLosesNothingElse) {
     TempDir dir;
     const fs::path pics = dir / "pics";
     fs::create_directories(pics);
-    const picture::DibImage image =
-        orvane::testing::MakePicture(20, 20, [](int x, int) { return x < 10 ? Bgr{} : Bgr{255, 255, 255}; });
+    const picture::DibImage image = orvane::testing::MakePicture(20, 20, [](int x, int) {
+        return x < 10 ? Bgr{} : Bgr{255, 255, 255};
+    });
     ASSERT_TRUE(picture::WriteBmpFile(pics / "p.bmp", image.bits.data(), 20, 20).ok);
     ScriptedHost host;
     engine::ConversionState state;

@@ -19,14 +19,18 @@ namespace orvane::document::testing {
 struct Event {
     enum class Kind { Message, Question, Paint };
     Kind kind;
-    std::string text;       // message or question
-    int progress = 0;       // paint: the state's progress at the paint request
-    int paintMode = 0;      // paint: the request
+    std::string text;   // message or question
+    int progress = 0;   // paint: the state's progress at the paint request
+    int paintMode = 0;  // paint: the request
     bool operator==(const Event&) const = default;
 };
 
-inline Event Message(std::string_view text) { return {Event::Kind::Message, std::string(text)}; }
-inline Event Question(std::string_view text) { return {Event::Kind::Question, std::string(text)}; }
+inline Event Message(std::string_view text) {
+    return {Event::Kind::Message, std::string(text)};
+}
+inline Event Question(std::string_view text) {
+    return {Event::Kind::Question, std::string(text)};
+}
 inline Event SyncPaint(int progress, int paintMode) {
     return {Event::Kind::Paint, {}, progress, paintMode};
 }
@@ -71,7 +75,9 @@ public:
     void setPatternSlider(std::int32_t position) override {
         patternSlider = std::clamp(position, 0, 50);
     }
-    void setToneSlider(std::int32_t position) override { toneSlider = std::clamp(position, 0, 255); }
+    void setToneSlider(std::int32_t position) override {
+        toneSlider = std::clamp(position, 0, 255);
+    }
     void setProgress(std::int32_t percent) override { progressBar = percent; }
     void showGuideTexts(bool shown) override { guidesShown = shown; }
     void setTitle(std::string_view text) override { title = std::string(text); }

@@ -251,9 +251,10 @@ TEST_F(Workflow, discardAndExitAskAboutAHeldPage) {
         bool written;
         bool goesOn;
     };
-    const Case cases[] = {{false, Answer::Yes, true, true},  {false, Answer::No, false, true},
-                          {false, Answer::Cancel, false, false}, {true, Answer::Yes, true, true},
-                          {true, Answer::No, false, true},   {true, Answer::Cancel, false, false}};
+    const Case cases[] = {
+        {false, Answer::Yes, true, true},      {false, Answer::No, false, true},
+        {false, Answer::Cancel, false, false}, {true, Answer::Yes, true, true},
+        {true, Answer::No, false, true},       {true, Answer::Cancel, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "exit " << c.exit << " answer " << int(c.answer));
         Open(MakeBmp("cat.bmp"));
@@ -340,8 +341,8 @@ TEST_F(Workflow, aPageThatCannotBeWrittenIsNotLost) {
     fs::remove(pics / "cat_nri-c.jpg");
     view.OnColorize();
     view.OnSavePage();
-    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", "cat_nri-c.jpg",
-                                                        "other.bmp"}));
+    EXPECT_EQ(pics.entries(),
+              (std::vector<std::string>{"cat.adj", "cat.bmp", "cat_nri-c.jpg", "other.bmp"}));
     EXPECT_FALSE(doc.HasPicture());
 }
 
@@ -366,8 +367,9 @@ TEST_F(Workflow, savingIntoAReadOnlyFolderLosesNothing) {
 
 TEST_F(Workflow, extremeValuesFromAHandEditedLastUsedFileStillMakeAPage) {
     fs::create_directories(doc.programDir);
-    for (const char* text : {"\x96\xCD\x97\x6C = 99999999999\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = -99999999999\r\n",
-                             "\x96\xCD\x97\x6C = -2147483648\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = 2147483647\r\n"}) {
+    for (const char* text :
+         {"\x96\xCD\x97\x6C = 99999999999\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = -99999999999\r\n",
+          "\x96\xCD\x97\x6C = -2147483648\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = 2147483647\r\n"}) {
         std::ofstream(LastUsed(), std::ios::binary) << text;
         doc.ReadLastUsedAdj();
         EXPECT_TRUE(state.pattern == INT32_MAX || state.pattern == INT32_MIN);
@@ -451,7 +453,8 @@ TEST_F(Workflow, pageWithPictureIsLaidOutByTheShapeOfThePicture) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
         TempDir folder;
         const picture::DibImage image = SquarePicture(c.width, c.height);
-        ASSERT_TRUE(picture::WriteBmpFile(folder / "p.bmp", image.bits.data(), c.width, c.height).ok);
+        ASSERT_TRUE(
+            picture::WriteBmpFile(folder / "p.bmp", image.bits.data(), c.width, c.height).ok);
         Open(folder / "p.bmp");
         host.events.clear();
         view.OnSavePageWithPicture();
@@ -465,7 +468,8 @@ TEST_F(Workflow, pageWithPictureIsLaidOutByTheShapeOfThePicture) {
         EXPECT_EQ(composite.picture->height, c.compositeHeight);
         // Where the picture went: its dark red square's centre, against the page's white.
         const bool stacked = c.width >= c.height;
-        const Bgr atPicture = orvane::testing::PixelAt(*composite.picture, c.width / 2, c.height / 2);
+        const Bgr atPicture =
+            orvane::testing::PixelAt(*composite.picture, c.width / 2, c.height / 2);
         const Bgr atPage = orvane::testing::PixelAt(
             *composite.picture, stacked ? c.width / 2 : c.width + c.width / 2,
             stacked ? c.height + c.height / 2 : c.height / 2);
@@ -505,9 +509,9 @@ TEST_F(Workflow, theExtensionOfTheFileNameDecidesWhatOpens) {
         const char* name;
         bool accepted;
     };
-    const Case cases[] = {{"photo.jpg", true},   {"photo.JPG", true},  {"photo.Jpg", true},
-                          {"photo.bmpx", true},  {"photo.bmp", true},  {"photo.jpeg", false},
-                          {"photo.png", false},  {"photo", false}};
+    const Case cases[] = {{"photo.jpg", true},  {"photo.JPG", true}, {"photo.Jpg", true},
+                          {"photo.bmpx", true}, {"photo.bmp", true}, {"photo.jpeg", false},
+                          {"photo.png", false}, {"photo", false}};
     const picture::DibImage image = SquarePicture(12, 12);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -680,15 +684,20 @@ TEST_F(Workflow, commandsAreEnabledByTheLastPaint) {
                                 Command::ShowEnlarged, Command::Print, Command::PrintPreview};
     host.settle();
     view.Paint();
-    for (Command c : always) EXPECT_TRUE(view.isEnabled(c)) << int(c);
-    for (Command c : needPicture) EXPECT_FALSE(view.isEnabled(c)) << int(c);
-    for (Command c : needPage) EXPECT_FALSE(view.isEnabled(c)) << int(c);
+    for (Command c : always)
+        EXPECT_TRUE(view.isEnabled(c)) << int(c);
+    for (Command c : needPicture)
+        EXPECT_FALSE(view.isEnabled(c)) << int(c);
+    for (Command c : needPage)
+        EXPECT_FALSE(view.isEnabled(c)) << int(c);
     EXPECT_TRUE(host.guidesShown);
     EXPECT_EQ(host.title, "Orvane : ");
 
     Open(MakeBmp("cat.bmp"));
-    for (Command c : needPicture) EXPECT_TRUE(view.isEnabled(c)) << int(c);
-    for (Command c : needPage) EXPECT_TRUE(view.isEnabled(c)) << int(c);
+    for (Command c : needPicture)
+        EXPECT_TRUE(view.isEnabled(c)) << int(c);
+    for (Command c : needPage)
+        EXPECT_TRUE(view.isEnabled(c)) << int(c);
     EXPECT_TRUE(view.isChecked(Command::TogglePrintSource));
 
     // The picture as print target can be printed without a page; the page cannot.

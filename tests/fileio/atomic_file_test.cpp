@@ -77,8 +77,8 @@ TEST(AtomicFile, readOnlyFolderIsRefusedAndKeepsItsFile) {
     TempDir dir;
     const auto target = dir / "old.txt";
     ASSERT_TRUE(WriteFileAtomically(target, "old"));
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     testing::OpenToOthers(dir.path());
     EXPECT_TRUE(testing::RunUnprivileged([&] { return !WriteFileAtomically(target, "new"); }));
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);

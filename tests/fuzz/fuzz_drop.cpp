@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orvane;
 
-constexpr std::array<const char*, 8> kNames = {"drop.bmp", "drop.jpg", "drop.adj", "drop.JPG",
-                                               "drop.bmpx", "drop",    "drop.png", "DROP.Adj"};
+constexpr std::array<const char*, 8> kNames = {"drop.bmp",  "drop.jpg", "drop.adj", "drop.JPG",
+                                               "drop.bmpx", "drop",     "drop.png", "DROP.Adj"};
 
 }  // namespace
 

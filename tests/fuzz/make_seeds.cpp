@@ -27,7 +27,8 @@ using orvane::testing::PadRows;
 
 void save(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes load(const fs::path& path) {
@@ -70,7 +71,8 @@ void bmpSeeds(const fs::path& dir) {
         p.height = 5;
         p.bitCount = 8;
         p.clrUsed = 16;
-        for (int i = 0; i < 16 * 4; ++i) p.palette.push_back(static_cast<std::uint8_t>(i * 5));
+        for (int i = 0; i < 16 * 4; ++i)
+            p.palette.push_back(static_cast<std::uint8_t>(i * 5));
         p.pixels = PadRows(rowsOf(7, 5, 1));
         save(dir / "pal8_16.bmp", p.bytes());
         p.palette.resize(256 * 4, 0x40);
@@ -187,13 +189,13 @@ Bytes exifWithOrientation(int orientation, bool bigEndian) {
     b.push_back(bigEndian ? 'M' : 'I');
     put16(42);
     put32(8);
-    put16(1);        // one entry
-    put16(0x0112);   // orientation
-    put16(3);        // SHORT
+    put16(1);       // one entry
+    put16(0x0112);  // orientation
+    put16(3);       // SHORT
     put32(1);
     put16(static_cast<unsigned>(orientation));
     put16(0);
-    put32(0);        // no next IFD
+    put32(0);  // no next IFD
     return b;
 }
 

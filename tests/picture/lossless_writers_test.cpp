@@ -43,8 +43,9 @@ TEST(BmpWriter, writesHeadersRowsAndZeroFillBytes) {
         EXPECT_EQ(BitmapInfoHeader::Decode(bytes.data() + 14), FillInfoHeader(width, 3));
         for (std::size_t row = 0; row < 3; ++row) {
             for (std::size_t i = 0; i < stride; ++i) {
-                const std::uint8_t expected =
-                    i < static_cast<std::size_t>(width) * 3 ? image.bits.data()[row * stride + i] : 0;
+                const std::uint8_t expected = i < static_cast<std::size_t>(width) * 3
+                                                  ? image.bits.data()[row * stride + i]
+                                                  : 0;
                 ASSERT_EQ(bytes[54 + row * stride + i], expected) << row << "," << i;
             }
         }

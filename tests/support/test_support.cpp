@@ -69,11 +69,11 @@ bool RunUnprivileged(const std::function<bool()>& attempt) {
 void OpenToOthers(const std::filesystem::path& path) {
     const auto top = std::filesystem::temp_directory_path();
     for (auto p = path; !p.empty() && p != top && p != p.root_path(); p = p.parent_path()) {
-        std::filesystem::permissions(p, std::filesystem::perms::others_read |
-                                            std::filesystem::perms::others_exec |
-                                            std::filesystem::perms::group_read |
-                                            std::filesystem::perms::group_exec,
-                                     std::filesystem::perm_options::add);
+        std::filesystem::permissions(
+            p,
+            std::filesystem::perms::others_read | std::filesystem::perms::others_exec |
+                std::filesystem::perms::group_read | std::filesystem::perms::group_exec,
+            std::filesystem::perm_options::add);
     }
 }
 
@@ -98,7 +98,8 @@ void SmallDisk::fill(const std::string& name) const {
         return;
     }
     const std::vector<char> block(4096, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) {
+    while (std::fwrite(block.data(), 1, block.size(), file) == block.size() &&
+           std::fflush(file) == 0) {
     }
     // What is left is smaller than a block: fill it byte by byte.
     while (std::fputc('x', file) != EOF && std::fflush(file) == 0) {
@@ -113,7 +114,8 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 
