@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/page_tone.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -59,6 +61,7 @@ void toneRowPlain(const PageTone& tone, const std::uint8_t* edges, std::ptrdiff_
     }
 }
 
+#if defined(__x86_64__)
 // The vector kernel: 64 pixels (192 page bytes) a step with AVX-512 byte permutes, which look
 // up a 256-entry byte table in four registers exactly. Without colour any edge value is looked
 // up; with colour the two tables of the outline (v = 0) and the background (v = 255) are held
@@ -187,13 +190,19 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
     }
 }
 
+#endif  // defined(__x86_64__)
+
 }  // namespace
 
 bool VectorKernelAvailable() {
     // Decided on each call: the processor does not change under a running program, and the
     // check is a few instructions against a conversion of many rows.
+#if defined(__x86_64__)
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
 }
 
 PageTone PageTone::Untoned() {
@@ -230,10 +239,14 @@ PageTone PageTone::Toned(std::int64_t toneBase, bool colorize) {
 void ToneRow(const PageTone& tone, const std::uint8_t* edges, int edgeStep,
              const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel,
              RowStores stores) {
+#if defined(__x86_64__)
     if (kernel == Kernel::Best && VectorKernelAvailable()) {
         toneRowVbmi(tone, edges, edgeStep, source, out, width, stores == RowStores::Streamed);
         return;
     }
+#else
+    (void)stores;
+#endif
     toneRowPlain(tone, edges, edgeStep, source, out, 0, width);
 }
 
