@@ -19,6 +19,7 @@ set(expected
   share/applications/orvane.desktop
   share/metainfo/org.orvane.Orvane.metainfo.xml
   share/man/man1/orvane-convert.1
+  share/doc/orvane/copyright
   share/icons/hicolor/scalable/apps/orvane.svg)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/orvane.png)

@@ -3,9 +3,11 @@
 # Validates the desktop entry, the AppStream metadata and the manual pages with the
 # distribution's own validators. A validator that is not installed is passed over; when none
 # is installed the run ends with status 77, which CTest counts as skipped.
-# Usage: tools/validate_desktop_files.sh SOURCE-ROOT
+# Usage: tools/validate_desktop_files.sh SOURCE-ROOT GENERATED-DIR (the metadata and manual
+# pages as the build configured them, with the version filled in)
 set -euo pipefail
-root=${1:?usage: validate_desktop_files.sh SOURCE-ROOT}
+root=${1:?usage: validate_desktop_files.sh SOURCE-ROOT GENERATED-DIR}
+generated=${2:?usage: validate_desktop_files.sh SOURCE-ROOT GENERATED-DIR}
 ran=0
 
 if command -v desktop-file-validate >/dev/null 2>&1; then
@@ -18,16 +20,16 @@ fi
 
 if command -v appstreamcli >/dev/null 2>&1; then
   # --no-net: nothing is fetched; the addresses in the metadata are not visited.
-  appstreamcli validate --no-net "$root/res/org.orvane.Orvane.metainfo.xml"
+  appstreamcli validate --no-net "$generated/org.orvane.Orvane.metainfo.xml"
   ran=1
 fi
 
 if command -v groff >/dev/null 2>&1; then
   # Every warning of the man macros and of troff itself counts.
-  for page in "$root"/docs/*.1; do
+  for page in "$generated"/man/*.1; do
     out=$(groff -k -man -ww -z -Tutf8 "$page" 2>&1)
     if [[ -n "$out" ]]; then echo "$out"; exit 1; fi
-    echo "groff: ${page#"$root"/} formats without warnings"
+    echo "groff: ${page##*/} formats without warnings"
   done
   ran=1
 fi

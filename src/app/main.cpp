@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("orvane %s\n", orvane::ui::kVersion);
+            std::printf("orvane %s\n", orvane::kVersion);
             return 0;
         }
     }

@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "document/messages.h"
+#include "orvane_version.h"
 #include "ui/form_font.h"
 
 namespace orvane::ui {
@@ -23,14 +24,16 @@ CAboutDlg::CAboutDlg(QtHost& host, QSettings& settings, QWidget* parent)
     setFont(FormFont());
     setWindowTitle(QStringLiteral("バージョン情報"));
     const DialogBaseUnits units = BaseUnitsOf(font());
-    setFixedSize(DluRect(0, 0, 182, 83, units).size());
+    // The box is 12 units taller than its buttons need, for the line that names the licence.
+    setFixedSize(DluRect(0, 0, 182, 95, units).size());
 
     auto* icon = new QLabel(this);
     const QRect iconRect = DluRect(9, 12, 20, 20, units);
     icon->setGeometry(iconRect);
     icon->setPixmap(QIcon(QStringLiteral(":/icons/orvane.svg")).pixmap(iconRect.size()));
 
-    auto* version = new QLabel(QStringLiteral("Orvane Version 2.33"), this);
+    auto* version =
+        new QLabel(QStringLiteral("Orvane Version ") + QString::fromLatin1(kVersion), this);
     version->setTextFormat(Qt::PlainText);
     version->setGeometry(DluRect(40, 10, 86, 8, units));
     auto* notice = new QLabel(QStringLiteral("写真からぬり絵を作るプログラムです。"), this);
@@ -52,6 +55,12 @@ CAboutDlg::CAboutDlg(QtHost& host, QSettings& settings, QWidget* parent)
     authorPageButton_->setGeometry(DluRect(9, 61, 163, 14, units));
     authorPageButton_->setAutoDefault(false);
     connect(authorPageButton_, &QPushButton::clicked, this, [this] { visit(authorPageUrl); });
+
+    auto* licence =
+        new QLabel(QStringLiteral("フリーソフトウェアです（GNU GPL バージョン3以降）。"), this);
+    licence->setObjectName(QStringLiteral("licence"));
+    licence->setTextFormat(Qt::PlainText);
+    licence->setGeometry(DluRect(9, 81, 163, 8, units));
 }
 
 void CAboutDlg::visit(const QString& url) {

@@ -10,14 +10,12 @@
 
 #include "document/orvane_doc.h"
 #include "engine/conversion_state.h"
+#include "orvane_version.h"
 #include "ui/main_frame.h"
 #include "ui/printing.h"
 #include "ui/qt_host.h"
 
 namespace orvane::ui {
-
-// The version the program reports.
-inline constexpr char kVersion[] = "2.33";
 
 class COrvaneApp {
 public:

@@ -42,7 +42,10 @@ std::string quoted(const std::string& text) {
 Outcome runConvert(const TempDir& dir, const std::vector<std::string>& args) {
     std::string command = quoted(ORVANE_CONVERT_PATH);
     for (const auto& arg : args) {
-        command += " " + quoted(arg);
+        // Appended in two steps: `" " + quoted(arg)` makes GCC 12 at -O3 warn of an
+        // overlapping copy that cannot happen.
+        command += ' ';
+        command += quoted(arg);
     }
     const fs::path errFile = dir.path().parent_path() / (dir.path().filename().string() + ".err");
     command += " 2>" + quoted(errFile.string()) + " >/dev/null </dev/null";

@@ -103,7 +103,9 @@ Bytes withOrientation(const Bytes& jpeg, std::uint8_t orientation) {
     const Bytes app1{0xFF, 0xE1, 0, 34, 'E',         'x', 'i', 'f', 0,    0,    'I', 'I',
                      42,   0,    8, 0,  0,           0,   1,   0,   0x12, 0x01, 3,   0,
                      1,    0,    0, 0,  orientation, 0,   0,   0,   0,    0,    0,   0};
-    Bytes file(jpeg.begin(), jpeg.begin() + 2);
+    Bytes file;
+    file.reserve(jpeg.size() + app1.size());  // room first: else a false GCC 12 -O3 warning
+    file.assign(jpeg.begin(), jpeg.begin() + 2);
     file.insert(file.end(), app1.begin(), app1.end());
     file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
     return file;

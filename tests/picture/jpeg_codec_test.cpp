@@ -527,6 +527,9 @@ Bytes WithOrientation(const Bytes& jpeg, std::uint16_t orientation) {
                0xE1,
                static_cast<std::uint8_t>(length >> 8),
                static_cast<std::uint8_t>(length)};
+    // Room first: growing the six-byte vector inside insert() makes GCC 12 at -O3 warn of an
+    // out-of-bounds copy that cannot happen.
+    file.reserve(file.size() + exif.size() + jpeg.size());
     file.insert(file.end(), exif.begin(), exif.end());
     file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
     return file;

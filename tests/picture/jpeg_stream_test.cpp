@@ -160,7 +160,10 @@ TEST(JpegRowReader, reportsTheExifOrientationAndLeavesTheRowsAsStored) {
     // An APP1 block after SOI: EXIF, little-endian TIFF, one IFD0 entry, orientation 6.
     const Bytes app1{0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
                      1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 6,   0,   0,  0, 0, 0, 0, 0};
-    Bytes turned(plain.begin(), plain.begin() + 2);
+    Bytes turned;
+    turned.reserve(plain.size() +
+                   app1.size());  // room first: else a false GCC 12 -O3 bounds warning
+    turned.assign(plain.begin(), plain.begin() + 2);
     turned.insert(turned.end(), app1.begin(), app1.end());
     turned.insert(turned.end(), plain.begin() + 2, plain.end());
     WriteBytes(dir / "turned.jpg", turned);
