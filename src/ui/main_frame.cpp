@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "document/output_names.h"
 #include "ui/about_dlg.h"
 #include "ui/command_table.h"
 
@@ -68,7 +69,9 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
 
     for (int n = 1; n <= kRecentFileCount; ++n) {
         const QString name = settings_.value(RecentFileKey(n)).toString();
-        if (!name.isEmpty()) {
+        // Only pictures belong in the list; a name that could never be opened as one (an ADJ
+        // file, say) is left out.
+        if (!name.isEmpty() && document::IsPictureName(name.toStdString())) {
             recentFiles_.append(name);
         }
     }

@@ -234,15 +234,12 @@ void COrvaneView::print(bool preview) {
     }
 }
 
-void COrvaneView::openPictureFile(const QString& path) {
-    logic_.OnOpenPicture(ToPath(path));
-    reportIfOpened(path);
-}
-
-void COrvaneView::reportIfOpened(const QString& path) {
-    if (doc_.HasPicture() && doc_.picturePath == ToPath(path)) {
+bool COrvaneView::openPictureFile(const QString& path) {
+    const bool read = logic_.OnOpenPicture(ToPath(path));
+    if (read) {
         emit pictureOpened(path);
     }
+    return read;
 }
 
 void COrvaneView::showEnlarged() {
@@ -331,8 +328,9 @@ void COrvaneView::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    logic_.OnDropFiles(files);
-    reportIfOpened(first);
+    if (logic_.OnDropFiles(files)) {
+        emit pictureOpened(first);
+    }
     emit flagsChanged();
 }
 

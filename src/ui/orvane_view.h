@@ -42,8 +42,9 @@ public:
     // Carries out a command of the view; commands it does not handle are ignored.
     void runCommand(document::Command command);
 
-    // Opens a picture as the open command does, and reports it when it was opened.
-    void openPictureFile(const QString& path);
+    // Opens a picture as the open command does. Returns whether it was read, and then reports
+    // it by pictureOpened.
+    bool openPictureFile(const QString& path);
 
     // Command 32784 and a left double click: the enlarged view, or a notice without a page.
     void showEnlarged();
@@ -85,7 +86,8 @@ signals:
     void painted();
     // A command changed the flags without a paint (the print target, the auto-create mode).
     void flagsChanged();
-    // A picture was opened by the dialog, a drop, the command line or the recent-file list.
+    // A picture was read, opened by the dialog, a drop, the command line or the recent-file
+    // list; names that were refused, cancelled or could not be read are never reported.
     void pictureOpened(const QString& path);
     // The exit command found that the program may end.
     void exitRequested();
@@ -100,7 +102,6 @@ private:
     // The paint of the logic: flags, title, guide texts, paint requests; then the panes'
     // pictures are scaled to the fit. Qt's own repaints reuse the scaled pictures.
     void runPaint();
-    void reportIfOpened(const QString& path);
     // Commands 32789 and 32788: the target chosen from the document's printPage, its notice
     // when it is missing, then the print dialog or the preview.
     void print(bool preview);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "adjust/adj_file.h"
 #include "document/commands.h"
 #include "document/messages.h"
 #include "ui/about_dlg.h"
@@ -53,6 +54,7 @@ private slots:
     void windowIsFixedWithoutMaximiseOrStatusBar();
     void recentFilesListNewestFirstAndPersist();
     void recentFileEntryOpensLikeOpenCommand();
+    void recentFilesHoldOnlyPicturesThatWereRead();
     void commandLinePictureOpensAtOnce();
     void exitCommandAsksAndEnds_data();
     void exitCommandAsksAndEnds();
@@ -201,6 +203,53 @@ void ShellTest::recentFileEntryOpensLikeOpenCommand() {
     MenuTitled(fixture.frame(), "ファイル")->actions().at(11)->trigger();
     Settle();
     QCOMPARE(fixture.frame().recentFiles(), QStringList{a});
+}
+
+void ShellTest::recentFilesHoldOnlyPicturesThatWereRead() {
+    AppFixture fixture;
+    const QString config = fixture.configDir();
+    const QString cat = WriteCheckerPicture(fixture.path("CAT.BMP"), 40, 30);
+    const QString coffee = WriteCheckerPicture(fixture.path("coffee.bmp"), 40, 30);
+    const QString adj = fixture.path("values.adj");
+    QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 20, 200));
+    QFile::copy(cat, fixture.path("photo.png"));
+    QFile::copy(cat, fixture.path("camera.jpeg"));
+    fixture.openByCommand(cat);
+    const QStringList expected{cat};
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+
+    // An ADJ file dropped on the open picture loads values and opens nothing.
+    DropFiles(fixture.view(), {adj});
+    QCOMPARE(fixture.doc().pattern, 20);
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    // Names the open refuses, whether dropped or typed into the dialog.
+    DropFiles(fixture.view(), {fixture.path("photo.png")});
+    fixture.openByCommand(fixture.path("camera.jpeg"));
+    QCOMPARE(fixture.messages.back(), std::string(messages::kUnsupportedFileType));
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    // Another picture over the unsaved page, and Cancel: CAT.BMP stays open and on top.
+    fixture.answers = {Answer::Cancel};
+    fixture.openByCommand(coffee);
+    QCOMPARE(fixture.questions.back(), std::string(messages::kAskSaveBeforeOpen));
+    QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : CAT.BMP"));
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    // A picture that cannot be read.
+    fixture.answers = {Answer::No};
+    fixture.openByCommand(fixture.path("missing.bmp"));
+    QVERIFY(!fixture.doc().HasPicture());
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    QSettings stored(config + "/orvane.conf", QSettings::IniFormat);
+    QCOMPARE(stored.value("RecentFileList/File1").toString(), cat);
+    QVERIFY(!stored.contains("RecentFileList/File2"));
+
+    // A list stored by an earlier version may hold an ADJ file: it is not offered.
+    stored.setValue("RecentFileList/File1", adj);
+    stored.setValue("RecentFileList/File2", cat);
+    stored.sync();
+    COrvaneApp again(config);
+    again.host().messageHook = [](std::string_view) {};
+    again.InitInstance({});
+    QCOMPARE(again.mainFrame()->recentFiles(), expected);
 }
 
 void ShellTest::commandLinePictureOpensAtOnce() {

@@ -34,23 +34,6 @@ std::vector<std::uint8_t> PageBytes(orvane::document::COrvaneDoc& doc) {
                                      doc.pageBits.data() + doc.pageBits.size());
 }
 
-// Sends a drop of local files onto `target`.
-void DropFiles(QWidget& target, const QStringList& files) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& file : files) {
-        urls.append(QUrl::fromLocalFile(file));
-    }
-    data.setUrls(urls);
-    const QPointF at(target.width() / 2.0, target.height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&target, &drop);
-    Settle();
-}
-
 // Runs `whileOpen` on the next modal dialog once it is up, then closes it.
 void OnNextModal(const std::function<void(QWidget*)>& whileOpen) {
     QTimer::singleShot(0, [whileOpen] {
