@@ -209,6 +209,9 @@ void CMainFrame::updateActions() {
 }
 
 void CMainFrame::dispatch(Command command) {
+    // The dialogs below run their own event loop: a slider move still pausing would otherwise
+    // take effect behind them.
+    view_->settleSliders();
     switch (command) {
         case Command::About:
             showAbout();

@@ -120,10 +120,24 @@ void COrvaneView::createControls() {
     MakeText(QStringLiteral("白い  ←    輪郭線の色合   →  黒い"), Qt::AlignCenter,
              DluRect(147, 240, 115, 14, units), this);
 
-    connect(patternSlider_, &ReleaseSlider::released, this, [this] { logic_.OnPatternReleased(); });
+    connect(patternSlider_, &ReleaseSlider::released, this, [this] {
+        // A new pattern makes the page again, and its paints put the line-tone slider back to
+        // the line tone in force: a tone move still pausing is taken in first.
+        toneSlider_->settleNow();
+        logic_.OnPatternReleased();
+    });
     connect(toneSlider_, &ReleaseSlider::released, this, [this] { logic_.OnToneReleased(); });
-    connect(resetButton_, &QPushButton::clicked, this, [this] { logic_.OnResetAdjustments(); });
-    connect(colorizeButton_, &QPushButton::clicked, this, [this] { logic_.OnColorize(); });
+    connect(resetButton_, &QPushButton::clicked, this, [this] {
+        // Both values are about to be set anew: a move still pausing would only make a page
+        // that is replaced at once.
+        patternSlider_->dropPendingMove();
+        toneSlider_->dropPendingMove();
+        logic_.OnResetAdjustments();
+    });
+    connect(colorizeButton_, &QPushButton::clicked, this, [this] {
+        settleSliders();
+        logic_.OnColorize();
+    });
 }
 
 void COrvaneView::OnInitialUpdate() {
@@ -153,7 +167,13 @@ void COrvaneView::OnInitialUpdate() {
     setAcceptDrops(true);
 }
 
+void COrvaneView::settleSliders() {
+    toneSlider_->settleNow();
+    patternSlider_->settleNow();
+}
+
 void COrvaneView::runCommand(Command command) {
+    settleSliders();
     switch (command) {
         case Command::DiscardPicture:
             logic_.OnDiscardPicture();
@@ -235,6 +255,7 @@ void COrvaneView::print(bool preview) {
 }
 
 bool COrvaneView::openPictureFile(const QString& path) {
+    settleSliders();
     const bool read = logic_.OnOpenPicture(ToPath(path));
     if (read) {
         emit pictureOpened(path);
@@ -243,6 +264,7 @@ bool COrvaneView::openPictureFile(const QString& path) {
 }
 
 void COrvaneView::showEnlarged() {
+    settleSliders();
     if (!doc_.HasPage()) {
         host_.showMessage(document::messages::kCreatePageBeforeEnlarging);
         return;
@@ -328,6 +350,7 @@ void COrvaneView::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
+    settleSliders();
     if (logic_.OnDropFiles(files)) {
         emit pictureOpened(first);
     }

@@ -39,8 +39,13 @@ public:
     // Where the print and preview commands print; without one they only check the target.
     void setPrintSession(PrintSession* session) { printSession_ = session; }
 
-    // Carries out a command of the view; commands it does not handle are ignored.
+    // Carries out a command of the view; commands it does not handle are ignored. A slider
+    // move still pausing takes effect first.
     void runCommand(document::Command command);
+
+    // Lets keyboard and wheel moves of the sliders that are still pausing take effect now, so
+    // that what comes next reads, saves, prints or shows the values the page was made with.
+    void settleSliders();
 
     // Opens a picture as the open command does. Returns whether it was read, and then reports
     // it by pictureOpened.

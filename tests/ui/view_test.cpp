@@ -6,8 +6,12 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <cstring>
 #include <memory>
 
@@ -45,6 +49,50 @@ void OnNextModal(const std::function<void(QWidget*)>& whileOpen) {
     });
 }
 
+// A picture of fine detail at every contrast, whose page changes with every pattern.
+QString WriteDetailedPicture(const QString& path, int width, int height) {
+    return WritePicture(path, width, height, [](int x, int y) {
+        const int v = (x * 37 + y * 91 + (x * y) % 53) % 256;
+        return QColor(v, (v * 7) % 256, 255 - v);
+    });
+}
+
+// The slider's handle, where the style draws it.
+QRect HandleOf(const QSlider& slider) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.subControls = QStyle::SC_All;
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                          &slider);
+}
+
+// Turns the mouse wheel over `slider` by `notches` (negative: towards the lower values).
+void TurnWheel(QSlider& slider, int notches) {
+    const QPointF at(slider.width() / 2.0, slider.height() / 2.0);
+    QWheelEvent wheel(at, slider.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&slider, &wheel);
+}
+
+// Moves `slider` by the keyboard or the wheel, one step down.
+void MoveDown(ReleaseSlider& slider, bool wheel) {
+    if (wheel) {
+        TurnWheel(slider, -1);
+    } else {
+        slider.setFocus();
+        QTest::keyClick(&slider, Qt::Key_Left);
+    }
+}
+
 }  // namespace
 
 class ViewTest : public QObject {
@@ -62,6 +110,12 @@ private slots:
     void toneReleaseRetonesWithoutFilteringAgain();
     void patternReleaseMakesPageAgain();
     void colorizeButtonBlendsPictureIntoPage();
+    void keyboardAndWheelMovesTakeEffectAfterAPause_data();
+    void keyboardAndWheelMovesTakeEffectAfterAPause();
+    void commandsTakeInAMoveStillPausing_data();
+    void commandsTakeInAMoveStillPausing();
+    void patternReleaseKeepsAToneMoveStillPausing();
+    void slidersShowTheirValueWhileMoved();
     void unchangedRepaintDoesNotRescale();
     void doubleClickOnPaneOpensEnlargedView();
     void doubleClickWithoutPageTellsToCreateFirst();
@@ -249,7 +303,7 @@ void ViewTest::toneReleaseRetonesWithoutFilteringAgain() {
     connect(&view, &COrvaneView::painted, this,
             [&seen, &view] { seen.append(view.progressBar()->value()); });
 
-    // Keyboard moves alone change nothing but the slider.
+    // A keyboard move waits for a pause before it takes effect.
     ReleaseSlider* slider = view.toneSlider();
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Left);
@@ -258,10 +312,12 @@ void ViewTest::toneReleaseRetonesWithoutFilteringAgain() {
     QCOMPARE(fixture.doc().state().lineTone, 255);
     QVERIFY(PageBytes(fixture.doc()) == before);
 
-    // A click on the groove left of the handle pages down; its release re-tones.
+    // A click on the groove left of the handle pages down; its release re-tones, the key's
+    // move with it.
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(3, slider->height() / 2));
     Settle();
     QVERIFY(slider->value() < 250);
+    QVERIFY(!slider->movePending());
     QCOMPARE(fixture.doc().state().lineTone, slider->value());
     QVERIFY(PageBytes(fixture.doc()) != before);
     // No stage ran: the bar never showed a stage's progress.
@@ -301,6 +357,145 @@ void ViewTest::colorizeButtonBlendsPictureIntoPage() {
     const QImage shot = view.grab().toImage();
     QCOMPARE(BoundsOf(shot, right, qRgb(255, 255, 255)), QRect());
     QVERIFY(!BoundsOf(shot, right, blended).isEmpty());
+}
+
+void ViewTest::keyboardAndWheelMovesTakeEffectAfterAPause_data() {
+    QTest::addColumn<bool>("pattern");
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("line tone, keys") << false << false;
+    QTest::newRow("line tone, wheel") << false << true;
+    QTest::newRow("pattern, keys") << true << false;
+    QTest::newRow("pattern, wheel") << true << true;
+}
+
+void ViewTest::keyboardAndWheelMovesTakeEffectAfterAPause() {
+    QFETCH(bool, pattern);
+    QFETCH(bool, wheel);
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    orvane::document::COrvaneDoc& doc = fixture.doc();
+    fixture.openByCommand(WriteDetailedPicture(fixture.path("d.bmp"), 64, 48));
+    const std::vector<std::uint8_t> before = PageBytes(doc);
+    ReleaseSlider& slider = pattern ? *view.patternSlider() : *view.toneSlider();
+    auto applied = [&] { return pattern ? doc.pattern : doc.state().lineTone; };
+    const int start = slider.value();
+
+    // Two quick moves: nothing happens until they pause.
+    MoveDown(slider, wheel);
+    MoveDown(slider, wheel);
+    Settle();
+    QVERIFY(slider.value() < start);
+    QCOMPARE(applied(), start);
+    QVERIFY(slider.movePending());
+
+    // Then they act as a release: the value is applied and the page shown follows it.
+    QTRY_VERIFY_WITH_TIMEOUT(!slider.movePending(), 10 * ReleaseSlider::kSettleDelayMs);
+    Settle();
+    QCOMPARE(applied(), slider.value());
+    const std::vector<std::uint8_t> shown = PageBytes(doc);
+    QVERIFY(shown != before);
+    // What a release of the slider at this position gives is what is shown already.
+    if (pattern) {
+        view.logic().OnPatternReleased();
+    } else {
+        view.logic().OnToneReleased();
+    }
+    Settle();
+    QVERIFY(PageBytes(doc) == shown);
+}
+
+void ViewTest::commandsTakeInAMoveStillPausing_data() {
+    QTest::addColumn<Command>("command");
+    QTest::newRow("save with picture") << Command::SavePageWithPicture;
+    QTest::newRow("save") << Command::SavePage;
+    QTest::newRow("save preset 1") << Command::SavePreset1;
+}
+
+void ViewTest::commandsTakeInAMoveStillPausing() {
+    QFETCH(Command, command);
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    orvane::document::COrvaneDoc& doc = fixture.doc();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 64, 48));
+    // The line tone is moved by keys and the pattern by the wheel, and at once, before they
+    // pause, the command is given.
+    MoveDown(*view.toneSlider(), false);
+    TurnWheel(*view.patternSlider(), -1);
+    const int tone = view.toneSlider()->value();
+    const int pattern = view.patternSlider()->value();
+    QVERIFY(tone < 255 && pattern < 50);
+    fixture.trigger(command);
+    QVERIFY(!view.toneSlider()->movePending());
+    QVERIFY(!view.patternSlider()->movePending());
+    // The values saved are those the page was made and toned with.
+    QCOMPARE(doc.pattern, pattern);
+    QCOMPARE(doc.state().lineTone, tone);
+    std::optional<orvane::adjust::AdjValues> stored;
+    if (command == Command::SavePage) {
+        QVERIFY(!doc.HasPicture());
+        stored = orvane::adjust::ReadAdjFile(fixture.path("c.adj").toStdString());
+    } else if (command == Command::SavePreset1) {
+        stored = orvane::adjust::ReadAdjFile(doc.PresetPath(1));
+    }
+    if (stored) {
+        QCOMPARE(stored->pattern.value_or(-1), pattern);
+        QCOMPARE(stored->lineTone.value_or(-1), tone);
+    }
+    if (doc.HasPage()) {
+        const std::vector<std::uint8_t> shown = PageBytes(doc);
+        view.logic().OnToneReleased();
+        QVERIFY(PageBytes(doc) == shown);
+    }
+}
+
+void ViewTest::patternReleaseKeepsAToneMoveStillPausing() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    orvane::document::COrvaneDoc& doc = fixture.doc();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 64, 48));
+    MoveDown(*view.toneSlider(), false);
+    // The pattern's release makes the page again; its paints must not undo the tone move.
+    ReleaseSlider& pattern = *view.patternSlider();
+    QTest::mouseClick(&pattern, Qt::LeftButton, {}, QPoint(3, pattern.height() / 2));
+    Settle();
+    QCOMPARE(doc.pattern, 48);
+    QCOMPARE(view.toneSlider()->value(), 250);
+    QCOMPARE(doc.state().lineTone, 250);
+    QVERIFY(!view.toneSlider()->movePending());
+}
+
+void ViewTest::slidersShowTheirValueWhileMoved() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.frame()));
+    const QRect form = view.geometry();
+
+    // Dragging the pattern slider's handle: the tool tip follows the position.
+    ReleaseSlider& pattern = *view.patternSlider();
+    const QRect handle = HandleOf(pattern);
+    QVERIFY(handle.isValid());
+    QTest::mousePress(&pattern, Qt::LeftButton, {}, handle.center());
+    QPoint to = handle.center() - QPoint(pattern.width() / 3, 0);
+    QMouseEvent move(QEvent::MouseMove, to, pattern.mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&pattern, &move);
+    QVERIFY(pattern.isSliderDown());
+    QVERIFY(pattern.sliderPosition() < 50);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString::number(pattern.sliderPosition()));
+    QTest::mouseRelease(&pattern, Qt::LeftButton, {}, to);
+    QCOMPARE(fixture.doc().pattern, pattern.value());
+    QCOMPARE(pattern.toolTip(), QString::number(pattern.value()));
+
+    // A key on the line-tone slider shows its new value too.
+    ReleaseSlider& tone = *view.toneSlider();
+    MoveDown(tone, false);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("250"));
+    QCOMPARE(tone.toolTip(), QStringLiteral("250"));
+    // The form is laid out as before.
+    QCOMPARE(view.geometry(), form);
 }
 
 void ViewTest::unchangedRepaintDoesNotRescale() {
