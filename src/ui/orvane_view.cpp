@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "document/messages.h"
@@ -279,14 +280,28 @@ void COrvaneView::showEnlarged() {
 }
 
 void COrvaneView::OnShowManual() {
-    for (const QString& folder : manualFolders) {
-        const QFileInfo manual(folder + QStringLiteral("/nurie_manual.pdf"));
-        if (manual.isFile()) {
-            // The result is not examined: a manual that no program opens is not reported.
-            host_.openUrl(QUrl::fromLocalFile(manual.absoluteFilePath()));
+    const QString japanese = QStringLiteral("nurie_manual.pdf");
+    const QString english = QStringLiteral("nurie_manual_en.pdf");
+    const QStringList names = language == document::Language::Japanese
+                                  ? QStringList{japanese, english}
+                                  : QStringList{english, japanese};
+    for (const QString& name : names) {
+        for (const QString& folder : manualFolders) {
+            const QFileInfo manual(folder + QLatin1Char('/') + name);
+            if (!manual.isFile()) {
+                continue;
+            }
+            const QString path = manual.absoluteFilePath();
+            if (!host_.openUrl(QUrl::fromLocalFile(path))) {
+                // No program shows PDF files: say where the manual is, to be opened by hand.
+                host_.showMessage(std::string(document::messages::kManualNotOpened) + "\n\n" +
+                                  path.toStdString());
+            }
             return;
         }
     }
+    host_.showMessage(std::string(document::messages::kManualNotFound) + "\n\n" +
+                      manualFolders.join(QLatin1Char('\n')).toStdString());
 }
 
 void COrvaneView::paintNow() {

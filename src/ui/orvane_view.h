@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "document/language.h"
 #include "document/orvane_doc.h"
 #include "document/view_logic.h"
 #include "ui/form_widgets.h"
@@ -53,10 +54,15 @@ public:
 
     // Command 32784 and a left double click: the enlarged view, or a notice without a page.
     void showEnlarged();
-    // Command 1013: the manual, with the desktop's viewer; nothing when it is missing.
+    // Command 1013: the manual in the user's language (nurie_manual.pdf in Japanese,
+    // nurie_manual_en.pdf in English, the other one when it is missing), with the desktop's
+    // PDF viewer. When no viewer opens it, a notice names the file; when neither manual is
+    // found, a notice names the folders searched.
     void OnShowManual();
     // Where the manual is looked for, in order: beside the program, then the data folder.
     QStringList manualFolders;
+    // The user's language, which chooses the manual; from the environment at start.
+    document::Language language = document::UserLanguage();
 
     // The synchronous paint that a conversion asks for between its stages.
     void paintNow();

@@ -119,7 +119,9 @@ private slots:
     void unchangedRepaintDoesNotRescale();
     void doubleClickOnPaneOpensEnlargedView();
     void doubleClickWithoutPageTellsToCreateFirst();
-    void helpOpensManualOnlyWhenPresent();
+    void helpOpensManualInUserLanguage_data();
+    void helpOpensManualInUserLanguage();
+    void languageComesFromEnvironment();
 };
 
 void ViewTest::startsWithGuideTextsAndBareTitle() {
@@ -541,23 +543,88 @@ void ViewTest::doubleClickWithoutPageTellsToCreateFirst() {
     QVERIFY(fixture.messages.empty());
 }
 
-void ViewTest::helpOpensManualOnlyWhenPresent() {
+void ViewTest::helpOpensManualInUserLanguage_data() {
+    QTest::addColumn<bool>("english");         // the user's language
+    QTest::addColumn<QStringList>("present");  // the manuals installed
+    QTest::addColumn<bool>("viewer");          // whether a program opens PDF files
+    QTest::addColumn<QString>("opened");       // the manual asked for, or none
+    QTest::addColumn<QString>("notice");       // the start of the notice, or none
+    const QString ja = QStringLiteral("nurie_manual.pdf");
+    const QString en = QStringLiteral("nurie_manual_en.pdf");
+    const QString notOpened = QString::fromUtf8(messages::kManualNotOpened.data());
+    const QString notFound = QString::fromUtf8(messages::kManualNotFound.data());
+    QTest::newRow("Japanese") << false << QStringList{ja, en} << true << ja << QString();
+    QTest::newRow("English") << true << QStringList{ja, en} << true << en << QString();
+    QTest::newRow("English, only the Japanese installed")
+        << true << QStringList{ja} << true << ja << QString();
+    QTest::newRow("Japanese, only the English installed")
+        << false << QStringList{en} << true << en << QString();
+    QTest::newRow("no PDF viewer") << false << QStringList{ja, en} << false << ja << notOpened;
+    QTest::newRow("no manual") << true << QStringList{} << true << QString() << notFound;
+}
+
+void ViewTest::helpOpensManualInUserLanguage() {
+    QFETCH(bool, english);
+    QFETCH(QStringList, present);
+    QFETCH(bool, viewer);
+    QFETCH(QString, opened);
+    QFETCH(QString, notice);
     AppFixture fixture;
+    // The first folder is empty; the manuals lie in the second.
     const QString missing = fixture.path("nothing-here");
     const QString installed = fixture.path("share");
     QDir().mkpath(installed);
+    for (const QString& name : present) {
+        QFile manual(installed + QLatin1Char('/') + name);
+        QVERIFY(manual.open(QIODevice::WriteOnly));
+    }
     fixture.view().manualFolders = {missing, installed};
+    fixture.view().language =
+        english ? orvane::document::Language::English : orvane::document::Language::Japanese;
+    fixture.urlsOpen = viewer;
     fixture.messages.clear();
     fixture.trigger(Command::ShowManual);
-    QVERIFY(fixture.openedUrls.empty());
-    QVERIFY(fixture.messages.empty());
 
-    QFile manual(installed + QStringLiteral("/nurie_manual.pdf"));
-    QVERIFY(manual.open(QIODevice::WriteOnly));
-    manual.close();
-    fixture.trigger(Command::ShowManual);
-    QCOMPARE(fixture.openedUrls.size(), std::size_t{1});
-    QCOMPARE(fixture.openedUrls.front(), QUrl::fromLocalFile(manual.fileName()));
+    const QString expectedPath = installed + QLatin1Char('/') + opened;
+    if (opened.isEmpty()) {
+        QVERIFY(fixture.openedUrls.empty());
+    } else {
+        QCOMPARE(fixture.openedUrls, std::vector<QUrl>{QUrl::fromLocalFile(expectedPath)});
+    }
+    if (notice.isEmpty()) {
+        QVERIFY(fixture.messages.empty());
+        return;
+    }
+    QCOMPARE(fixture.messages.size(), std::size_t{1});
+    const QString shown = QString::fromStdString(fixture.messages.front());
+    QVERIFY2(shown.startsWith(notice + QStringLiteral("\n\n")), qPrintable(shown));
+    // The notice says where the manual is, or where it was looked for.
+    if (opened.isEmpty()) {
+        QCOMPARE(shown.mid(notice.size() + 2), missing + QLatin1Char('\n') + installed);
+    } else {
+        QCOMPARE(shown.mid(notice.size() + 2), expectedPath);
+    }
+}
+
+void ViewTest::languageComesFromEnvironment() {
+    // LANGUAGE comes first, so it alone decides; it is put back as it was.
+    const bool wasSet = qEnvironmentVariableIsSet("LANGUAGE");
+    const QByteArray saved = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", "en_US");
+    {
+        AppFixture fixture;
+        QCOMPARE(fixture.view().language, orvane::document::Language::English);
+    }
+    qputenv("LANGUAGE", "ja_JP");
+    {
+        AppFixture fixture;
+        QCOMPARE(fixture.view().language, orvane::document::Language::Japanese);
+    }
+    if (wasSet) {
+        qputenv("LANGUAGE", saved);
+    } else {
+        qunsetenv("LANGUAGE");
+    }
 }
 
 QTEST_MAIN(ViewTest)
