@@ -2,12 +2,15 @@
 #include "ui_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include "picture/dib.h"
 #include "picture/lossless_writers.h"
@@ -74,6 +77,17 @@ void DropFiles(QWidget& target, const QStringList& files) {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &drop);
     Settle();
+}
+
+// Runs `whileOpen` on the next modal dialog once it is up, then closes it.
+void OnNextModal(const std::function<void(QWidget*)>& whileOpen) {
+    QTimer::singleShot(0, [whileOpen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        whileOpen(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        }
+    });
 }
 
 void Settle() {

@@ -36,6 +36,9 @@ QRect BoundsOf(const QImage& image, QRect area, QRgb colour);
 // Sends a drop of local files onto the middle of `target`, and settles.
 void DropFiles(QWidget& target, const QStringList& files);
 
+// Runs `whileOpen` on the next modal dialog once it is up, then closes it.
+void OnNextModal(const std::function<void(QWidget*)>& whileOpen);
+
 // Carries out what the event loop has queued (the paints the view asked for).
 void Settle();
 

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "document/commands.h"
 #include "document/messages.h"
 #include "ui/big_disp.h"
+#include "ui/form_font.h"
 #include "ui_fixture.h"
 
 using namespace orvane::ui;
@@ -36,17 +38,6 @@ const QColor kSourceColour(200, 60, 30);
 std::vector<std::uint8_t> PageBytes(orvane::document::COrvaneDoc& doc) {
     return std::vector<std::uint8_t>(doc.pageBits.data(),
                                      doc.pageBits.data() + doc.pageBits.size());
-}
-
-// Runs `whileOpen` on the next modal dialog once it is up, then closes it.
-void OnNextModal(const std::function<void(QWidget*)>& whileOpen) {
-    QTimer::singleShot(0, [whileOpen] {
-        QWidget* modal = QApplication::activeModalWidget();
-        whileOpen(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->reject();
-        }
-    });
 }
 
 // A picture of fine detail at every contrast, whose page changes with every pattern.
@@ -118,6 +109,7 @@ private slots:
     void slidersShowTheirValueWhileMoved();
     void unchangedRepaintDoesNotRescale();
     void doubleClickOnPaneOpensEnlargedView();
+    void enlargedViewFitsFreeScreenArea();
     void doubleClickWithoutPageTellsToCreateFirst();
     void helpOpensManualInUserLanguage_data();
     void helpOpensManualInUserLanguage();
@@ -528,6 +520,50 @@ void ViewTest::doubleClickOnPaneOpensEnlargedView() {
     QCOMPARE(caption, QStringLiteral("ぬり絵拡大画像 : cat.bmp"));
     QVERIFY(fit.drawWidth > 64);
     QVERIFY(fixture.doc().HasPage());
+}
+
+void ViewTest::enlargedViewFitsFreeScreenArea() {
+    // Qt's offscreen screen is smaller than the view's 566 x 489 dialog units in the form's
+    // font: the view shrinks as a whole to the free area, opened from the main window.
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("cat.bmp"), 64, 48));
+    QRect dialogFrame;
+    QRect pane;
+    QRect button;
+    QSize dialogSize;
+    QRect screen;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<BigDisp*>(modal);
+        QVERIFY(dialog != nullptr);
+        dialogFrame = dialog->frameGeometry();
+        dialogSize = dialog->size();
+        pane = dialog->framePaneGeometry();
+        button = dialog->closeButton()->geometry();
+        screen = dialog->screen()->availableGeometry();
+    });
+    fixture.trigger(Command::ShowEnlarged);
+    QVERIFY(dialogFrame.isValid());
+    QVERIFY2(screen.contains(dialogFrame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(dialogFrame.x())
+                                                          .arg(dialogFrame.y())
+                                                          .arg(dialogFrame.width())
+                                                          .arg(dialogFrame.height())));
+    const DialogBaseUnits units = BaseUnitsOf(FormFont());
+    const QRect full = DluRect(0, 0, 566, 489, units);
+    if (full.width() <= screen.width() && full.height() <= screen.height()) {
+        QSKIP("the screen holds the enlarged view at its full size");
+    }
+    // Proportions kept, within a pixel of truncation.
+    QVERIFY(std::abs(dialogSize.width() * full.height() - dialogSize.height() * full.width()) <=
+            std::max(full.width(), full.height()));
+    // The frame keeps its place in proportion; the button keeps its size in its corner.
+    const double scale = static_cast<double>(dialogSize.height()) / full.height();
+    const QRect fullPane = DluRect(7, 7, 552, 475, units);
+    QVERIFY(std::abs(pane.width() - fullPane.width() * scale) < 2.0);
+    QVERIFY(std::abs(pane.x() - fullPane.x() * scale) < 2.0);
+    QVERIFY(QRect(QPoint(), dialogSize).contains(pane));
+    QCOMPARE(button.size(), DluRect(515, 7, 44, 14, units).size());
+    QCOMPARE(button.topRight(), pane.topRight());
 }
 
 void ViewTest::doubleClickWithoutPageTellsToCreateFirst() {
