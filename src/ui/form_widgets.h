@@ -32,7 +32,7 @@ private:
 // Emits released() when the slider's new position is to take effect: when the left mouse button
 // is let go over the slider after the slider has taken the press in (the handle was dragged,
 // or the groove was clicked), and after keyboard or wheel moves once they have paused for
-// settleDelay, so that the value acted on is the value shown. While the user moves it, a tool
+// kSettleDelayMs, so that the value acted on is the value shown. While the user moves it, a tool
 // tip at the handle shows the position; the slider's own tool tip is its value.
 class ReleaseSlider : public QSlider {
     Q_OBJECT
