@@ -301,7 +301,6 @@ void ViewTest::toneReleaseRetonesWithoutFilteringAgain() {
     ReleaseSlider* slider = view.toneSlider();
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Left);
-    Settle();
     QCOMPARE(slider->value(), 250);
     QCOMPARE(fixture.doc().state().lineTone, 255);
     QVERIFY(PageBytes(fixture.doc()) == before);
@@ -374,10 +373,11 @@ void ViewTest::keyboardAndWheelMovesTakeEffectAfterAPause() {
     auto applied = [&] { return pattern ? doc.pattern : doc.state().lineTone; };
     const int start = slider.value();
 
-    // Two quick moves: nothing happens until they pause.
+    // Two quick moves: nothing happens until they pause. (The events are delivered at once and
+    // the event loop does not run in between, so no pause can have passed, however slow the
+    // machine.)
     MoveDown(slider, wheel);
     MoveDown(slider, wheel);
-    Settle();
     QVERIFY(slider.value() < start);
     QCOMPARE(applied(), start);
     QVERIFY(slider.movePending());
