@@ -342,15 +342,17 @@ void PrintingTest::previewClosesFromItsToolBar() {
     bool closed = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        auto* bar = dialog->findChild<QToolBar*>();
-        QVERIFY(bar != nullptr);
-        QAction* last = bar->actions().constLast();
-        lastButton = last->text();
-        last->trigger();
+        if (dialog == nullptr) {
+            return;  // no preview came up: the checks below fail
+        }
+        if (auto* bar = dialog->findChild<QToolBar*>(); bar != nullptr) {
+            QAction* last = bar->actions().constLast();
+            lastButton = last->text();
+            last->trigger();
+        }
         closed = !dialog->isVisible();
         if (!closed) {
-            dialog->reject();  // end the test's modal loop in any case
+            dialog->reject();  // ends the modal loop in any case
         }
     });
     fixture.trigger(Command::PrintPreview);
