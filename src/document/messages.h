@@ -45,6 +45,12 @@ inline constexpr std::string_view kPrintFailed = "印刷できませんでした
 inline constexpr std::string_view kCreatePageBeforeEnlarging = "先に、塗り絵を作成して下さい";
 inline constexpr std::string_view kScreenTooSmall = "Orvaneは1024 x 768以上の画面でご使用下さい。";
 inline constexpr std::string_view kCannotOpenWebPage = "ｳｪﾌﾞ起動ができません.";
+// The manual: the file's full name follows the first text, the folders searched the second,
+// each after an empty line.
+inline constexpr std::string_view kManualNotOpened =
+    "操作説明書を表示できませんでした。\nPDFを表示するプログラムで、次のファイルを開いて下さい。";
+inline constexpr std::string_view kManualNotFound =
+    "操作説明書が見つかりません。\n次のフォルダーに置かれているはずです。";
 
 // ADJ files.
 inline constexpr std::string_view kAdjOnly = "調整データの読込専用です。";

@@ -164,36 +164,43 @@ void ViewLogic::OnReadAdjData(const std::filesystem::path& chosen) {
     refreshControls();
 }
 
-void ViewLogic::OnOpenPicture(const std::filesystem::path& chosen) {
+bool ViewLogic::OnOpenPicture(const std::filesystem::path& chosen) {
     doc_.state().colorize = 0;
     doc_.picturePath = chosen;
-    const std::int32_t opened = doc_.OpenPicture();
-    controls_.invalidate();
-    if (opened != 0) {
-        // The picture's own ADJ file, when one lies beside it, brings the values its page
-        // was saved with (and, in auto-create mode, makes the page again with them).
-        doc_.LoadAdj(doc_.state().adjPath);
-    }
+    const bool read = openPicture();
     refreshControls();
+    return read;
 }
 
-void ViewLogic::OnDropFiles(const std::vector<std::filesystem::path>& files) {
+bool ViewLogic::OnDropFiles(const std::vector<std::filesystem::path>& files) {
     if (files.empty()) {
-        return;
+        return false;
     }
     const std::filesystem::path& first = files.front();
     doc_.picturePath = first;
     doc_.state().colorize = 0;
+    bool read = false;
     if (IsAdjName(first)) {
         doc_.LoadAdj(first);
     } else {
-        const std::int32_t opened = doc_.OpenPicture();
-        controls_.invalidate();
-        if (opened != 0) {
-            doc_.LoadAdj(doc_.state().adjPath);
-        }
+        read = openPicture();
     }
     refreshControls();
+    return read;
+}
+
+bool ViewLogic::openPicture() {
+    const std::int32_t opened = doc_.OpenPicture();
+    controls_.invalidate();
+    if (opened == 0) {
+        return false;  // refused by its name, or the save question was cancelled
+    }
+    // The picture's own ADJ file, when one lies beside it, brings the values its page was
+    // saved with (and, in auto-create mode, makes the page again with them).
+    doc_.LoadAdj(doc_.state().adjPath);
+    // Past the name and the question the previous picture is gone, so a picture now open is
+    // the one just read.
+    return doc_.HasPicture();
 }
 
 void ViewLogic::OnSavePage() {

@@ -76,10 +76,12 @@ public:
     void OnLoadPreset(int n);   // 1018..1020
     // 32785, with the name chosen in the file dialog.
     void OnReadAdjData(const std::filesystem::path& chosen);
-    // 32787, with the name chosen in the file dialog.
-    void OnOpenPicture(const std::filesystem::path& chosen);
-    // Files dropped on the view: only the first is used.
-    void OnDropFiles(const std::vector<std::filesystem::path>& files);
+    // 32787, with the name chosen in the file dialog. Returns whether the picture was read:
+    // false when its name was refused, the save question was cancelled or the reader failed.
+    bool OnOpenPicture(const std::filesystem::path& chosen);
+    // Files dropped on the view: only the first is used. Returns whether it was a picture and
+    // was read, as OnOpenPicture; a dropped ADJ file is never one.
+    bool OnDropFiles(const std::vector<std::filesystem::path>& files);
     void OnSavePage();             // 1010
     void OnSavePageWithPicture();  // 32794
     void OnDiscardPicture();       // 1014
@@ -102,6 +104,9 @@ public:
     std::int32_t printReady = 0;
 
 private:
+    // OpenPicture on the name in picturePath, the repaint, and the picture's own ADJ file;
+    // returns whether a picture was read.
+    bool openPicture();
     void readToneSlider();
     void reTone();
 

@@ -37,6 +37,8 @@ protected:
 private:
     // The fit of the page into the frame and its scaled picture, once per opening.
     void OnInitDialog();
+    // Moves the dialog, frame included, inside its screen's free area where it fits.
+    void keepOnScreen();
 
     PaneWidget* framePane_ = nullptr;
     QPushButton* closeButton_ = nullptr;

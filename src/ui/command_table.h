@@ -47,59 +47,78 @@ constexpr std::string_view ToolTipOf(Command command) {
     return {};
 }
 
-// One item of a menu: a command and its text, or a separator (no command).
+// One item of a menu: a command, its text, the letter that chooses it while the menu is open
+// and the key that gives it from anywhere in the window; or a separator (no command). The
+// letter is underlined where the text holds it ("調整 1"), else shown after the text in
+// brackets ("画像を開く(O)"); the key, in Qt's portable form ("Ctrl+O"), stands beside it.
 struct MenuItem {
     bool separator = false;
     Command command{};
     std::string_view text;
+    char mnemonic = '\0';
+    std::string_view shortcut;
 };
-inline constexpr MenuItem Item(Command command, std::string_view text) {
-    return {false, command, text};
+inline constexpr MenuItem Item(Command command, std::string_view text, char mnemonic,
+                               std::string_view shortcut = {}) {
+    return {false, command, text, mnemonic, shortcut};
 }
-inline constexpr MenuItem kSeparator{true, {}, {}};
+inline constexpr MenuItem kSeparator{true, {}, {}, '\0', {}};
 
-// The place of the recent-file entries: the greyed placeholder while the list is empty.
+// A menu of the menu bar: its title and the letter that opens it with Alt.
+struct MenuTitle {
+    std::string_view text;
+    char mnemonic = '\0';
+};
+
+// The place of the recent-file entries: the greyed placeholder while the list is empty. The
+// entries are chosen by their numbers.
 inline constexpr std::string_view kRecentFilePlaceholder = "最近使ったファイル";
 inline constexpr int kRecentFileCount = 4;
 
+inline constexpr MenuTitle kFileMenuTitle{"ファイル", 'F'};
 inline constexpr std::array kFileMenu{
-    Item(Command::OpenPicture, "画像を開く"),
-    Item(Command::ReadAdjData, "調整データ読込"),
-    Item(Command::SavePage, "ぬり絵保存"),
-    Item(Command::SavePageWithPicture, "ぬり絵保存(原画付)"),
+    Item(Command::OpenPicture, "画像を開く", 'O', "Ctrl+O"),
+    Item(Command::ReadAdjData, "調整データ読込", 'A'),
+    Item(Command::SavePage, "ぬり絵保存", 'S', "Ctrl+S"),
+    Item(Command::SavePageWithPicture, "ぬり絵保存(原画付)", 'W'),
     kSeparator,
-    Item(Command::Print, "指定画像を印刷"),
-    Item(Command::TogglePrintSource, "印刷の切替（ぬり絵←→原画）"),
-    Item(Command::PrintPreview, "印刷プレビュー"),
-    Item(Command::PrintSetup, "プリンタの設定"),
+    Item(Command::Print, "指定画像を印刷", 'P', "Ctrl+P"),
+    Item(Command::TogglePrintSource, "印刷の切替（ぬり絵←→原画）", 'T'),
+    Item(Command::PrintPreview, "印刷プレビュー", 'V'),
+    Item(Command::PrintSetup, "プリンタの設定", 'R'),
     kSeparator,
-    Item(Command::RecentFile, kRecentFilePlaceholder),
+    Item(Command::RecentFile, kRecentFilePlaceholder, '\0'),
     kSeparator,
-    Item(Command::Exit, "ぬり絵の終了"),
+    Item(Command::Exit, "ぬり絵の終了", 'X', "Ctrl+Q"),
 };
+inline constexpr MenuTitle kEditMenuTitle{"編集", 'E'};
 inline constexpr std::array kEditMenu{
-    Item(Command::DiscardPicture, "原画中止"),
+    Item(Command::DiscardPicture, "原画中止", 'D'),
     kSeparator,
-    Item(Command::CreatePage, "ぬり絵作成"),
-    Item(Command::ToggleAutoCreate, "自動作成モードの切替え"),
+    Item(Command::CreatePage, "ぬり絵作成", 'C'),
+    Item(Command::ToggleAutoCreate, "自動作成モードの切替え", 'A'),
 };
+inline constexpr MenuTitle kSavePresetMenuTitle{"調整の保存", 'S'};
 inline constexpr std::array kSavePresetMenu{
-    Item(Command::SavePreset1, "調整 1"),
-    Item(Command::SavePreset2, "調整 2"),
-    Item(Command::SavePreset3, "調整 3"),
+    Item(Command::SavePreset1, "調整 1", '1'),
+    Item(Command::SavePreset2, "調整 2", '2'),
+    Item(Command::SavePreset3, "調整 3", '3'),
 };
+inline constexpr MenuTitle kLoadPresetMenuTitle{"調整の読込", 'L'};
 inline constexpr std::array kLoadPresetMenu{
-    Item(Command::LoadPreset1, "調整 1"),
-    Item(Command::LoadPreset2, "調整 2"),
-    Item(Command::LoadPreset3, "調整 3"),
+    Item(Command::LoadPreset1, "調整 1", '1'),
+    Item(Command::LoadPreset2, "調整 2", '2'),
+    Item(Command::LoadPreset3, "調整 3", '3'),
 };
+inline constexpr MenuTitle kViewMenuTitle{"表示", 'V'};
 inline constexpr std::array kViewMenu{
-    Item(Command::ToggleToolBar, "ツールバー"),
+    Item(Command::ToggleToolBar, "ツールバー", 'T'),
 };
+inline constexpr MenuTitle kHelpMenuTitle{"ヘルプ", 'H'};
 inline constexpr std::array kHelpMenu{
-    Item(Command::ShowManual, "操作説明"),
+    Item(Command::ShowManual, "操作説明", 'M', "F1"),
     kSeparator,
-    Item(Command::About, "バージョン情報"),
+    Item(Command::About, "バージョン情報", 'A'),
 };
 
 // The tool bar's buttons, left to right; a separator has no command. Each button's image is

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small widgets of the forms: a pane with a black frame that shows one cached picture, a
-// slider that reports the release of the left mouse button, and a push button whose label
+// slider that reports when its new position is to take effect, and a push button whose label
 // wraps onto as many lines as its width needs.
 
 #include <QFrame>
 #include <QImage>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 namespace orvane::ui {
 
@@ -28,19 +29,41 @@ private:
     QPoint at_;
 };
 
-// Emits released() when the left mouse button is let go over the slider after the slider has
-// taken the release in: the handle was dragged, or the groove was clicked. Keyboard moves
-// change the position only.
+// Emits released() when the slider's new position is to take effect: when the left mouse button
+// is let go over the slider after the slider has taken the press in (the handle was dragged,
+// or the groove was clicked), and after keyboard or wheel moves once they have paused for
+// kSettleDelayMs, so that the value acted on is the value shown. While the user moves it, a tool
+// tip at the handle shows the position; the slider's own tool tip is its value.
 class ReleaseSlider : public QSlider {
     Q_OBJECT
 public:
     explicit ReleaseSlider(QWidget* parent);
+
+    // How long keyboard and wheel moves must pause before they count as a release.
+    static constexpr int kSettleDelayMs = 300;
+
+    // A keyboard or wheel move that has not yet taken effect.
+    bool movePending() const { return settleTimer_.isActive(); }
+    // Lets a pending move take effect at once (emits released()); returns whether there was
+    // one. Called before anything that reads or shows the values.
+    bool settleNow();
+    // Forgets a pending move, for when the values are about to be set anew.
+    void dropPendingMove() { settleTimer_.stop(); }
 
 signals:
     void released();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Restarts the pause when a keyboard or wheel event moved the slider.
+    void startSettling(int positionBefore);
+    void showPositionTip();
+
+    QTimer settleTimer_;
 };
 
 // A push button with a multi-line label: the text breaks wherever the button's width ends,

@@ -58,6 +58,21 @@ PixelRect PrintPageRect(std::int32_t W, std::int32_t H, std::int32_t bw, std::in
     return rect;
 }
 
+double ShrinkToFit(std::int32_t width, std::int32_t height, std::int32_t roomWidth,
+                   std::int32_t roomHeight) {
+    if (width <= 0 || height <= 0 || roomWidth <= 0 || roomHeight <= 0) {
+        return 1.0;
+    }
+    const double across = static_cast<double>(roomWidth) / width;
+    const double down = static_cast<double>(roomHeight) / height;
+    return std::min({1.0, across, down});
+}
+
+PixelRect ScaleRect(const PixelRect& rect, double scale) {
+    auto scaled = [scale](std::int32_t value) { return static_cast<std::int32_t>(value * scale); };
+    return {scaled(rect.x), scaled(rect.y), scaled(rect.width), scaled(rect.height)};
+}
+
 void ScaleNearest(const std::uint8_t* bits, std::int32_t w, std::int32_t h, std::int32_t drawWidth,
                   std::int32_t drawHeight, std::uint32_t* destination,
                   std::size_t destinationStride) {

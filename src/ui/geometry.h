@@ -66,6 +66,17 @@ PixelRect DluRectToPixels(std::int32_t x, std::int32_t y, std::int32_t width, st
 // be positive.
 PixelRect PrintPageRect(std::int32_t W, std::int32_t H, std::int32_t bw, std::int32_t bh);
 
+// The scale at which a window of width × height pixels fits into a room of roomWidth ×
+// roomHeight (the screen's free area less the window's frame) with its proportions kept: the
+// smaller of the two ratios, never above 1 (a window that fits keeps its size), and 1 when the
+// room is unknown (either side not positive).
+double ShrinkToFit(std::int32_t width, std::int32_t height, std::int32_t roomWidth,
+                   std::int32_t roomHeight);
+
+// A rectangle with each of its four numbers multiplied by `scale` and truncated toward zero, so
+// that a scaled rectangle never reaches past the scaled one it lay inside.
+PixelRect ScaleRect(const PixelRect& rect, double scale);
+
 // Whether a screen is too small for the main window (narrower than 1024 or lower than 768).
 inline bool ScreenTooSmall(std::int32_t width, std::int32_t height) {
     return width < 1024 || height < 768;

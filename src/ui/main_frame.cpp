@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
 #include <QSettings>
 #include <QToolBar>
 #include <algorithm>
 
+#include "document/output_names.h"
 #include "ui/about_dlg.h"
 #include "ui/command_table.h"
 
@@ -28,22 +30,50 @@ QString RecentFileKey(int n) {
     return QStringLiteral("RecentFileList/File%1").arg(n);
 }
 
-// The text of a command where it appears in the menu; a command only on the tool bar is
-// called by its tool tip.
-QString MenuTextOf(Command command) {
-    auto find = [command](const auto& items) -> QString {
+// A menu text with its mnemonic marked for Qt: the letter underlined where the text holds
+// it, else appended in brackets as Japanese menus show it ("ファイル(&F)").
+QString WithMnemonic(std::string_view text, char mnemonic) {
+    QString shown = FromUtf8(text);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (mnemonic == '\0') {
+        return shown;
+    }
+    const QChar letter = QLatin1Char(mnemonic);
+    const qsizetype at = shown.indexOf(letter);
+    if (at >= 0) {
+        return shown.insert(at, QLatin1Char('&'));
+    }
+    return shown + QStringLiteral("(&") + letter + QLatin1Char(')');
+}
+
+QString MenuTitleOf(const MenuTitle& title) {
+    return WithMnemonic(title.text, title.mnemonic);
+}
+
+// The menu item of a command, or nullptr for a command only on the tool bar.
+const MenuItem* MenuItemOf(Command command) {
+    const MenuItem* found = nullptr;
+    auto find = [command, &found](const auto& items) {
         for (const MenuItem& item : items) {
-            if (!item.separator && item.command == command) {
-                return FromUtf8(item.text);
+            if (found == nullptr && !item.separator && item.command == command) {
+                found = &item;
             }
         }
-        return {};
     };
-    for (const QString& text : {find(kFileMenu), find(kEditMenu), find(kSavePresetMenu),
-                                find(kLoadPresetMenu), find(kViewMenu), find(kHelpMenu)}) {
-        if (!text.isEmpty()) {
-            return text;
-        }
+    find(kFileMenu);
+    find(kEditMenu);
+    find(kSavePresetMenu);
+    find(kLoadPresetMenu);
+    find(kViewMenu);
+    find(kHelpMenu);
+    return found;
+}
+
+// The text of a command where it appears in the menu, its mnemonic marked; a command only on
+// the tool bar is called by its tool tip.
+QString MenuTextOf(Command command) {
+    if (const MenuItem* item = MenuItemOf(command)) {
+        return WithMnemonic(item->text, item->mnemonic);
     }
     return FromUtf8(ToolTipOf(command));
 }
@@ -68,7 +98,9 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
 
     for (int n = 1; n <= kRecentFileCount; ++n) {
         const QString name = settings_.value(RecentFileKey(n)).toString();
-        if (!name.isEmpty()) {
+        // Only pictures belong in the list; a name that could never be opened as one (an ADJ
+        // file, say) is left out.
+        if (!name.isEmpty() && document::IsPictureName(name.toStdString())) {
             recentFiles_.append(name);
         }
     }
@@ -105,6 +137,10 @@ void CMainFrame::createActions() {
         action->setToolTip(FromUtf8(ToolTipOf(command)));
         action->setCheckable(command == Command::ToggleAutoCreate ||
                              command == Command::TogglePrintSource);
+        if (const MenuItem* item = MenuItemOf(command);
+            item != nullptr && !item->shortcut.empty()) {
+            action->setShortcut(QKeySequence(FromUtf8(item->shortcut), QKeySequence::PortableText));
+        }
         connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
         actions_[command] = action;
     };
@@ -146,14 +182,14 @@ void CMainFrame::createMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateActions);
     };
-    fileMenu_ = menuBar()->addMenu(QStringLiteral("ファイル"));
+    fileMenu_ = menuBar()->addMenu(MenuTitleOf(kFileMenuTitle));
     fill(fileMenu_, kFileMenu);
     rebuildRecentFileMenu();
-    fill(menuBar()->addMenu(QStringLiteral("編集")), kEditMenu);
-    fill(menuBar()->addMenu(QStringLiteral("調整の保存")), kSavePresetMenu);
-    fill(menuBar()->addMenu(QStringLiteral("調整の読込")), kLoadPresetMenu);
-    viewMenu_ = menuBar()->addMenu(QStringLiteral("表示"));
-    fill(menuBar()->addMenu(QStringLiteral("ヘルプ")), kHelpMenu);
+    fill(menuBar()->addMenu(MenuTitleOf(kEditMenuTitle)), kEditMenu);
+    fill(menuBar()->addMenu(MenuTitleOf(kSavePresetMenuTitle)), kSavePresetMenu);
+    fill(menuBar()->addMenu(MenuTitleOf(kLoadPresetMenuTitle)), kLoadPresetMenu);
+    viewMenu_ = menuBar()->addMenu(MenuTitleOf(kViewMenuTitle));
+    fill(menuBar()->addMenu(MenuTitleOf(kHelpMenuTitle)), kHelpMenu);
 }
 
 void CMainFrame::createToolBar() {
@@ -206,6 +242,9 @@ void CMainFrame::updateActions() {
 }
 
 void CMainFrame::dispatch(Command command) {
+    // The dialogs below run their own event loop: a slider move still pausing would otherwise
+    // take effect behind them.
+    view_->settleSliders();
     switch (command) {
         case Command::About:
             showAbout();

@@ -53,8 +53,7 @@ int COrvaneApp::PrintFile(const QString& path) {
         return 1;
     }
     COrvaneView& view = *frame_->view();
-    view.openPictureFile(path);
-    if (!doc_.HasPicture()) {
+    if (!view.openPictureFile(path)) {
         return 1;  // the open has said why
     }
     if (!view.logic().PreparePrintTarget()) {

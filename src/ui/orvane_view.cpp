@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "document/messages.h"
@@ -120,10 +121,24 @@ void COrvaneView::createControls() {
     MakeText(QStringLiteral("白い  ←    輪郭線の色合   →  黒い"), Qt::AlignCenter,
              DluRect(147, 240, 115, 14, units), this);
 
-    connect(patternSlider_, &ReleaseSlider::released, this, [this] { logic_.OnPatternReleased(); });
+    connect(patternSlider_, &ReleaseSlider::released, this, [this] {
+        // A new pattern makes the page again, and its paints put the line-tone slider back to
+        // the line tone in force: a tone move still pausing is taken in first.
+        toneSlider_->settleNow();
+        logic_.OnPatternReleased();
+    });
     connect(toneSlider_, &ReleaseSlider::released, this, [this] { logic_.OnToneReleased(); });
-    connect(resetButton_, &QPushButton::clicked, this, [this] { logic_.OnResetAdjustments(); });
-    connect(colorizeButton_, &QPushButton::clicked, this, [this] { logic_.OnColorize(); });
+    connect(resetButton_, &QPushButton::clicked, this, [this] {
+        // Both values are about to be set anew: a move still pausing would only make a page
+        // that is replaced at once.
+        patternSlider_->dropPendingMove();
+        toneSlider_->dropPendingMove();
+        logic_.OnResetAdjustments();
+    });
+    connect(colorizeButton_, &QPushButton::clicked, this, [this] {
+        settleSliders();
+        logic_.OnColorize();
+    });
 }
 
 void COrvaneView::OnInitialUpdate() {
@@ -153,7 +168,13 @@ void COrvaneView::OnInitialUpdate() {
     setAcceptDrops(true);
 }
 
+void COrvaneView::settleSliders() {
+    toneSlider_->settleNow();
+    patternSlider_->settleNow();
+}
+
 void COrvaneView::runCommand(Command command) {
+    settleSliders();
     switch (command) {
         case Command::DiscardPicture:
             logic_.OnDiscardPicture();
@@ -234,18 +255,17 @@ void COrvaneView::print(bool preview) {
     }
 }
 
-void COrvaneView::openPictureFile(const QString& path) {
-    logic_.OnOpenPicture(ToPath(path));
-    reportIfOpened(path);
-}
-
-void COrvaneView::reportIfOpened(const QString& path) {
-    if (doc_.HasPicture() && doc_.picturePath == ToPath(path)) {
+bool COrvaneView::openPictureFile(const QString& path) {
+    settleSliders();
+    const bool read = logic_.OnOpenPicture(ToPath(path));
+    if (read) {
         emit pictureOpened(path);
     }
+    return read;
 }
 
 void COrvaneView::showEnlarged() {
+    settleSliders();
     if (!doc_.HasPage()) {
         host_.showMessage(document::messages::kCreatePageBeforeEnlarging);
         return;
@@ -260,14 +280,28 @@ void COrvaneView::showEnlarged() {
 }
 
 void COrvaneView::OnShowManual() {
-    for (const QString& folder : manualFolders) {
-        const QFileInfo manual(folder + QStringLiteral("/nurie_manual.pdf"));
-        if (manual.isFile()) {
-            // The result is not examined: a manual that no program opens is not reported.
-            host_.openUrl(QUrl::fromLocalFile(manual.absoluteFilePath()));
+    const QString japanese = QStringLiteral("nurie_manual.pdf");
+    const QString english = QStringLiteral("nurie_manual_en.pdf");
+    const QStringList names = language == document::Language::Japanese
+                                  ? QStringList{japanese, english}
+                                  : QStringList{english, japanese};
+    for (const QString& name : names) {
+        for (const QString& folder : manualFolders) {
+            const QFileInfo manual(folder + QLatin1Char('/') + name);
+            if (!manual.isFile()) {
+                continue;
+            }
+            const QString path = manual.absoluteFilePath();
+            if (!host_.openUrl(QUrl::fromLocalFile(path))) {
+                // No program shows PDF files: say where the manual is, to be opened by hand.
+                host_.showMessage(std::string(document::messages::kManualNotOpened) + "\n\n" +
+                                  path.toStdString());
+            }
             return;
         }
     }
+    host_.showMessage(std::string(document::messages::kManualNotFound) + "\n\n" +
+                      manualFolders.join(QLatin1Char('\n')).toStdString());
 }
 
 void COrvaneView::paintNow() {
@@ -331,8 +365,10 @@ void COrvaneView::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    logic_.OnDropFiles(files);
-    reportIfOpened(first);
+    settleSliders();
+    if (logic_.OnDropFiles(files)) {
+        emit pictureOpened(first);
+    }
     emit flagsChanged();
 }
 

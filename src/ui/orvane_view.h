@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "document/language.h"
 #include "document/orvane_doc.h"
 #include "document/view_logic.h"
 #include "ui/form_widgets.h"
@@ -39,18 +40,29 @@ public:
     // Where the print and preview commands print; without one they only check the target.
     void setPrintSession(PrintSession* session) { printSession_ = session; }
 
-    // Carries out a command of the view; commands it does not handle are ignored.
+    // Carries out a command of the view; commands it does not handle are ignored. A slider
+    // move still pausing takes effect first.
     void runCommand(document::Command command);
 
-    // Opens a picture as the open command does, and reports it when it was opened.
-    void openPictureFile(const QString& path);
+    // Lets keyboard and wheel moves of the sliders that are still pausing take effect now, so
+    // that what comes next reads, saves, prints or shows the values the page was made with.
+    void settleSliders();
+
+    // Opens a picture as the open command does. Returns whether it was read, and then reports
+    // it by pictureOpened.
+    bool openPictureFile(const QString& path);
 
     // Command 32784 and a left double click: the enlarged view, or a notice without a page.
     void showEnlarged();
-    // Command 1013: the manual, with the desktop's viewer; nothing when it is missing.
+    // Command 1013: the manual in the user's language (nurie_manual.pdf in Japanese,
+    // nurie_manual_en.pdf in English, the other one when it is missing), with the desktop's
+    // PDF viewer. When no viewer opens it, a notice names the file; when neither manual is
+    // found, a notice names the folders searched.
     void OnShowManual();
     // Where the manual is looked for, in order: beside the program, then the data folder.
     QStringList manualFolders;
+    // The user's language, which chooses the manual; from the environment at start.
+    document::Language language = document::UserLanguage();
 
     // The synchronous paint that a conversion asks for between its stages.
     void paintNow();
@@ -85,7 +97,8 @@ signals:
     void painted();
     // A command changed the flags without a paint (the print target, the auto-create mode).
     void flagsChanged();
-    // A picture was opened by the dialog, a drop, the command line or the recent-file list.
+    // A picture was read, opened by the dialog, a drop, the command line or the recent-file
+    // list; names that were refused, cancelled or could not be read are never reported.
     void pictureOpened(const QString& path);
     // The exit command found that the program may end.
     void exitRequested();
@@ -100,7 +113,6 @@ private:
     // The paint of the logic: flags, title, guide texts, paint requests; then the panes'
     // pictures are scaled to the fit. Qt's own repaints reuse the scaled pictures.
     void runPaint();
-    void reportIfOpened(const QString& path);
     // Commands 32789 and 32788: the target chosen from the document's printPage, its notice
     // when it is missing, then the print dialog or the preview.
     void print(bool preview);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/printing.h"
 
+#include <QAction>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -9,7 +11,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSettings>
+#include <QToolBar>
 #include <cstdlib>
 
 #include "document/messages.h"
@@ -33,6 +37,13 @@ QImage UprightImage(const std::uint8_t* bits, std::int32_t w, std::int32_t h) {
     ScaleNearest(bits, w, h, w, h, reinterpret_cast<std::uint32_t*>(image.bits()),
                  static_cast<std::size_t>(image.bytesPerLine()) / 4);
     return image;
+}
+
+// Triggers one of the preview's own tool-bar actions, found by the name Qt gives it.
+void TriggerPreviewAction(QPrintPreviewDialog& dialog, const char* name) {
+    if (auto* action = dialog.findChild<QAction*>(QLatin1String(name))) {
+        action->trigger();
+    }
 }
 
 }  // namespace
@@ -114,9 +125,25 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
                          DrawPrintPage(painter, QSize(device->width(), device->height()), target);
                      });
     auto* pages = dialog.findChild<QPrintPreviewWidget*>();
-    if (pages != nullptr && settings_.value(QLatin1String(kPreviewPagesKey), 1).toInt() == 2) {
-        pages->setFacingPagesViewMode();
+    // A button that closes the preview, at the end of its tool bar.
+    if (auto* bar = dialog.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* close = bar->addAction(QString::fromUtf8(kPreviewCloseText));
+        QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
     }
+    // Most of the screen, so that the sheet is seen at a size worth looking at.
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        dialog.resize(static_cast<int>(area.width() * kPreviewScreenShare),
+                      static_cast<int>(area.height() * kPreviewScreenShare));
+    }
+    // The page count and the fit are chosen through the preview's own buttons, so that they
+    // show what is chosen: two pages side by side when they were last, and the whole sheet.
+    if (settings_.value(QLatin1String(kPreviewPagesKey), 1).toInt() == 2) {
+        TriggerPreviewAction(dialog, "facingModeAction");
+    }
+    TriggerPreviewAction(dialog, "fitPageAction");
     if (previewHook) {
         dialog.show();
         previewHook(dialog);

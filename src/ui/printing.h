@@ -28,6 +28,9 @@ bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& t
 
 // The settings key of the number of pages the preview shows side by side (1 or 2).
 inline constexpr char kPreviewPagesKey[] = "PreviewPages";
+// The preview's button that closes it, and how much of the screen's free area it takes.
+inline constexpr char kPreviewCloseText[] = "閉じる";
+inline constexpr double kPreviewScreenShare = 0.8;
 
 class PrintSession {
 public:
@@ -45,8 +48,9 @@ public:
     bool print(const document::PrintTarget& target, QWidget* parent);
 
     // The preview at the current printer's page size, drawing exactly what print() draws. It
-    // opens with as many pages side by side as the settings say (one unless two were chosen)
-    // and stores the number it shows when it closes.
+    // opens at most of the screen with the whole sheet in view and as many pages side by side
+    // as the settings say (one unless two were chosen), its buttons showing both; its tool bar
+    // ends with a button that closes it. It stores the number of pages shown when it closes.
     void preview(const document::PrintTarget& target, QWidget* parent);
 
     // The page set-up dialog for the current printer. Returns whether it was accepted.

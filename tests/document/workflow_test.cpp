@@ -244,6 +244,57 @@ TEST_F(Workflow, openingOverAnUnsavedPageAsksFirst) {
     }
 }
 
+// The window lists the pictures the user opened; only a name whose picture was read may go
+// there, whatever way it came and whatever was open before.
+TEST_F(Workflow, onlyAPictureThatWasReadCountsAsOpened) {
+    struct Case {
+        const char* description;
+        bool openFirst;    // CAT.BMP open with an unsaved page before
+        const char* name;  // the file given to the open command or dropped
+        bool drop;
+        Answer answer;  // to the save question, when it is asked
+        bool read;
+    };
+    const Case cases[] = {
+        {"a picture", false, "coffee.bmp", false, Answer::No, true},
+        {"a dropped picture over an unsaved page", true, "coffee.bmp", true, Answer::No, true},
+        {"a dropped ADJ file", true, "values.adj", true, Answer::No, false},
+        {"a dropped ADJ file, no picture open", false, "values.adj", true, Answer::No, false},
+        {"a refused PNG", true, "photo.png", false, Answer::No, false},
+        {"a typed .jpeg name", true, "camera.jpeg", false, Answer::No, false},
+        {"a picture over an unsaved page, Cancel", true, "coffee.bmp", false, Answer::Cancel,
+         false},
+        {"a dropped picture, Cancel", true, "coffee.bmp", true, Answer::Cancel, false},
+        {"a file that cannot be read", false, "broken.bmp", false, Answer::No, false},
+        {"a missing file", false, "gone.jpg", true, Answer::No, false},
+    };
+    MakeBmp("CAT.BMP");
+    MakeBmp("coffee.bmp");
+    ASSERT_TRUE(adjust::WriteAdjFile(pics / "values.adj", 20, 200));
+    orvane::testing::WriteBytes(pics / "photo.png", {0x89, 'P', 'N', 'G'});
+    orvane::testing::WriteBytes(pics / "camera.jpeg", {0xFF, 0xD8, 0xFF});
+    orvane::testing::WriteBytes(pics / "broken.bmp", {'B', 'M', 0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        host.answers = {Answer::No};
+        view.OnDiscardPicture();
+        if (c.openFirst) {
+            ASSERT_TRUE(view.OnOpenPicture(pics / "CAT.BMP"));
+            host.settle();
+            ASSERT_TRUE(doc.HasPage());
+        }
+        host.answers = {c.answer};
+        const fs::path name = pics / c.name;
+        const bool read = c.drop ? view.OnDropFiles({name}) : view.OnOpenPicture(name);
+        host.settle();
+        EXPECT_EQ(read, c.read);
+        if (c.read) {
+            EXPECT_EQ(doc.mainTitle, "Orvane : " + std::string(c.name));
+        }
+        host.answers.clear();
+    }
+}
+
 TEST_F(Workflow, discardAndExitAskAboutAHeldPage) {
     struct Case {
         bool exit;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "picture/dib.h"
@@ -30,6 +31,9 @@ private slots:
     void scalingLargePictureSmallVisitsOnlyDestination();
     void placesPictureOnPrintedPage_data();
     void placesPictureOnPrintedPage();
+    void shrinksWindowToFitScreen_data();
+    void shrinksWindowToFitScreen();
+    void scaledRectanglesStayInside();
     void findsScreensTooSmall_data();
     void findsScreensTooSmall();
     void fileFiltersMatchAnyCaseOfExtension_data();
@@ -240,6 +244,49 @@ void GeometryTest::placesPictureOnPrintedPage() {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
     };
     QCOMPARE(text(at), text(expected));
+}
+
+void GeometryTest::shrinksWindowToFitScreen_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("roomWidth");
+    QTest::addColumn<int>("roomHeight");
+    QTest::addColumn<double>("scale");
+    // The enlarged view in the form's font is 991 x 795; a 1024 x 768 screen with a panel of
+    // 28 pixels and a title bar of 30 leaves 1024 x 710.
+    QTest::newRow("enlarged view on 1024 x 768") << 991 << 795 << 1024 << 710 << 710.0 / 795.0;
+    QTest::newRow("limited by the width") << 991 << 795 << 800 << 1000 << 800.0 / 991.0;
+    QTest::newRow("fits: kept") << 991 << 795 << 1920 << 1050 << 1.0;
+    QTest::newRow("exactly fits") << 991 << 795 << 991 << 795 << 1.0;
+    QTest::newRow("room unknown") << 991 << 795 << 0 << 0 << 1.0;
+}
+
+void GeometryTest::shrinksWindowToFitScreen() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, roomWidth);
+    QFETCH(int, roomHeight);
+    QFETCH(double, scale);
+    const double found = ShrinkToFit(width, height, roomWidth, roomHeight);
+    QCOMPARE(found, scale);
+    const PixelRect shrunk = ScaleRect({0, 0, width, height}, found);
+    if (roomWidth > 0) {
+        QVERIFY(shrunk.width <= roomWidth && shrunk.height <= roomHeight);
+    }
+}
+
+void GeometryTest::scaledRectanglesStayInside() {
+    // The enlarged view's frame and margins at a scale that leaves fractions everywhere: the
+    // frame stays inside the window, its margins as they were in proportion.
+    const PixelRect window{0, 0, 991, 795};
+    const PixelRect frame{12, 11, 966, 772};
+    for (const double scale : {1.0, 0.893, 0.75, 0.5, 0.3333}) {
+        const PixelRect w = ScaleRect(window, scale);
+        const PixelRect f = ScaleRect(frame, scale);
+        QVERIFY(f.x + f.width <= w.width && f.y + f.height <= w.height);
+        QVERIFY(std::abs(f.x - 12 * scale) < 1.0 && std::abs(f.width - 966 * scale) < 1.0);
+    }
+    QCOMPARE(ScaleRect(frame, 1.0), frame);
 }
 
 void GeometryTest::findsScreensTooSmall_data() {

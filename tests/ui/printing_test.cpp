@@ -13,10 +13,12 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <array>
 #include <string>
 #include <vector>
@@ -117,6 +119,9 @@ private slots:
     void cancelledPrintDialogPrintsNothing();
     void previewDrawsChosenTargetAndChoiceSurvivesNextPicture();
     void previewKeepsPagesSideBySideInSettings();
+    void previewOpensLargeWithWholeSheetAndChoiceShown_data();
+    void previewOpensLargeWithWholeSheetAndChoiceShown();
+    void previewClosesFromItsToolBar();
     void printSetupUsesCurrentPrinter();
     void realDialogsOpenOnCurrentPrinter_data();
     void realDialogsOpenOnCurrentPrinter();
@@ -282,6 +287,77 @@ void PrintingTest::previewKeepsPagesSideBySideInSettings() {
     QCOMPARE(opened, (std::vector<QPrintPreviewWidget::ViewMode>{
                          QPrintPreviewWidget::SinglePageView, QPrintPreviewWidget::FacingPagesView,
                          QPrintPreviewWidget::SinglePageView}));
+}
+
+void PrintingTest::previewOpensLargeWithWholeSheetAndChoiceShown_data() {
+    QTest::addColumn<int>("storedPages");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("one page, portrait") << 1 << false;
+    QTest::newRow("two pages, portrait") << 2 << false;
+    QTest::newRow("one page, landscape") << 1 << true;
+    QTest::newRow("two pages, landscape") << 2 << true;
+}
+
+void PrintingTest::previewOpensLargeWithWholeSheetAndChoiceShown() {
+    QFETCH(int, storedPages);
+    QFETCH(bool, landscape);
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    fixture.app().settings().setValue(QLatin1String(kPreviewPagesKey), storedPages);
+    PrintSession& printing = fixture.app().printing();
+    printing.printer().setPageOrientation(landscape ? QPageLayout::Landscape
+                                                    : QPageLayout::Portrait);
+    bool looked = false;
+    printing.previewHook = [&](QPrintPreviewDialog& dialog) {
+        looked = true;
+        auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages != nullptr);
+        Settle();
+        // The buttons show the page count it opened with.
+        auto* single = dialog.findChild<QAction*>(QStringLiteral("singleModeAction"));
+        auto* facing = dialog.findChild<QAction*>(QStringLiteral("facingModeAction"));
+        QVERIFY(single != nullptr && facing != nullptr);
+        QCOMPARE(facing->isChecked(), storedPages == 2);
+        QCOMPARE(single->isChecked(), storedPages == 1);
+        QCOMPARE(pages->viewMode(), storedPages == 2 ? QPrintPreviewWidget::FacingPagesView
+                                                     : QPrintPreviewWidget::SinglePageView);
+        // Most of the screen, the whole sheet in view.
+        const QRect screen = fixture.frame().screen()->availableGeometry();
+        QCOMPARE(dialog.size(), QSize(static_cast<int>(screen.width() * kPreviewScreenShare),
+                                      static_cast<int>(screen.height() * kPreviewScreenShare)));
+        QCOMPARE(pages->zoomMode(), QPrintPreviewWidget::FitInView);
+        QVERIFY(dialog.findChild<QAction*>(QStringLiteral("fitPageAction"))->isChecked());
+        QCOMPARE(pages->orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    };
+    fixture.trigger(Command::PrintPreview);
+    QVERIFY(looked);
+    QCOMPARE(fixture.app().settings().value(QLatin1String(kPreviewPagesKey)).toInt(), storedPages);
+}
+
+void PrintingTest::previewClosesFromItsToolBar() {
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    // The real preview, closed from the event loop by the last button of its tool bar.
+    QString lastButton;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;  // no preview came up: the checks below fail
+        }
+        if (auto* bar = dialog->findChild<QToolBar*>(); bar != nullptr) {
+            QAction* last = bar->actions().constLast();
+            lastButton = last->text();
+            last->trigger();
+        }
+        closed = !dialog->isVisible();
+        if (!closed) {
+            dialog->reject();  // ends the modal loop in any case
+        }
+    });
+    fixture.trigger(Command::PrintPreview);
+    QCOMPARE(lastButton, QStringLiteral("閉じる"));
+    QVERIFY(closed);
 }
 
 void PrintingTest::printSetupUsesCurrentPrinter() {

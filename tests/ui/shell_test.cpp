@@ -5,11 +5,16 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
+#include "adjust/adj_file.h"
 #include "document/commands.h"
 #include "document/messages.h"
 #include "ui/about_dlg.h"
@@ -24,18 +29,30 @@ namespace messages = orvane::document::messages;
 
 namespace {
 
+// A menu text as written, without the mnemonic that Japanese menus append in brackets
+// ("ファイル(&F)") and without the mark of one underlined in place ("調整 &1"); the numbers of
+// the recent-file entries ("&1 name") are kept.
+QString Written(const QAction* action) {
+    static const QRegularExpression appended(QStringLiteral("\\(&[A-Z0-9]\\)$"));
+    static const QRegularExpression inPlace(QStringLiteral("(?<=.)&(?=[A-Z0-9])"));
+    QString text = action->text();
+    text.remove(appended);
+    text.remove(inPlace);
+    return text;
+}
+
 // A menu's entries: the text of each item, "-" for a separator.
 QStringList EntriesOf(const QMenu* menu) {
     QStringList entries;
     for (const QAction* action : menu->actions()) {
-        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        entries.append(action->isSeparator() ? QStringLiteral("-") : Written(action));
     }
     return entries;
 }
 
 QMenu* MenuTitled(QMainWindow& frame, const QString& title) {
     for (QAction* action : frame.menuBar()->actions()) {
-        if (action->text() == title) {
+        if (Written(action) == title) {
             return action->menu();
         }
     }
@@ -48,11 +65,14 @@ class ShellTest : public QObject {
     Q_OBJECT
 private slots:
     void menuFollowsCommandTable();
+    void menusShowMnemonicsAndShortcuts();
+    void shortcutsGiveTheirCommands();
     void toolBarHasTwelveButtonsInOrder();
     void toolBarToggleHidesBarAndKeepsWindowSize();
     void windowIsFixedWithoutMaximiseOrStatusBar();
     void recentFilesListNewestFirstAndPersist();
     void recentFileEntryOpensLikeOpenCommand();
+    void recentFilesHoldOnlyPicturesThatWereRead();
     void commandLinePictureOpensAtOnce();
     void exitCommandAsksAndEnds_data();
     void exitCommandAsksAndEnds();
@@ -68,7 +88,7 @@ void ShellTest::menuFollowsCommandTable() {
     AppFixture fixture;
     QStringList titles;
     for (QAction* action : fixture.frame().menuBar()->actions()) {
-        titles.append(action->text());
+        titles.append(Written(action));
     }
     QCOMPARE(titles,
              (QStringList{"ファイル", "編集", "調整の保存", "調整の読込", "表示", "ヘルプ"}));
@@ -91,6 +111,87 @@ void ShellTest::menuFollowsCommandTable() {
     QVERIFY(!placeholder->isEnabled());
     QCOMPARE(MenuTitled(frame, "調整の読込")->actions().at(1)->data().toInt(), 1019);
     QCOMPARE(MenuTitled(frame, "調整の保存")->actions().at(2)->data().toInt(), 1017);
+}
+
+void ShellTest::menusShowMnemonicsAndShortcuts() {
+    AppFixture fixture;
+    CMainFrame& frame = fixture.frame();
+    QStringList titles;
+    for (QAction* menu : frame.menuBar()->actions()) {
+        titles.append(menu->text());
+        // Within a menu each letter chooses one item.
+        QStringList letters;
+        for (QAction* item : menu->menu()->actions()) {
+            const qsizetype mark = item->text().indexOf(QLatin1Char('&'));
+            if (!item->isSeparator() && item->isEnabled() && mark >= 0) {
+                letters.append(item->text().mid(mark + 1, 1));
+            }
+        }
+        QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+    }
+    QCOMPARE(titles, (QStringList{"ファイル(&F)", "編集(&E)", "調整の保存(&S)", "調整の読込(&L)",
+                                  "表示(&V)", "ヘルプ(&H)"}));
+    QCOMPARE(frame.action(Command::OpenPicture)->text(), QStringLiteral("画像を開く(&O)"));
+    QCOMPARE(frame.action(Command::SavePageWithPicture)->text(),
+             QStringLiteral("ぬり絵保存(原画付)(&W)"));
+    QCOMPARE(frame.action(Command::LoadPreset2)->text(), QStringLiteral("調整 &2"));
+    QCOMPARE(frame.action(Command::ToggleToolBar)->text(), QStringLiteral("ツールバー(&T)"));
+
+    const std::pair<Command, QKeySequence> shortcuts[] = {
+        {Command::OpenPicture, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Command::SavePage, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Command::Print, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {Command::Exit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {Command::ShowManual, QKeySequence(Qt::Key_F1)},
+    };
+    int withShortcut = 0;
+    for (const auto& [command, keys] : shortcuts) {
+        QCOMPARE(frame.action(command)->shortcut(), keys);
+    }
+    for (QAction* menu : frame.menuBar()->actions()) {
+        for (QAction* item : menu->menu()->actions()) {
+            withShortcut += item->shortcut().isEmpty() ? 0 : 1;
+        }
+    }
+    QCOMPARE(withShortcut, 5);
+    // The tool bar's tips stay the commands' names.
+    QCOMPARE(frame.action(Command::OpenPicture)->toolTip(), QStringLiteral("画像を開く"));
+}
+
+void ShellTest::shortcutsGiveTheirCommands() {
+    AppFixture fixture;
+    CMainFrame& frame = fixture.frame();
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto press = [&frame](QKeyCombination keys) {
+        QTest::keyClick(&frame, keys.key(), keys.keyboardModifiers());
+        Settle();
+    };
+
+    // Ctrl+O: the open dialog, then the picture.
+    fixture.chosenFile = WriteCheckerPicture(fixture.path("a.bmp"), 40, 30);
+    press(Qt::CTRL | Qt::Key_O);
+    QVERIFY(fixture.doc().HasPage());
+    // Ctrl+P: the print dialog.
+    int printDialogs = 0;
+    fixture.app().printing().printDialogHook = [&](QPrinter&) { return ++printDialogs, false; };
+    press(Qt::CTRL | Qt::Key_P);
+    QCOMPARE(printDialogs, 1);
+    // F1: the manual.
+    QTemporaryDir manuals;
+    QFile manual(manuals.filePath("nurie_manual.pdf"));
+    QVERIFY(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    frame.view()->manualFolders = {manuals.path()};
+    press(Qt::Key_F1);
+    QCOMPARE(fixture.openedUrls.size(), std::size_t{1});
+    // Ctrl+S: the page is saved and the picture closed.
+    press(Qt::CTRL | Qt::Key_S);
+    QVERIFY(QFile::exists(fixture.path("a_nri.jpg")));
+    QVERIFY(!fixture.doc().HasPicture());
+    // Ctrl+Q: the end.
+    press(Qt::CTRL | Qt::Key_Q);
+    QVERIFY(!frame.isVisible());
 }
 
 void ShellTest::toolBarHasTwelveButtonsInOrder() {
@@ -201,6 +302,53 @@ void ShellTest::recentFileEntryOpensLikeOpenCommand() {
     MenuTitled(fixture.frame(), "ファイル")->actions().at(11)->trigger();
     Settle();
     QCOMPARE(fixture.frame().recentFiles(), QStringList{a});
+}
+
+void ShellTest::recentFilesHoldOnlyPicturesThatWereRead() {
+    AppFixture fixture;
+    const QString config = fixture.configDir();
+    const QString cat = WriteCheckerPicture(fixture.path("CAT.BMP"), 40, 30);
+    const QString coffee = WriteCheckerPicture(fixture.path("coffee.bmp"), 40, 30);
+    const QString adj = fixture.path("values.adj");
+    QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 20, 200));
+    QFile::copy(cat, fixture.path("photo.png"));
+    QFile::copy(cat, fixture.path("camera.jpeg"));
+    fixture.openByCommand(cat);
+    const QStringList expected{cat};
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+
+    // An ADJ file dropped on the open picture loads values and opens nothing.
+    DropFiles(fixture.view(), {adj});
+    QCOMPARE(fixture.doc().pattern, 20);
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    // Names the open refuses, whether dropped or typed into the dialog.
+    DropFiles(fixture.view(), {fixture.path("photo.png")});
+    fixture.openByCommand(fixture.path("camera.jpeg"));
+    QCOMPARE(fixture.messages.back(), std::string(messages::kUnsupportedFileType));
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    // Another picture over the unsaved page, and Cancel: CAT.BMP stays open and on top.
+    fixture.answers = {Answer::Cancel};
+    fixture.openByCommand(coffee);
+    QCOMPARE(fixture.questions.back(), std::string(messages::kAskSaveBeforeOpen));
+    QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : CAT.BMP"));
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    // A picture that cannot be read.
+    fixture.answers = {Answer::No};
+    fixture.openByCommand(fixture.path("missing.bmp"));
+    QVERIFY(!fixture.doc().HasPicture());
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    QSettings stored(config + "/orvane.conf", QSettings::IniFormat);
+    QCOMPARE(stored.value("RecentFileList/File1").toString(), cat);
+    QVERIFY(!stored.contains("RecentFileList/File2"));
+
+    // A list stored by an earlier version may hold an ADJ file: it is not offered.
+    stored.setValue("RecentFileList/File1", adj);
+    stored.setValue("RecentFileList/File2", cat);
+    stored.sync();
+    COrvaneApp again(config);
+    again.host().messageHook = [](std::string_view) {};
+    again.InitInstance({});
+    QCOMPARE(again.mainFrame()->recentFiles(), expected);
 }
 
 void ShellTest::commandLinePictureOpensAtOnce() {

@@ -2,9 +2,15 @@
 #include "ui_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include "picture/dib.h"
 #include "picture/lossless_writers.h"
@@ -54,6 +60,34 @@ QRect BoundsOf(const QImage& image, QRect area, QRgb colour) {
         }
     }
     return bounds;
+}
+
+// Sends a drop of local files onto `target`.
+void DropFiles(QWidget& target, const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files) {
+        urls.append(QUrl::fromLocalFile(file));
+    }
+    data.setUrls(urls);
+    const QPointF at(target.width() / 2.0, target.height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+    Settle();
+}
+
+// Runs `whileOpen` on the next modal dialog once it is up, then closes it.
+void OnNextModal(const std::function<void(QWidget*)>& whileOpen) {
+    QTimer::singleShot(0, [whileOpen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        whileOpen(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        }
+    });
 }
 
 void Settle() {

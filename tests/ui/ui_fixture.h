@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -31,6 +32,12 @@ QString WriteCheckerPicture(const QString& path, int width, int height);
 // The smallest rectangle, within `area`, holding every pixel of `image` equal to `colour`;
 // empty when there is none.
 QRect BoundsOf(const QImage& image, QRect area, QRgb colour);
+
+// Sends a drop of local files onto the middle of `target`, and settles.
+void DropFiles(QWidget& target, const QStringList& files);
+
+// Runs `whileOpen` on the next modal dialog once it is up, then closes it.
+void OnNextModal(const std::function<void(QWidget*)>& whileOpen);
 
 // Carries out what the event loop has queued (the paints the view asked for).
 void Settle();

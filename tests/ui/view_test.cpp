@@ -6,8 +6,13 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <cstring>
 #include <memory>
 
@@ -15,6 +20,7 @@
 #include "document/commands.h"
 #include "document/messages.h"
 #include "ui/big_disp.h"
+#include "ui/form_font.h"
 #include "ui_fixture.h"
 
 using namespace orvane::ui;
@@ -34,32 +40,48 @@ std::vector<std::uint8_t> PageBytes(orvane::document::COrvaneDoc& doc) {
                                      doc.pageBits.data() + doc.pageBits.size());
 }
 
-// Sends a drop of local files onto `target`.
-void DropFiles(QWidget& target, const QStringList& files) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& file : files) {
-        urls.append(QUrl::fromLocalFile(file));
-    }
-    data.setUrls(urls);
-    const QPointF at(target.width() / 2.0, target.height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&target, &drop);
-    Settle();
+// A picture of fine detail at every contrast, whose page changes with every pattern.
+QString WriteDetailedPicture(const QString& path, int width, int height) {
+    return WritePicture(path, width, height, [](int x, int y) {
+        const int v = (x * 37 + y * 91 + (x * y) % 53) % 256;
+        return QColor(v, (v * 7) % 256, 255 - v);
+    });
 }
 
-// Runs `whileOpen` on the next modal dialog once it is up, then closes it.
-void OnNextModal(const std::function<void(QWidget*)>& whileOpen) {
-    QTimer::singleShot(0, [whileOpen] {
-        QWidget* modal = QApplication::activeModalWidget();
-        whileOpen(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->reject();
-        }
-    });
+// The slider's handle, where the style draws it.
+QRect HandleOf(const QSlider& slider) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.subControls = QStyle::SC_All;
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.singleStep = slider.singleStep();
+    option.pageStep = slider.pageStep();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                          &slider);
+}
+
+// Turns the mouse wheel over `slider` by `notches` (negative: towards the lower values).
+void TurnWheel(QSlider& slider, int notches) {
+    const QPointF at(slider.width() / 2.0, slider.height() / 2.0);
+    QWheelEvent wheel(at, slider.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&slider, &wheel);
+}
+
+// Moves `slider` by the keyboard or the wheel, one step down.
+void MoveDown(ReleaseSlider& slider, bool wheel) {
+    if (wheel) {
+        TurnWheel(slider, -1);
+    } else {
+        slider.setFocus();
+        QTest::keyClick(&slider, Qt::Key_Left);
+    }
 }
 
 }  // namespace
@@ -79,10 +101,19 @@ private slots:
     void toneReleaseRetonesWithoutFilteringAgain();
     void patternReleaseMakesPageAgain();
     void colorizeButtonBlendsPictureIntoPage();
+    void keyboardAndWheelMovesTakeEffectAfterAPause_data();
+    void keyboardAndWheelMovesTakeEffectAfterAPause();
+    void commandsTakeInAMoveStillPausing_data();
+    void commandsTakeInAMoveStillPausing();
+    void patternReleaseKeepsAToneMoveStillPausing();
+    void slidersShowTheirValueWhileMoved();
     void unchangedRepaintDoesNotRescale();
     void doubleClickOnPaneOpensEnlargedView();
+    void enlargedViewFitsFreeScreenArea();
     void doubleClickWithoutPageTellsToCreateFirst();
-    void helpOpensManualOnlyWhenPresent();
+    void helpOpensManualInUserLanguage_data();
+    void helpOpensManualInUserLanguage();
+    void languageComesFromEnvironment();
 };
 
 void ViewTest::startsWithGuideTextsAndBareTitle() {
@@ -266,19 +297,20 @@ void ViewTest::toneReleaseRetonesWithoutFilteringAgain() {
     connect(&view, &COrvaneView::painted, this,
             [&seen, &view] { seen.append(view.progressBar()->value()); });
 
-    // Keyboard moves alone change nothing but the slider.
+    // A keyboard move waits for a pause before it takes effect.
     ReleaseSlider* slider = view.toneSlider();
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Left);
-    Settle();
     QCOMPARE(slider->value(), 250);
     QCOMPARE(fixture.doc().state().lineTone, 255);
     QVERIFY(PageBytes(fixture.doc()) == before);
 
-    // A click on the groove left of the handle pages down; its release re-tones.
+    // A click on the groove left of the handle pages down; its release re-tones, the key's
+    // move with it.
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(3, slider->height() / 2));
     Settle();
     QVERIFY(slider->value() < 250);
+    QVERIFY(!slider->movePending());
     QCOMPARE(fixture.doc().state().lineTone, slider->value());
     QVERIFY(PageBytes(fixture.doc()) != before);
     // No stage ran: the bar never showed a stage's progress.
@@ -320,6 +352,146 @@ void ViewTest::colorizeButtonBlendsPictureIntoPage() {
     QVERIFY(!BoundsOf(shot, right, blended).isEmpty());
 }
 
+void ViewTest::keyboardAndWheelMovesTakeEffectAfterAPause_data() {
+    QTest::addColumn<bool>("pattern");
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("line tone, keys") << false << false;
+    QTest::newRow("line tone, wheel") << false << true;
+    QTest::newRow("pattern, keys") << true << false;
+    QTest::newRow("pattern, wheel") << true << true;
+}
+
+void ViewTest::keyboardAndWheelMovesTakeEffectAfterAPause() {
+    QFETCH(bool, pattern);
+    QFETCH(bool, wheel);
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    orvane::document::COrvaneDoc& doc = fixture.doc();
+    fixture.openByCommand(WriteDetailedPicture(fixture.path("d.bmp"), 64, 48));
+    const std::vector<std::uint8_t> before = PageBytes(doc);
+    ReleaseSlider& slider = pattern ? *view.patternSlider() : *view.toneSlider();
+    auto applied = [&] { return pattern ? doc.pattern : doc.state().lineTone; };
+    const int start = slider.value();
+
+    // Two quick moves: nothing happens until they pause. (The events are delivered at once and
+    // the event loop does not run in between, so no pause can have passed, however slow the
+    // machine.)
+    MoveDown(slider, wheel);
+    MoveDown(slider, wheel);
+    QVERIFY(slider.value() < start);
+    QCOMPARE(applied(), start);
+    QVERIFY(slider.movePending());
+
+    // Then they act as a release: the value is applied and the page shown follows it.
+    QTRY_VERIFY_WITH_TIMEOUT(!slider.movePending(), 10 * ReleaseSlider::kSettleDelayMs);
+    Settle();
+    QCOMPARE(applied(), slider.value());
+    const std::vector<std::uint8_t> shown = PageBytes(doc);
+    QVERIFY(shown != before);
+    // What a release of the slider at this position gives is what is shown already.
+    if (pattern) {
+        view.logic().OnPatternReleased();
+    } else {
+        view.logic().OnToneReleased();
+    }
+    Settle();
+    QVERIFY(PageBytes(doc) == shown);
+}
+
+void ViewTest::commandsTakeInAMoveStillPausing_data() {
+    QTest::addColumn<Command>("command");
+    QTest::newRow("save with picture") << Command::SavePageWithPicture;
+    QTest::newRow("save") << Command::SavePage;
+    QTest::newRow("save preset 1") << Command::SavePreset1;
+}
+
+void ViewTest::commandsTakeInAMoveStillPausing() {
+    QFETCH(Command, command);
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    orvane::document::COrvaneDoc& doc = fixture.doc();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 64, 48));
+    // The line tone is moved by keys and the pattern by the wheel, and at once, before they
+    // pause, the command is given.
+    MoveDown(*view.toneSlider(), false);
+    TurnWheel(*view.patternSlider(), -1);
+    const int tone = view.toneSlider()->value();
+    const int pattern = view.patternSlider()->value();
+    QVERIFY(tone < 255 && pattern < 50);
+    fixture.trigger(command);
+    QVERIFY(!view.toneSlider()->movePending());
+    QVERIFY(!view.patternSlider()->movePending());
+    // The values saved are those the page was made and toned with.
+    QCOMPARE(doc.pattern, pattern);
+    QCOMPARE(doc.state().lineTone, tone);
+    std::optional<orvane::adjust::AdjValues> stored;
+    if (command == Command::SavePage) {
+        QVERIFY(!doc.HasPicture());
+        stored = orvane::adjust::ReadAdjFile(fixture.path("c.adj").toStdString());
+    } else if (command == Command::SavePreset1) {
+        stored = orvane::adjust::ReadAdjFile(doc.PresetPath(1));
+    }
+    if (stored) {
+        QCOMPARE(stored->pattern.value_or(-1), pattern);
+        QCOMPARE(stored->lineTone.value_or(-1), tone);
+    }
+    if (doc.HasPage()) {
+        const std::vector<std::uint8_t> shown = PageBytes(doc);
+        view.logic().OnToneReleased();
+        QVERIFY(PageBytes(doc) == shown);
+    }
+}
+
+void ViewTest::patternReleaseKeepsAToneMoveStillPausing() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    orvane::document::COrvaneDoc& doc = fixture.doc();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 64, 48));
+    MoveDown(*view.toneSlider(), false);
+    // The pattern's release makes the page again; its paints must not undo the tone move.
+    ReleaseSlider& pattern = *view.patternSlider();
+    QTest::mouseClick(&pattern, Qt::LeftButton, {}, QPoint(3, pattern.height() / 2));
+    Settle();
+    QCOMPARE(doc.pattern, 48);
+    QCOMPARE(view.toneSlider()->value(), 250);
+    QCOMPARE(doc.state().lineTone, 250);
+    QVERIFY(!view.toneSlider()->movePending());
+}
+
+void ViewTest::slidersShowTheirValueWhileMoved() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    fixture.frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.frame()));
+    const QRect form = view.geometry();
+
+    // Dragging the pattern slider's handle: the tool tip follows the position.
+    ReleaseSlider& pattern = *view.patternSlider();
+    const QRect handle = HandleOf(pattern);
+    QVERIFY(handle.isValid());
+    QTest::mousePress(&pattern, Qt::LeftButton, {}, handle.center());
+    QPoint to = handle.center() - QPoint(pattern.width() / 3, 0);
+    QMouseEvent move(QEvent::MouseMove, to, pattern.mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&pattern, &move);
+    QVERIFY(pattern.isSliderDown());
+    QVERIFY(pattern.sliderPosition() < 50);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString::number(pattern.sliderPosition()));
+    QTest::mouseRelease(&pattern, Qt::LeftButton, {}, to);
+    QCOMPARE(fixture.doc().pattern, pattern.value());
+    QCOMPARE(pattern.toolTip(), QString::number(pattern.value()));
+
+    // A key on the line-tone slider shows its new value too.
+    ReleaseSlider& tone = *view.toneSlider();
+    MoveDown(tone, false);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("250"));
+    QCOMPARE(tone.toolTip(), QStringLiteral("250"));
+    // The form is laid out as before.
+    QCOMPARE(view.geometry(), form);
+}
+
 void ViewTest::unchangedRepaintDoesNotRescale() {
     AppFixture fixture;
     COrvaneView& view = fixture.view();
@@ -350,6 +522,50 @@ void ViewTest::doubleClickOnPaneOpensEnlargedView() {
     QVERIFY(fixture.doc().HasPage());
 }
 
+void ViewTest::enlargedViewFitsFreeScreenArea() {
+    // Qt's offscreen screen is smaller than the view's 566 x 489 dialog units in the form's
+    // font: the view shrinks as a whole to the free area, opened from the main window.
+    AppFixture fixture;
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("cat.bmp"), 64, 48));
+    QRect dialogFrame;
+    QRect pane;
+    QRect button;
+    QSize dialogSize;
+    QRect screen;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<BigDisp*>(modal);
+        QVERIFY(dialog != nullptr);
+        dialogFrame = dialog->frameGeometry();
+        dialogSize = dialog->size();
+        pane = dialog->framePaneGeometry();
+        button = dialog->closeButton()->geometry();
+        screen = dialog->screen()->availableGeometry();
+    });
+    fixture.trigger(Command::ShowEnlarged);
+    QVERIFY(dialogFrame.isValid());
+    QVERIFY2(screen.contains(dialogFrame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(dialogFrame.x())
+                                                          .arg(dialogFrame.y())
+                                                          .arg(dialogFrame.width())
+                                                          .arg(dialogFrame.height())));
+    const DialogBaseUnits units = BaseUnitsOf(FormFont());
+    const QRect full = DluRect(0, 0, 566, 489, units);
+    if (full.width() <= screen.width() && full.height() <= screen.height()) {
+        QSKIP("the screen holds the enlarged view at its full size");
+    }
+    // Proportions kept, within a pixel of truncation.
+    QVERIFY(std::abs(dialogSize.width() * full.height() - dialogSize.height() * full.width()) <=
+            std::max(full.width(), full.height()));
+    // The frame keeps its place in proportion; the button keeps its size in its corner.
+    const double scale = static_cast<double>(dialogSize.height()) / full.height();
+    const QRect fullPane = DluRect(7, 7, 552, 475, units);
+    QVERIFY(std::abs(pane.width() - fullPane.width() * scale) < 2.0);
+    QVERIFY(std::abs(pane.x() - fullPane.x() * scale) < 2.0);
+    QVERIFY(QRect(QPoint(), dialogSize).contains(pane));
+    QCOMPARE(button.size(), DluRect(515, 7, 44, 14, units).size());
+    QCOMPARE(button.topRight(), pane.topRight());
+}
+
 void ViewTest::doubleClickWithoutPageTellsToCreateFirst() {
     AppFixture fixture;
     fixture.messages.clear();
@@ -363,23 +579,88 @@ void ViewTest::doubleClickWithoutPageTellsToCreateFirst() {
     QVERIFY(fixture.messages.empty());
 }
 
-void ViewTest::helpOpensManualOnlyWhenPresent() {
+void ViewTest::helpOpensManualInUserLanguage_data() {
+    QTest::addColumn<bool>("english");         // the user's language
+    QTest::addColumn<QStringList>("present");  // the manuals installed
+    QTest::addColumn<bool>("viewer");          // whether a program opens PDF files
+    QTest::addColumn<QString>("opened");       // the manual asked for, or none
+    QTest::addColumn<QString>("notice");       // the start of the notice, or none
+    const QString ja = QStringLiteral("nurie_manual.pdf");
+    const QString en = QStringLiteral("nurie_manual_en.pdf");
+    const QString notOpened = QString::fromUtf8(messages::kManualNotOpened.data());
+    const QString notFound = QString::fromUtf8(messages::kManualNotFound.data());
+    QTest::newRow("Japanese") << false << QStringList{ja, en} << true << ja << QString();
+    QTest::newRow("English") << true << QStringList{ja, en} << true << en << QString();
+    QTest::newRow("English, only the Japanese installed")
+        << true << QStringList{ja} << true << ja << QString();
+    QTest::newRow("Japanese, only the English installed")
+        << false << QStringList{en} << true << en << QString();
+    QTest::newRow("no PDF viewer") << false << QStringList{ja, en} << false << ja << notOpened;
+    QTest::newRow("no manual") << true << QStringList{} << true << QString() << notFound;
+}
+
+void ViewTest::helpOpensManualInUserLanguage() {
+    QFETCH(bool, english);
+    QFETCH(QStringList, present);
+    QFETCH(bool, viewer);
+    QFETCH(QString, opened);
+    QFETCH(QString, notice);
     AppFixture fixture;
+    // The first folder is empty; the manuals lie in the second.
     const QString missing = fixture.path("nothing-here");
     const QString installed = fixture.path("share");
     QDir().mkpath(installed);
+    for (const QString& name : present) {
+        QFile manual(installed + QLatin1Char('/') + name);
+        QVERIFY(manual.open(QIODevice::WriteOnly));
+    }
     fixture.view().manualFolders = {missing, installed};
+    fixture.view().language =
+        english ? orvane::document::Language::English : orvane::document::Language::Japanese;
+    fixture.urlsOpen = viewer;
     fixture.messages.clear();
     fixture.trigger(Command::ShowManual);
-    QVERIFY(fixture.openedUrls.empty());
-    QVERIFY(fixture.messages.empty());
 
-    QFile manual(installed + QStringLiteral("/nurie_manual.pdf"));
-    QVERIFY(manual.open(QIODevice::WriteOnly));
-    manual.close();
-    fixture.trigger(Command::ShowManual);
-    QCOMPARE(fixture.openedUrls.size(), std::size_t{1});
-    QCOMPARE(fixture.openedUrls.front(), QUrl::fromLocalFile(manual.fileName()));
+    const QString expectedPath = installed + QLatin1Char('/') + opened;
+    if (opened.isEmpty()) {
+        QVERIFY(fixture.openedUrls.empty());
+    } else {
+        QCOMPARE(fixture.openedUrls, std::vector<QUrl>{QUrl::fromLocalFile(expectedPath)});
+    }
+    if (notice.isEmpty()) {
+        QVERIFY(fixture.messages.empty());
+        return;
+    }
+    QCOMPARE(fixture.messages.size(), std::size_t{1});
+    const QString shown = QString::fromStdString(fixture.messages.front());
+    QVERIFY2(shown.startsWith(notice + QStringLiteral("\n\n")), qPrintable(shown));
+    // The notice says where the manual is, or where it was looked for.
+    if (opened.isEmpty()) {
+        QCOMPARE(shown.mid(notice.size() + 2), missing + QLatin1Char('\n') + installed);
+    } else {
+        QCOMPARE(shown.mid(notice.size() + 2), expectedPath);
+    }
+}
+
+void ViewTest::languageComesFromEnvironment() {
+    // LANGUAGE comes first, so it alone decides; it is put back as it was.
+    const bool wasSet = qEnvironmentVariableIsSet("LANGUAGE");
+    const QByteArray saved = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", "en_US");
+    {
+        AppFixture fixture;
+        QCOMPARE(fixture.view().language, orvane::document::Language::English);
+    }
+    qputenv("LANGUAGE", "ja_JP");
+    {
+        AppFixture fixture;
+        QCOMPARE(fixture.view().language, orvane::document::Language::Japanese);
+    }
+    if (wasSet) {
+        qputenv("LANGUAGE", saved);
+    } else {
+        qunsetenv("LANGUAGE");
+    }
 }
 
 QTEST_MAIN(ViewTest)
