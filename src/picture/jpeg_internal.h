@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "fileio/regular_file.h"
 #include "picture/dib.h"
 
 namespace orvane::picture::jpeg_internal {
@@ -155,16 +156,30 @@ struct Encoder {
     Encoder& operator=(const Encoder&) = delete;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using FileHandle = fileio::InputStream;
 
 // The error a fatal decoder error stands for: libjpeg running out of its own working memory
-// is a shortage like any other, everything else a file that cannot be read.
+// (or of what it may take: jmemnobs has no backing store to spill to) is a shortage like any
+// other, everything else a file that cannot be read.
 inline PictureError decoderError(const Decoder& decoder) {
-    return decoder.errors.pub.msg_code == JERR_OUT_OF_MEMORY ? PictureError::OutOfMemory
-                                                             : PictureError::JpegRead;
+    const int code = decoder.errors.pub.msg_code;
+    return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? PictureError::OutOfMemory
+                                                                       : PictureError::JpegRead;
+}
+
+// The reason for a fatal decoder error, in words: "not a JPEG file" for a file that does not
+// begin as one, the picture's size when it needs more memory than it may take, else libjpeg's
+// own message.
+inline std::string decoderReason(const Decoder& decoder) {
+    switch (decoder.errors.pub.msg_code) {
+        case JERR_NO_SOI:
+        case JERR_INPUT_EMPTY:
+            return "not a JPEG file";
+        case JERR_NO_BACKING_STORE:
+            return TooLargeReason(decoder.info.image_width, decoder.info.image_height);
+        default:
+            return decoder.errors.message;
+    }
 }
 
 // The rows of the picture that can hold anything of a file of several scans whose data ended
