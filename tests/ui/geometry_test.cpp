@@ -231,6 +231,20 @@ void GeometryTest::placesPictureOnPrintedPage_data() {
         << 1249 << 1800 << 640 << 480 << PixelRect{36, 459, 1177, 882};
     QTest::newRow("A4 at 600 dpi")
         << 4958 << 7016 << 3000 << 4000 << PixelRect{140, 389, 4678, 6237};
+    // PDF sheets in hundredths of a point, with a 3:4 photograph: Letter is the one whose
+    // proportions let the height limit.
+    QTest::newRow("A4 PDF sheet") << 59528 << 84189 << 3000 << 4000
+                                  << PixelRect{1683, 4654, 56161, 74881};
+    QTest::newRow("A4 PDF sheet, landscape")
+        << 84189 << 59528 << 4000 << 3000 << PixelRect{4654, 1683, 74881, 56161};
+    QTest::newRow("Letter PDF sheet")
+        << 61200 << 79200 << 3000 << 4000 << PixelRect{2088, 1584, 57024, 76032};
+    QTest::newRow("B5 PDF sheet") << 51591 << 72850 << 3000 << 4000
+                                  << PixelRect{1457, 3974, 48677, 64902};
+    QTest::newRow("A3 PDF sheet") << 84189 << 119055 << 3000 << 4000
+                                  << PixelRect{2381, 6576, 79427, 105902};
+    QTest::newRow("A5 PDF sheet") << 41953 << 59528 << 3000 << 4000
+                                  << PixelRect{1190, 3383, 39572, 52762};
 }
 
 void GeometryTest::placesPictureOnPrintedPage() {
