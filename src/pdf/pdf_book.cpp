@@ -89,27 +89,67 @@ SurfaceView viewOf(cairo_surface_t* image) {
             cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
 }
 
-bool allGrey(const SurfaceView& view) {
+// How cairo writes a picture exactly: one bit a pixel when every pixel is black or white, one
+// byte when every pixel is grey, and red, green, blue otherwise.
+enum class ExactForm { BlackAndWhite, Grey, Colour };
+
+ExactForm exactFormOf(const SurfaceView& view) {
+    bool blackAndWhite = true;
     for (std::int32_t y = 0; y < view.height; ++y) {
         const std::uint32_t* row = view.words + static_cast<std::size_t>(y) * view.wordsPerRow;
         for (std::int32_t x = 0; x < view.width; ++x) {
-            const std::uint32_t word = row[x];
-            const std::uint32_t blue = word & 0xFF;
-            if (((word >> 8) & 0xFF) != blue || ((word >> 16) & 0xFF) != blue) {
-                return false;
+            const std::uint32_t rgb = row[x] & 0xFFFFFF;
+            const std::uint32_t blue = rgb & 0xFF;
+            if (rgb != (blue * 0x010101u)) {
+                return ExactForm::Colour;
             }
+            blackAndWhite = blackAndWhite && (blue == 0 || blue == 0xFF);
         }
     }
-    return true;
+    return blackAndWhite ? ExactForm::BlackAndWhite : ExactForm::Grey;
 }
 
-// The length of the exact form of the picture in the file: cairo writes one byte a pixel when
-// every pixel is grey and red, green, blue otherwise, top row first, compressed by zlib at its
-// default level. Counting stops as soon as more than `limit` bytes have come out, and
-// limit + 1 is returned then (also when zlib cannot start: the other form is taken).
+// One row of the picture in its exact form, into `to` (large enough for three bytes a pixel).
+void exactRow(const std::uint32_t* words, std::int32_t width, ExactForm form, unsigned char* to) {
+    switch (form) {
+        case ExactForm::BlackAndWhite:
+            // Eight pixels a byte, the first in the highest bit, white 1; the row ends on a
+            // whole byte.
+            std::memset(to, 0, (static_cast<std::size_t>(width) + 7) / 8);
+            for (std::int32_t x = 0; x < width; ++x) {
+                if ((words[x] & 0xFF) != 0) {
+                    to[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+                }
+            }
+            break;
+        case ExactForm::Grey:
+            for (std::int32_t x = 0; x < width; ++x) {
+                to[x] = static_cast<unsigned char>(words[x]);
+            }
+            break;
+        case ExactForm::Colour:
+            for (std::int32_t x = 0; x < width; ++x) {
+                *to++ = static_cast<unsigned char>(words[x] >> 16);
+                *to++ = static_cast<unsigned char>(words[x] >> 8);
+                *to++ = static_cast<unsigned char>(words[x]);
+            }
+            break;
+    }
+}
+
+std::size_t exactRowBytes(std::int32_t width, ExactForm form) {
+    const auto pixels = static_cast<std::size_t>(width);
+    return form == ExactForm::BlackAndWhite ? (pixels + 7) / 8
+                                            : pixels * (form == ExactForm::Grey ? 1 : 3);
+}
+
+// The length of the exact form of the picture in the file: its rows top first, compressed by
+// zlib at its default level, as cairo writes them. Counting stops as soon as more than `limit`
+// bytes have come out, and limit + 1 is returned then (also when zlib cannot start: the other
+// form is taken).
 std::size_t exactFormBytes(const SurfaceView& view, std::size_t limit) {
-    const bool grey = allGrey(view);
-    std::vector<unsigned char> row(static_cast<std::size_t>(view.width) * (grey ? 1 : 3));
+    const ExactForm form = exactFormOf(view);
+    std::vector<unsigned char> row(static_cast<std::size_t>(view.width) * 3);
     unsigned char out[1 << 16];
     z_stream zlib{};
     if (deflateInit(&zlib, Z_DEFAULT_COMPRESSION) != Z_OK) {
@@ -126,20 +166,10 @@ std::size_t exactFormBytes(const SurfaceView& view, std::size_t limit) {
         } while (total <= limit && (zlib.avail_in != 0 || (flush == Z_FINISH && status == Z_OK)));
     };
     for (std::int32_t y = 0; y < view.height && total <= limit; ++y) {
-        const std::uint32_t* words = view.words + static_cast<std::size_t>(y) * view.wordsPerRow;
-        unsigned char* to = row.data();
-        for (std::int32_t x = 0; x < view.width; ++x) {
-            const std::uint32_t word = words[x];
-            if (grey) {
-                *to++ = static_cast<unsigned char>(word);
-            } else {
-                *to++ = static_cast<unsigned char>(word >> 16);
-                *to++ = static_cast<unsigned char>(word >> 8);
-                *to++ = static_cast<unsigned char>(word);
-            }
-        }
+        exactRow(view.words + static_cast<std::size_t>(y) * view.wordsPerRow, view.width, form,
+                 row.data());
         zlib.next_in = row.data();
-        zlib.avail_in = static_cast<uInt>(row.size());
+        zlib.avail_in = static_cast<uInt>(exactRowBytes(view.width, form));
         pump(Z_NO_FLUSH);
     }
     if (total <= limit) {

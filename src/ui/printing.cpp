@@ -19,6 +19,7 @@
 #include "document/messages.h"
 #include "picture/dib.h"
 #include "ui/geometry.h"
+#include "ui/paper_setting.h"
 #include "ui/qt_host.h"
 
 namespace orvane::ui {
@@ -80,6 +81,11 @@ PrintSession::~PrintSession() = default;
 QPrinter& PrintSession::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // A paper the user has chosen is where printing starts; without one the printer keeps
+        // the system's own.
+        if (HasPaperSetting(settings_)) {
+            printer_->setPageSize(PageSizeOf(PaperSetting(settings_)));
+        }
     }
     return *printer_;
 }
@@ -159,11 +165,21 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
 }
 
 bool PrintSession::setUp(QWidget* parent) {
+    bool accepted = false;
     if (pageSetupHook) {
-        return pageSetupHook(printer());
+        accepted = pageSetupHook(printer());
+    } else {
+        QPageSetupDialog dialog(&printer(), parent);
+        accepted = dialog.exec() == QDialog::Accepted;
     }
-    QPageSetupDialog dialog(&printer(), parent);
-    return dialog.exec() == QDialog::Accepted;
+    // The paper chosen here is the one PDF files are made for; a size that is none of the
+    // program's papers leaves that as it was.
+    if (accepted) {
+        if (const auto paper = PaperOfPageSize(printer().pageLayout().pageSize())) {
+            SetPaperSetting(settings_, *paper);
+        }
+    }
+    return accepted;
 }
 
 bool PrintSession::useDefaultPrinter() {

@@ -40,7 +40,8 @@ public:
     PrintSession& operator=(const PrintSession&) = delete;
 
     // The current printer, made on first use and kept for the session: the print dialog, the
-    // set-up and the preview all change and use this one.
+    // set-up and the preview all change and use this one. It starts on the stored paper
+    // setting, when there is one.
     QPrinter& printer();
 
     // The print dialog for the current printer, then one page. Returns whether a page was
@@ -53,7 +54,8 @@ public:
     // ends with a button that closes it. It stores the number of pages shown when it closes.
     void preview(const document::PrintTarget& target, QWidget* parent);
 
-    // The page set-up dialog for the current printer. Returns whether it was accepted.
+    // The page set-up dialog for the current printer. Returns whether it was accepted; an
+    // accepted paper that is one of the program's becomes the paper setting (paper_setting.h).
     bool setUp(QWidget* parent);
 
     // What a print without a dialog came to.
