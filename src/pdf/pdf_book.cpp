@@ -58,6 +58,13 @@ ImageSurface uprightImage(const SheetPicture& picture) {
     const auto surfaceStride =
         static_cast<std::size_t>(cairo_image_surface_get_stride(image.get()));
     const auto stride = static_cast<std::size_t>(picture::StrideFor(picture.width));
+    // The byte offset in a picture row of each pixel of a surface row (the nearest neighbour of
+    // a reduced picture); at the picture's own size, every pixel in turn.
+    std::vector<std::size_t> columns(static_cast<std::size_t>(width));
+    for (std::int32_t x = 0; x < width; ++x) {
+        columns[static_cast<std::size_t>(x)] =
+            3 * static_cast<std::size_t>(std::int64_t{x} * picture.width / width);
+    }
     for (std::int32_t y = 0; y < height; ++y) {
         const std::int64_t fromY = std::int64_t{y} * picture.height / height;
         // The first row in memory is the picture's bottom row.
@@ -66,8 +73,7 @@ ImageSurface uprightImage(const SheetPicture& picture) {
         auto* to =
             reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * surfaceStride);
         for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint8_t* pixel =
-                from + 3 * static_cast<std::size_t>(std::int64_t{x} * picture.width / width);
+            const std::uint8_t* pixel = from + columns[static_cast<std::size_t>(x)];
             to[x] = 0xFF000000u | std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 |
                     pixel[0];
         }
