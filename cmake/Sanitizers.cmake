@@ -7,7 +7,10 @@ if(ORVANE_SANITIZE)
 endif()
 
 # A fuzzing build (scripts/fuzz, clang) instruments all of the project's code for libFuzzer's
-# coverage feedback; only the fuzz targets themselves link libFuzzer's main.
+# coverage feedback; only the fuzz targets themselves link libFuzzer's main. Its readers decode
+# no picture of more than a megapixel (as libjpeg-turbo's own fuzz targets do), so that inputs
+# are tried by the hundred each second; the bounds of big pictures have tests of their own.
 if(ORVANE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_definitions(ORVANE_FUZZ_PIXEL_CAP=1048576)
 endif()

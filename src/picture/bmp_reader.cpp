@@ -234,7 +234,7 @@ ReadResult ReadBmpFile(const std::filesystem::path& path) {
     const std::int64_t width = info.biWidth;
     const std::int64_t height = topDown ? -std::int64_t{info.biHeight} : info.biHeight;
     const std::int64_t imageSize = PixelBlockBytes(width, height);
-    if (imageSize < 0) {
+    if (imageSize < 0 || !WithinDecodeCap(width, height)) {
         return refuse(std::move(result), PictureError::OutOfMemory,
                       "the picture is too large (" + std::to_string(width) + " x " +
                           std::to_string(height) + ")");
