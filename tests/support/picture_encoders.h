@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Writes test pictures with each format's own library: libpng, libwebp, libtiff and libheif's
+// encoders (x265 for HEIC, aom for AVIF). Used by the reader tests, the seed corpora of the
+// fuzz targets and the decode benchmark. Each returns the file's bytes, or none when the
+// library refuses.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Pixels to encode, top row first: `channels` samples a pixel (1 grey, 2 grey + alpha, 3 RGB,
+// 4 RGBA or CMYK), each of `bits` bits held in 16 bits.
+struct Raster {
+    int width = 0;
+    int height = 0;
+    int channels = 3;
+    int bits = 8;
+    std::vector<std::uint16_t> samples;
+
+    Raster() = default;
+    Raster(int w, int h, int c, int b)
+        : width(w), height(h), channels(c), bits(b), samples(static_cast<std::size_t>(w) * h * c) {}
+    std::uint16_t& at(int x, int y, int c) {
+        return samples[(static_cast<std::size_t>(y) * width + x) * channels + c];
+    }
+    std::uint16_t at(int x, int y, int c) const {
+        return samples[(static_cast<std::size_t>(y) * width + x) * channels + c];
+    }
+};
+
+// A raster of varied values: every sample of every pixel differs from its neighbours', and
+// with `bits` = 16 the low byte varies too, so rounding shows. Alpha (the last channel of 2 or
+// 4) runs through transparent, partial and opaque values.
+Raster PatternRaster(int width, int height, int channels, int bits, bool alpha);
+
+// A photograph-like raster of 8 bits: smooth shading with edges and a fine grain of noise, as
+// a camera gives, made from `seed`.
+Raster NoisyPhoto(int width, int height, std::uint32_t seed);
+
+// ---- PNG ------------------------------------------------------------------------------------
+struct PngOptions {
+    bool interlaced = false;
+    // With a palette the raster holds indexes (1 channel of `bits` ≤ 8 bits); each entry is
+    // red, green, blue, alpha (alpha below 255 writes a transparency chunk).
+    std::vector<std::uint8_t> paletteRgba;
+    Bytes icc;  // an iCCP chunk
+    bool srgbChunk = false;
+    int compressionLevel = 6;
+};
+Bytes EncodePng(const Raster& raster, const PngOptions& options = {});
+
+// ---- WebP -----------------------------------------------------------------------------------
+struct WebpOptions {
+    bool lossless = false;
+    float quality = 90;
+    Bytes icc;                // an ICCP chunk (through libwebpmux)
+    int animationFrames = 0;  // more than 0: an animation of that many frames, the raster first
+};
+Bytes EncodeWebp(const Raster& raster, const WebpOptions& options = {});
+
+// ---- TIFF -----------------------------------------------------------------------------------
+enum class TiffKind { Rgb, Grey, GreyWhiteIsZero, Palette, Cmyk };
+struct TiffOptions {
+    TiffKind kind = TiffKind::Rgb;
+    bool tiled = false;
+    bool separatePlanes = false;
+    int compression = 1;  // a libtiff COMPRESSION_ value: 1 none, 5 LZW, 8 Deflate, 7 JPEG …
+    int orientation = 1;
+    bool associatedAlpha = false;  // with an alpha channel: premultiplied (else straight)
+    Bytes icc;
+    std::vector<std::uint16_t> colourMap;  // Palette: 3 × 2^bits entries (red, green, blue)
+    int rowsPerStrip = 3;
+};
+Bytes EncodeTiff(const Raster& raster, const TiffOptions& options = {});
+
+// ---- HEIF (HEIC, AVIF) ----------------------------------------------------------------------
+struct HeifOptions {
+    bool avif = false;
+    bool lossless = false;  // with 4:4:4 chroma
+    int quality = 90;
+    int orientation = 1;  // 1 to 8, written as rotation and mirror boxes
+    Bytes icc;
+    // An nclx box with these primaries and transfer (H.273 numbers); 0 writes none.
+    int nclxPrimaries = 0;
+    int nclxTransfer = 13;
+    bool premultipliedAlpha = false;
+};
+std::optional<Bytes> EncodeHeif(const Raster& raster, const HeifOptions& options = {});
+
+// ---- Profiles -------------------------------------------------------------------------------
+// ICC profiles made by LittleCMS: Display P3 (P3 primaries, D65, sRGB curve), sRGB, and a grey
+// profile with a gamma of 1.0 (linear light).
+Bytes DisplayP3Profile();
+Bytes SrgbProfile();
+Bytes LinearGreyProfile();
+
+}  // namespace orvane::testing
