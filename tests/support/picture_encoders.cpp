@@ -6,6 +6,7 @@
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <webp/decode.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -335,9 +336,10 @@ Bytes EncodeTiff(const Raster& raster, const TiffOptions& options) {
         TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data() + entries,
                      map.data() + 2 * entries);
     }
-    const int bytesPerSample = raster.bits == 16 ? 2 : 1;
-    // One plane or all samples of a run of pixels, packed as libtiff wants them (host order).
+    // One plane or all samples of a run of pixels, packed as libtiff wants them: 16-bit samples
+    // in host order, samples of fewer than 8 bits from the high bit of each byte.
     const auto pack = [&](int x0, int y, int count, int plane, std::uint8_t* to) {
+        std::size_t bit = 0;
         for (int x = x0; x < x0 + count; ++x) {
             for (int c = 0; c < raster.channels; ++c) {
                 if (plane >= 0 && c != plane) {
@@ -345,12 +347,17 @@ Bytes EncodeTiff(const Raster& raster, const TiffOptions& options) {
                 }
                 const std::uint16_t v =
                     x < raster.width && y < raster.height ? raster.at(x, y, c) : 0;
-                if (bytesPerSample == 2) {
-                    std::memcpy(to, &v, 2);
+                if (raster.bits == 16) {
+                    std::memcpy(to + bit / 8, &v, 2);
+                } else if (raster.bits == 8) {
+                    to[bit / 8] = static_cast<std::uint8_t>(v);
                 } else {
-                    *to = static_cast<std::uint8_t>(v);
+                    if (bit % 8 == 0) {
+                        to[bit / 8] = 0;
+                    }
+                    to[bit / 8] |= static_cast<std::uint8_t>(v << (8 - raster.bits - bit % 8));
                 }
-                to += bytesPerSample;
+                bit += static_cast<std::size_t>(raster.bits);
             }
         }
     };
@@ -469,6 +476,8 @@ std::optional<Bytes> EncodeHeif(const Raster& raster, const HeifOptions& options
             nclx->full_range_flag = 1;
             heif_image_set_nclx_color_profile(image, nclx);
             encoding->output_nclx_profile = nclx;
+            // libheif 1.15 leaves the nclx box out by default, for older macOS.
+            encoding->macOS_compatibility_workaround_no_nclx_profile = 0;
         }
         if (options.premultipliedAlpha) {
             heif_image_set_premultiplied_alpha(image, 1);
@@ -496,6 +505,98 @@ std::optional<Bytes> EncodeHeif(const Raster& raster, const HeifOptions& options
     heif_encoder_release(encoder);
     heif_context_free(context);
     heif_deinit();
+    return result;
+}
+
+// ---- The libraries' own decoding ------------------------------------------------------------
+
+std::optional<Raster> WebpLibraryDecode(const Bytes& file) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK) {
+        return std::nullopt;
+    }
+    int width = 0, height = 0;
+    const bool alpha = features.has_alpha != 0;
+    std::uint8_t* pixels = alpha ? WebPDecodeRGBA(file.data(), file.size(), &width, &height)
+                                 : WebPDecodeRGB(file.data(), file.size(), &width, &height);
+    if (pixels == nullptr) {
+        return std::nullopt;
+    }
+    Raster r(width, height, alpha ? 4 : 3, 8);
+    std::copy(pixels, pixels + r.samples.size(), r.samples.begin());
+    WebPFree(pixels);
+    return r;
+}
+
+std::optional<Raster> HeifLibraryDecode(const Bytes& file) {
+    heif_init(nullptr);
+    std::optional<Raster> result;
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    if (heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr)
+                .code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok) {
+        const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+        const bool wide = heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
+        const heif_chroma chroma =
+            wide ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                 : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+        if (heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, nullptr).code ==
+            heif_error_Ok) {
+            int stride = 0;
+            const std::uint8_t* plane =
+                heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+            const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved);
+            Raster r(heif_image_get_width(image, heif_channel_interleaved),
+                     heif_image_get_height(image, heif_channel_interleaved), alpha ? 4 : 3, bits);
+            for (int y = 0; y < r.height; ++y) {
+                const std::uint8_t* row = plane + static_cast<std::size_t>(stride) * y;
+                for (int i = 0; i < r.width * r.channels; ++i) {
+                    r.samples[static_cast<std::size_t>(y) * r.width * r.channels + i] =
+                        wide ? static_cast<std::uint16_t>(row[2 * i] | (row[2 * i + 1] << 8))
+                             : row[i];
+                }
+            }
+            result = std::move(r);
+        }
+    }
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    heif_deinit();
+    return result;
+}
+
+std::optional<Raster> TiffLibraryDecode(const Bytes& file) {
+    std::string name = (std::filesystem::temp_directory_path() / "orvane-tiff-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    const bool written = ::write(fd, file.data(), file.size()) == static_cast<ssize_t>(file.size());
+    ::close(fd);
+    std::optional<Raster> result;
+    TIFF* tiff = written ? TIFFOpen(name.c_str(), "r") : nullptr;
+    if (tiff != nullptr) {
+        std::uint32_t width = 0, height = 0;
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+        std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
+        if (TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) !=
+            0) {
+            Raster r(static_cast<int>(width), static_cast<int>(height), 4, 8);
+            for (std::size_t i = 0; i < raster.size(); ++i) {
+                for (int c = 0; c < 4; ++c) {
+                    r.samples[4 * i + c] =
+                        static_cast<std::uint16_t>((raster[i] >> (8 * c)) & 0xFF);
+                }
+            }
+            result = std::move(r);
+        }
+        TIFFClose(tiff);
+    }
+    std::remove(name.c_str());
     return result;
 }
 

@@ -93,6 +93,17 @@ struct HeifOptions {
 };
 std::optional<Bytes> EncodeHeif(const Raster& raster, const HeifOptions& options = {});
 
+// ---- The libraries' own decoding, as oracles and baselines ----------------------------------
+// Each returns the picture as the library alone gives it, top row first, 8-bit (or, for HEIF
+// files deeper than 8 bits, 16-bit containers of the file's depth: `bits` says which), RGB or
+// RGBA as the file has alpha; none when the library refuses.
+std::optional<Raster> WebpLibraryDecode(const Bytes& file);
+// libheif's decode of the primary picture with its rotation and mirroring applied.
+std::optional<Raster> HeifLibraryDecode(const Bytes& file);
+// libtiff's RGBA conversion of the first picture, upright by its orientation tag only for
+// orientations 1 to 4 (libtiff's own rule); alpha premultiplied as libtiff gives it.
+std::optional<Raster> TiffLibraryDecode(const Bytes& file);
+
 // ---- Profiles -------------------------------------------------------------------------------
 // ICC profiles made by LittleCMS: Display P3 (P3 primaries, D65, sRGB curve), sRGB, and a grey
 // profile with a gamma of 1.0 (linear light).
