@@ -180,6 +180,13 @@ public:
         kept_ = decode::ChannelsOf(samplesOf(l_));
     }
     bool ready() const { return l_.photometric != PHOTOMETRIC_PALETTE || hasPalette_; }
+    // True when the file's samples already are those of samplesOf() (8 bits, nothing to
+    // invert, look up or drop): the common RGB and grey files skip the unpacking.
+    bool identity() const {
+        return l_.bitsPerSample == 8 && l_.photometric != PHOTOMETRIC_MINISWHITE &&
+               l_.photometric != PHOTOMETRIC_PALETTE && !l_.associatedAlpha &&
+               l_.samplesPerPixel == kept_;
+    }
 
     void unpack(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
         const std::size_t spp = l_.samplesPerPixel;
@@ -240,8 +247,12 @@ std::string readOwn(TIFF* tiff, const Layout& l, decode::RowFinisher& finisher, 
     const std::size_t pixelBytes = l.samplesPerPixel * (l.bitsPerSample / 8u);
     const auto finishRun = [&](const std::uint8_t* from, std::vector<std::uint8_t>& working,
                                std::uint32_t y, std::uint32_t x, std::size_t count) {
-        unpacker.unpack(from, working.data(), count);
-        finisher.finish(working.data(),
+        const std::uint8_t* samples = from;
+        if (!unpacker.identity()) {
+            unpacker.unpack(from, working.data(), count);
+            samples = working.data();
+        }
+        finisher.finish(samples,
                         image.pixel(static_cast<std::int32_t>(x),
                                     image.height - 1 - static_cast<std::int32_t>(y)),
                         count);

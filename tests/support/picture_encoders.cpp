@@ -432,6 +432,10 @@ std::optional<Bytes> EncodeHeif(const Raster& raster, const HeifOptions& options
                 .code != heif_error_Ok) {
             break;
         }
+        if (!options.speed.empty()) {
+            heif_encoder_set_parameter(encoder, options.avif ? "speed" : "preset",
+                                       options.speed.c_str());
+        }
         if (options.lossless) {
             heif_encoder_set_lossless(encoder, 1);
             heif_encoder_set_parameter_string(encoder, "chroma", "444");

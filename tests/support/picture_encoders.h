@@ -90,6 +90,9 @@ struct HeifOptions {
     int nclxPrimaries = 0;
     int nclxTransfer = 13;
     bool premultipliedAlpha = false;
+    // The encoder's speed: aom's "speed" (0 to 9) or x265's preset ("ultrafast" … "placebo");
+    // empty keeps libheif's default.
+    std::string speed;
 };
 std::optional<Bytes> EncodeHeif(const Raster& raster, const HeifOptions& options = {});
 
