@@ -34,6 +34,15 @@ std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
     return {};
 }
 
+std::string WorkingBlockProblem(std::int64_t width, std::int64_t height, int bytesPerPixel) {
+    // The caller has passed SizeProblem: both sides are below 2^31, so the product fits.
+    if (width * bytesPerPixel > kMaxPixelBlockBytes / height) {
+        return "picture too large: " + std::to_string(width) + " × " + std::to_string(height) +
+               " pixels";
+    }
+    return {};
+}
+
 ReadResult Failure(PictureFormat format, PictureError error, std::string detail) {
     ReadResult result;
     result.format = format;

@@ -35,6 +35,11 @@ inline constexpr std::int64_t kPixelsPerFileByte = 1024;
 std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
                         std::int64_t fileBytes, PictureError* error);
 
+// Why a working block of `bytesPerPixel` bytes for each of width × height pixels (the decoded
+// samples a reader or its library holds beside the picture) may not be allocated: over
+// kMaxPixelBlockBytes, like the picture itself. Empty when it may.
+std::string WorkingBlockProblem(std::int64_t width, std::int64_t height, int bytesPerPixel);
+
 // ---- Results ---------------------------------------------------------------------------
 
 ReadResult Failure(PictureFormat format, PictureError error, std::string detail);

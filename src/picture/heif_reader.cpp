@@ -153,6 +153,12 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
     const int lumaBits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
     const bool wide = lumaBits > 8;
+    // libheif decodes into interleaved samples beside its planes: up to 8 bytes a pixel.
+    const std::string tooLarge =
+        decode::WorkingBlockProblem(width, height, (alpha ? 4 : 3) * (wide ? 2 : 1));
+    if (!tooLarge.empty()) {
+        return decode::Failure(kHeif, PictureError::OutOfMemory, tooLarge);
+    }
     const heif_chroma chroma =
         wide ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
              : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);

@@ -171,6 +171,11 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
                 rows[y] = pictureRow(y);
             }
         } else {
+            const std::string tooLarge =
+                decode::WorkingBlockProblem(width, height, static_cast<int>(channels));
+            if (!tooLarge.empty()) {
+                return decode::Failure(kPng, PictureError::OutOfMemory, tooLarge);
+            }
             samplesBlock = PixelBlock::Zeroed(rowBytes * height);
             for (png_uint_32 y = 0; y < height; ++y) {
                 rows[y] = samplesBlock.data() + rowBytes * y;

@@ -372,6 +372,12 @@ ReadResult decodeFile(TIFF* tiff, const Messages& messages, std::int64_t fileByt
         iccBytes = 0;
         icc = nullptr;
     }
+    // libtiff's RGBA conversion takes a raster of four bytes a pixel beside the picture.
+    const std::string tooLarge =
+        l.ownPath ? std::string() : decode::WorkingBlockProblem(l.width, l.height, 4);
+    if (!tooLarge.empty()) {
+        return decode::Failure(kTiff, PictureError::OutOfMemory, tooLarge);
+    }
     const Samples samples = l.ownPath ? samplesOf(l) : Samples::Rgb;
     decode::RowFinisher finisher(samples, static_cast<const std::uint8_t*>(icc), iccBytes);
 

@@ -117,6 +117,13 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes, std::int64_t file
 
     const bool animated = features.has_animation != 0;
     const bool alpha = animated || features.has_alpha != 0;
+    // Opacity is decoded into a block of four bytes a pixel beside the picture (libwebp's
+    // canvas, for an animation).
+    const std::string tooLarge =
+        alpha ? decode::WorkingBlockProblem(features.width, features.height, 4) : std::string();
+    if (!tooLarge.empty()) {
+        return decode::Failure(kWebp, PictureError::OutOfMemory, tooLarge);
+    }
     decode::RowFinisher finisher(alpha ? Samples::Bgra : Samples::Bgr, icc, iccBytes);
     DibImage image = decode::NewPicture(features.width, features.height);
     if (animated) {

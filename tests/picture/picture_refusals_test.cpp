@@ -259,6 +259,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Claim{"huge.heic", PictureFormat::Heif, heicClaiming}),
     [](const ::testing::TestParamInfo<Claim>& info) { return info.param.name.substr(5); });
 
+// An animation's canvas holds four bytes a pixel: 25000 × 25000 fits the bound as a picture
+// (1.9 GB) but not as the canvas (2.5 GB). The file is padded with an unknown chunk, so that
+// its size alone would allow that many pixels.
+TEST(HugeClaimsCanvas, anAnimationWhoseCanvasOutgrowsTheBoundIsTooLarge) {
+    TempDir dir;
+    Bytes bytes = webpClaiming(25000, 25000);
+    const std::uint32_t padding = 1 << 20;
+    const Bytes chunk = {'P', 'A', 'D', ' ', 0, 0, 0x10, 0};
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    bytes.resize(bytes.size() + padding, 0);
+    const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) {
+        bytes[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+    }
+    EXPECT_TRUE(refused(readAs(dir, "canvas.webp", bytes), PictureFormat::Webp,
+                        PictureError::OutOfMemory, "picture too large: 25000 × 25000"));
+}
+
 // A turned TIFF is checked in its upright size too: one row of 600 million pixels fits the
 // block bound as stored (1.8 GB) but not turned upright, where each of its 600 million rows
 // takes 4 bytes (2.4 GB).
