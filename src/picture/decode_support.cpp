@@ -13,7 +13,7 @@
 namespace orvane::picture::decode {
 
 std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
-                        std::int64_t fileBytes, PictureError* error) {
+                        std::int64_t fileBytes, const DecodeBudget& budget, PictureError* error) {
     *error = PictureError::CannotOpen;
     if (width <= 0 || height <= 0) {
         return "the picture has no pixels";
@@ -27,7 +27,7 @@ std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
     // Both factors are below 2^31 here, so the product fits; the file size is bounded by what
     // a file system holds, far below 2^53, so its product cannot overflow either.
     const std::int64_t pixels = width * height;
-    if (pixels > kFreePixels && pixels / kPixelsPerFileByte > fileBytes) {
+    if (pixels > budget.freePixels && pixels / budget.pixelsPerFileByte > fileBytes) {
         return "a file of " + std::to_string(fileBytes) + " bytes cannot hold a picture of " +
                size + " pixels";
     }

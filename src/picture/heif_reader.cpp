@@ -143,8 +143,9 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
     PictureError sizeError{};
-    const std::string problem = decode::SizeProblem(
-        width, height, true, static_cast<std::int64_t>(bytes.size()), &sizeError);
+    const std::string problem =
+        decode::SizeProblem(width, height, true, static_cast<std::int64_t>(bytes.size()),
+                            decode::kHeifBudget, &sizeError);
     if (!problem.empty()) {
         return decode::Failure(kHeif, sizeError, problem);
     }

@@ -105,7 +105,8 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
     }
 
     PictureError sizeError{};
-    const std::string problem = decode::SizeProblem(width, height, false, fileBytes, &sizeError);
+    const std::string problem =
+        decode::SizeProblem(width, height, false, fileBytes, decode::kPictureBudget, &sizeError);
     if (!problem.empty()) {
         return decode::Failure(kPng, sizeError, problem);
     }

@@ -356,8 +356,8 @@ ReadResult decodeFile(TIFF* tiff, const Messages& messages, std::int64_t fileByt
     const Layout l = layoutOf(tiff);
     const int orientation = l.orientation >= 1 && l.orientation <= 8 ? l.orientation : 1;
     PictureError sizeError{};
-    const std::string problem =
-        decode::SizeProblem(l.width, l.height, SwapsSides(orientation), fileBytes, &sizeError);
+    const std::string problem = decode::SizeProblem(l.width, l.height, SwapsSides(orientation),
+                                                    fileBytes, decode::kPictureBudget, &sizeError);
     if (!problem.empty()) {
         return decode::Failure(kTiff, sizeError, problem);
     }

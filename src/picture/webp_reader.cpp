@@ -96,8 +96,8 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes, std::int64_t file
         return failure(status);
     }
     PictureError sizeError{};
-    const std::string problem =
-        decode::SizeProblem(features.width, features.height, false, fileBytes, &sizeError);
+    const std::string problem = decode::SizeProblem(features.width, features.height, false,
+                                                    fileBytes, decode::kPictureBudget, &sizeError);
     if (!problem.empty()) {
         return decode::Failure(kWebp, sizeError, problem);
     }
