@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/jpeg_codec.h"
+#include "bench_picture.h"
 #include "picture/picture_format.h"
 #include "support/picture_encoders.h"
 
@@ -37,48 +37,11 @@ using testing::Raster;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-// The sample enlarged bilinearly to 4000 × 3000 with a fine grain of noise (−8 … 7 on each
-// sample), as a camera's picture has it: smooth areas, edges and texture, not flat blocks.
-// Without a readable sample, the synthetic noisy photograph of the tests.
+// The first sample enlarged to 4000 × 3000 with a camera's grain of noise; without a readable
+// sample, the synthetic noisy photograph of the tests.
 Raster photo(const std::filesystem::path& samplesDir) {
-    std::vector<std::filesystem::path> samples;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(samplesDir, error)) {
-        if (entry.path().extension() == ".jpg") {
-            samples.push_back(entry.path());
-        }
-    }
-    std::sort(samples.begin(), samples.end());
-    for (const auto& path : samples) {
-        const picture::ReadResult read = picture::ReadJpegFile(path);
-        if (!read.ok()) {
-            continue;
-        }
-        const picture::DibImage& small = *read.picture;
-        Raster r(kWidth, kHeight, 3, 8);
-        std::uint32_t grain = 12345;
-        const double sx = static_cast<double>(small.width) / kWidth;
-        const double sy = static_cast<double>(small.height) / kHeight;
-        for (int y = 0; y < kHeight; ++y) {
-            const double fy = std::clamp((y + 0.5) * sy - 0.5, 0.0, small.height - 1.0);
-            const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, small.height - 1);
-            for (int x = 0; x < kWidth; ++x) {
-                const double fx = std::clamp((x + 0.5) * sx - 0.5, 0.0, small.width - 1.0);
-                const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, small.width - 1);
-                for (int c = 0; c < 3; ++c) {
-                    const auto at = [&](int px, int py) {
-                        return static_cast<double>(small.pixel(px, small.height - 1 - py)[2 - c]);
-                    };
-                    const double v =
-                        (1 - (fy - y0)) * ((1 - (fx - x0)) * at(x0, y0) + (fx - x0) * at(x1, y0)) +
-                        (fy - y0) * ((1 - (fx - x0)) * at(x0, y1) + (fx - x0) * at(x1, y1));
-                    grain = grain * 1664525u + 1013904223u;
-                    const int noisy = static_cast<int>(v + 0.5) + static_cast<int>(grain >> 28) - 8;
-                    r.at(x, y, c) = static_cast<std::uint16_t>(std::clamp(noisy, 0, 255));
-                }
-            }
-        }
-        return r;
+    if (const std::optional<Sample> sample = FirstReadableSample(samplesDir)) {
+        return testing::PhotoFromSample(sample->image, kWidth, kHeight, 1);
     }
     return testing::NoisyPhoto(kWidth, kHeight, 1);
 }

@@ -46,24 +46,17 @@ Raster PatternRaster(int width, int height, int channels, int bits, bool alpha) 
 
 namespace {
 
-// A small linear congruential generator, the same on every machine.
-class Grain {
-public:
-    explicit Grain(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
-    int next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<int>(state_ >> 27) - 16;  // -16 .. 15
-    }
-
-private:
-    std::uint32_t state_;
-};
+// Grain from a small linear congruential generator, the same on every machine: −8 … 7.
+int grainOf(std::uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>(state >> 28) - 8;
+}
 
 }  // namespace
 
 Raster NoisyPhoto(int width, int height, std::uint32_t seed) {
     Raster r(width, height, 3, 8);
-    Grain grain(seed);
+    std::uint32_t grain = seed * 2654435761u + 1;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const double dx = x - width / 2.0, dy = y - height / 2.0;
@@ -73,8 +66,36 @@ Raster NoisyPhoto(int width, int height, std::uint32_t seed) {
             const double base[3] = {128 + 90 * shade, 128 + 100 * rings,
                                     edge ? 40.0 : 255.0 * x / width};
             for (int c = 0; c < 3; ++c) {
-                const int v = static_cast<int>(base[c]) + grain.next();
+                const int v = static_cast<int>(base[c]) + 2 * grainOf(grain);
                 r.at(x, y, c) = static_cast<std::uint16_t>(std::clamp(v, 0, 255));
+            }
+        }
+    }
+    return r;
+}
+
+Raster PhotoFromSample(const picture::DibImage& small, int width, int height, std::uint32_t seed) {
+    Raster r(width, height, 3, 8);
+    std::uint32_t grain = seed * 2654435761u + 1;
+    const double scaleX = static_cast<double>(small.width) / width;
+    const double scaleY = static_cast<double>(small.height) / height;
+    for (int y = 0; y < height; ++y) {
+        // Sample positions at pixel centres; the sample's rows lie bottom-up.
+        const double sy = std::clamp((y + 0.5) * scaleY - 0.5, 0.0, small.height - 1.0);
+        const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, small.height - 1);
+        const double fy = sy - y0;
+        for (int x = 0; x < width; ++x) {
+            const double sx = std::clamp((x + 0.5) * scaleX - 0.5, 0.0, small.width - 1.0);
+            const int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, small.width - 1);
+            const double fx = sx - x0;
+            for (int c = 0; c < 3; ++c) {
+                const auto at = [&](int px, int py) {
+                    return static_cast<double>(small.pixel(px, small.height - 1 - py)[2 - c]);
+                };
+                const double v = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) +
+                                 fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1));
+                const int grained = static_cast<int>(v + 0.5) + grainOf(grain);
+                r.at(x, y, c) = static_cast<std::uint16_t>(std::clamp(grained, 0, 255));
             }
         }
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/dib.h"
+
 namespace orvane::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -42,6 +44,11 @@ Raster PatternRaster(int width, int height, int channels, int bits, bool alpha);
 // A photograph-like raster of 8 bits: smooth shading with edges and a fine grain of noise, as
 // a camera gives, made from `seed`.
 Raster NoisyPhoto(int width, int height, std::uint32_t seed);
+
+// `small` (a picture of the program) enlarged bilinearly to width × height with a fine grain
+// of noise (−8 … 7 on each sample), as a camera's picture has it: smooth areas, edges and
+// texture rather than flat blocks.
+Raster PhotoFromSample(const picture::DibImage& small, int width, int height, std::uint32_t seed);
 
 // ---- PNG ------------------------------------------------------------------------------------
 struct PngOptions {

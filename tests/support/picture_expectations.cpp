@@ -80,18 +80,6 @@ picture::DibImage ThroughBmpPath(const picture::DibImage& picture,
     return ::testing::AssertionSuccess();
 }
 
-int LargestDifference(const picture::DibImage& a, const picture::DibImage& b) {
-    int largest = 0;
-    for (std::int32_t y = 0; y < a.height && y < b.height; ++y) {
-        for (std::int32_t x = 0; x < a.width && x < b.width; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                largest = std::max(largest, std::abs(a.pixel(x, y)[c] - b.pixel(x, y)[c]));
-            }
-        }
-    }
-    return largest;
-}
-
 picture::DibImage Oriented(const picture::DibImage& picture, int orientation) {
     const bool turned = orientation >= 5;
     const std::int32_t w = picture.width, h = picture.height;

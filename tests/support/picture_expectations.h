@@ -32,9 +32,6 @@ picture::DibImage ThroughBmpPath(const picture::DibImage& picture,
 ::testing::AssertionResult SamePicture(const picture::DibImage& actual,
                                        const picture::DibImage& expected);
 
-// The largest difference of one channel between two pictures of the same size.
-int LargestDifference(const picture::DibImage& a, const picture::DibImage& b);
-
 // `picture` turned by an EXIF/TIFF orientation (1 to 8), computed pixel by pixel.
 picture::DibImage Oriented(const picture::DibImage& picture, int orientation);
 
