@@ -30,6 +30,9 @@ constexpr PictureFormat kTiff = PictureFormat::Tiff;
 constexpr tmsize_t kMaxLibtiffBlock = tmsize_t{256} << 20;
 // The largest decoded tile the reader holds at once.
 constexpr std::int64_t kMaxTileBytes = std::int64_t{256} << 20;
+// The most samples a pixel may have: CMYK with alpha and a few extra channels. A file that
+// claims thousands makes every row thousands of times longer than its pixels suggest.
+constexpr std::uint16_t kMaxSamplesPerPixel = 16;
 
 // The first error libtiff reports about the file; warnings are dropped. Both return 1 so that
 // libtiff's process-wide handlers (which print) are not called.
@@ -360,6 +363,11 @@ ReadResult decodeFile(TIFF* tiff, const Messages& messages, std::int64_t fileByt
                                                     fileBytes, decode::kPictureBudget, &sizeError);
     if (!problem.empty()) {
         return decode::Failure(kTiff, sizeError, problem);
+    }
+    if (l.samplesPerPixel > kMaxSamplesPerPixel) {
+        return decode::Failure(
+            kTiff, PictureError::CannotOpen,
+            std::to_string(l.samplesPerPixel) + " samples a pixel are not supported");
     }
     if (l.sampleFormat == SAMPLEFORMAT_IEEEFP || l.sampleFormat == SAMPLEFORMAT_COMPLEXIEEEFP) {
         return decode::Failure(kTiff, PictureError::CannotOpen,

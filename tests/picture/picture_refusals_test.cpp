@@ -259,6 +259,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Claim{"huge.heic", PictureFormat::Heif, heicClaiming}),
     [](const ::testing::TestParamInfo<Claim>& info) { return info.param.name.substr(5); });
 
+// Thousands of samples a pixel make every row thousands of times longer than its pixels
+// suggest; more than 16 (CMYK, alpha and a few extra channels) are refused before any row is
+// read, while 5 extra samples beside RGB are read and passed over.
+TEST(SamplesPerPixel, aPixelOfManySamplesIsRefusedUnread) {
+    TempDir dir;
+    const ReadResult many = readAs(dir, "many.tif", EncodeTiff(PatternRaster(4, 4, 17, 8, false)));
+    EXPECT_TRUE(refused(many, PictureFormat::Tiff, PictureError::CannotOpen,
+                        "17 samples a pixel are not supported"));
+    // RGB, alpha (the first extra sample) and four more extra samples.
+    const Raster eight = PatternRaster(4, 4, 8, 8, false);
+    const ReadResult some = readAs(dir, "some.tif", EncodeTiff(eight));
+    ASSERT_TRUE(some.ok()) << some.detail;
+    const int a = eight.at(2, 1, 3);
+    const auto over = [&](int c) {
+        return static_cast<std::uint8_t>((eight.at(2, 1, c) * a + 255 * (255 - a) + 127) / 255);
+    };
+    EXPECT_EQ(PixelAt(*some.picture, 2, 1), (Bgr{over(2), over(1), over(0)}));
+}
+
 // An animation's canvas holds four bytes a pixel: 25000 × 25000 fits the bound as a picture
 // (1.9 GB) but not as the canvas (2.5 GB). The file is padded with an unknown chunk, so that
 // its size alone would allow that many pixels.
