@@ -74,11 +74,14 @@ std::vector<std::uint8_t> profileOf(const heif_image_handle* handle) {
     if (type != heif_color_profile_type_nclx) {
         return {};
     }
+    // libheif 1.15 may hand out the profile's block together with an error (unknown primaries,
+    // say): it is owned before the error is looked at.
     heif_color_profile_nclx* raw = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &raw).code != heif_error_Ok) {
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &raw);
+    const std::unique_ptr<heif_color_profile_nclx, NclxFree> nclx(raw);
+    if (error.code != heif_error_Ok || !nclx) {
         return {};
     }
-    const std::unique_ptr<heif_color_profile_nclx, NclxFree> nclx(raw);
     if (nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
         nclx->color_primaries == heif_color_primaries_unspecified) {
         return {};
