@@ -18,16 +18,6 @@ namespace {
 using decode::Samples;
 constexpr PictureFormat kHeif = PictureFormat::Heif;
 
-// libheif is set up and let go around each read; its calls are counted, so readers on several
-// threads share one set-up.
-class LibraryUse {
-public:
-    LibraryUse() { heif_init(nullptr); }
-    ~LibraryUse() { heif_deinit(); }
-    LibraryUse(const LibraryUse&) = delete;
-    LibraryUse& operator=(const LibraryUse&) = delete;
-};
-
 struct ContextFree {
     void operator()(heif_context* context) const { heif_context_free(context); }
 };
@@ -124,7 +114,9 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
             heif_filetype_no) {
         return decode::Failure(kHeif, PictureError::CannotOpen, "not a HEIF file");
     }
-    const LibraryUse library;
+    // No heif_init here: libheif registers its built-in decoders itself on first use, once for
+    // the process, while an init and deinit around each read would set them up and tear them
+    // down every time (about 8 ms a file, far more than a small picture's decoding).
     const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
     if (!context) {
         throw std::bad_alloc();

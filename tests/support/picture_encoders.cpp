@@ -436,7 +436,6 @@ heif_error appendHeif(heif_context*, const void* data, size_t size, void* user) 
 }  // namespace
 
 std::optional<Bytes> EncodeHeif(const Raster& raster, const HeifOptions& options) {
-    heif_init(nullptr);
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_image* image = nullptr;
@@ -529,7 +528,6 @@ std::optional<Bytes> EncodeHeif(const Raster& raster, const HeifOptions& options
     heif_image_release(image);
     heif_encoder_release(encoder);
     heif_context_free(context);
-    heif_deinit();
     return result;
 }
 
@@ -554,7 +552,6 @@ std::optional<Raster> WebpLibraryDecode(const Bytes& file) {
 }
 
 std::optional<Raster> HeifLibraryDecode(const Bytes& file) {
-    heif_init(nullptr);
     std::optional<Raster> result;
     heif_context* context = heif_context_alloc();
     heif_image_handle* handle = nullptr;
@@ -589,7 +586,6 @@ std::optional<Raster> HeifLibraryDecode(const Bytes& file) {
     heif_image_release(image);
     heif_image_handle_release(handle);
     heif_context_free(context);
-    heif_deinit();
     return result;
 }
 
