@@ -102,6 +102,10 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
     picture::BitmapInfoHeader info = picture::FillInfoHeader(2, 1);
     info.biBitCount = 4;
     info.Encode(fourBit.data() + 14);
+    // A bit count of 0, below 8 as well.
+    std::vector<std::uint8_t> zeroBit = fourBit;
+    info.biBitCount = 0;
+    info.Encode(zeroBit.data() + 14);
     // A picture is open first: a refusal for depth shows the guide texts again, the other
     // failures leave them as they are.
     ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
@@ -109,6 +113,7 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
         {"missing.bmp", {}, messages::kCannotOpenPicture, false},
         {"short.bmp", {'B', 'M', 1}, messages::kCannotOpenPicture, false},
         {"four.bmp", fourBit, messages::kUnsupportedDepth, true},
+        {"zero.bmp", zeroBit, messages::kUnsupportedDepth, true},
         {"missing.jpg", {}, messages::kJpegOpenFailed, false},
         {"text.jpg", {'h', 'e', 'l', 'l', 'o'}, messages::kJpegOpenFailed, false},
     };
