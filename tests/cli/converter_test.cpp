@@ -16,6 +16,7 @@
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+#include "support/jpeg_files.h"
 #include "support/test_support.h"
 
 namespace orvane::cli {
@@ -425,14 +426,8 @@ TEST(Converter, jpegPagesAreTheSameForAnyThreadsWhetherStreamedOrNot) {
     fs::copy_file(fs::path(ORVANE_SAMPLES_DIR) / "coffee.jpg", dir / "pics" / "coffee.jpg");
     writeJpeg(dir / "pics" / "small.jpg", squarePicture(29, 17));
     writeBmp(dir / "pics" / "square.bmp", squarePicture(33, 21));
-    const auto plain = ReadBytes(dir / "pics" / "small.jpg");
-    std::vector<std::uint8_t> turned(plain.begin(), plain.begin() + 2);
-    const std::vector<std::uint8_t> app1{
-        0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-        1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 8,   0,   0,  0, 0, 0, 0, 0};
-    turned.insert(turned.end(), app1.begin(), app1.end());
-    turned.insert(turned.end(), plain.begin() + 2, plain.end());
-    testing::WriteBytes(dir / "pics" / "turned.jpg", turned);
+    testing::WriteBytes(dir / "pics" / "turned.jpg",
+                        testing::WithExifOrientation(ReadBytes(dir / "pics" / "small.jpg"), 8));
 
     std::map<std::string, std::vector<std::uint8_t>> expected;
     for (const char* name : {"coffee.jpg", "small.jpg", "turned.jpg"}) {
