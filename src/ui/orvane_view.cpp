@@ -156,11 +156,11 @@ void COrvaneView::OnInitialUpdate() {
     }
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
-    patternSlider_->setRange(0, 50);
+    patternSlider_->setRange(0, engine::kMaxPattern);
     patternSlider_->setTickInterval(5);
     patternSlider_->setPageStep(2);
     patternSlider_->setSingleStep(2);
-    toneSlider_->setRange(0, 255);
+    toneSlider_->setRange(0, engine::kMaxLineTone);
     toneSlider_->setTickInterval(15);
     toneSlider_->setPageStep(5);
     toneSlider_->setSingleStep(5);
