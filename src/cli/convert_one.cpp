@@ -11,7 +11,6 @@
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
 #include "fileio/atomic_file.h"
-#include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
 #include "picture/lossless_writers.h"
@@ -169,8 +168,7 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
 JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& options,
                                const engine::PageValues& values, unsigned threads,
                                PendingAdj& adj) {
-    picture::ReadResult read = document::IsBmpName(job.input) ? picture::ReadBmpFile(job.input)
-                                                              : picture::ReadJpegFile(job.input);
+    picture::ReadResult read = document::ReadPictureFile(job.input);
     if (!read.ok()) {
         return readFailed(read.error, read.detail);
     }

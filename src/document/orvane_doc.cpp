@@ -27,6 +27,10 @@ std::string_view ReadFailureMessage(picture::PictureError error) {
     return messages::kCannotOpenPicture;
 }
 
+picture::ReadResult ReadPictureFile(const std::filesystem::path& path) {
+    return IsBmpName(path) ? picture::ReadBmpFile(path) : picture::ReadJpegFile(path);
+}
+
 void COrvaneDoc::reportReadFailure(picture::PictureError error) {
     if (error == picture::PictureError::UnsupportedDepth) {
         showInstructions_ = true;
@@ -42,8 +46,7 @@ void COrvaneDoc::takePicture(picture::DibImage&& image) {
 }
 
 bool COrvaneDoc::ReadPicture(const std::filesystem::path& path) {
-    picture::ReadResult result =
-        IsBmpName(path) ? picture::ReadBmpFile(path) : picture::ReadJpegFile(path);
+    picture::ReadResult result = ReadPictureFile(path);
     if (!result.ok()) {
         reportReadFailure(result.error);
         return false;

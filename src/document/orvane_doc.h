@@ -26,6 +26,10 @@ inline constexpr std::string_view kMainTitlePrefix = "Orvane : ";
 // The prefix of the enlarged view's caption.
 inline constexpr std::string_view kEnlargedTitlePrefix = "ぬり絵拡大画像 : ";
 
+// Reads a picture file with the reader its name calls for: a BMP file when the extension
+// contains "BMP", else a JPEG file. The window and the converter read every picture so.
+picture::ReadResult ReadPictureFile(const std::filesystem::path& path);
+
 // The program's message for a reader's failure; the window shows it as it is, the converter
 // adds the reader's detail after it.
 std::string_view ReadFailureMessage(picture::PictureError error);
