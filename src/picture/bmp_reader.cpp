@@ -271,7 +271,7 @@ std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileL
     layout.width = info.biWidth;
     layout.height = layout.topDown ? -std::int64_t{info.biHeight} : info.biHeight;
     layout.imageSize = PixelBlockBytes(layout.width, layout.height);
-    if (layout.imageSize < 0) {
+    if (layout.imageSize < 0 || !WithinDecodeCap(layout.width, layout.height)) {
         return refuse(std::move(result), PictureError::OutOfMemory,
                       TooLargeReason(layout.width, layout.height));
     }

@@ -8,6 +8,7 @@
 #include "fileio/atomic_file.h"
 #include "picture/exif.h"
 #include "picture/jpeg_internal.h"
+#include "picture/orientation.h"
 
 namespace orvane::picture {
 namespace jpeg_internal {
@@ -123,7 +124,8 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
     const std::int64_t storedWidth = info.image_width;
     const std::int64_t storedHeight = info.image_height;
     if (PixelBlockBytes(storedWidth, storedHeight) < 0 ||
-        (orientation_ >= 5 && PixelBlockBytes(storedHeight, storedWidth) < 0)) {
+        (SwapsSides(orientation_) && PixelBlockBytes(storedHeight, storedWidth) < 0) ||
+        !WithinDecodeCap(storedWidth, storedHeight)) {
         return refuse(PictureError::OutOfMemory, TooLargeReason(storedWidth, storedHeight));
     }
     codec.fourComponents = hasFourComponents(info);
