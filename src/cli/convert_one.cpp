@@ -11,6 +11,7 @@
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
 #include "fileio/atomic_file.h"
+#include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
 #include "picture/lossless_writers.h"
@@ -78,10 +79,56 @@ std::string_view storeFailedMessage(PageFormat format) {
             return messages::kPngStoreFailed;
         case PageFormat::Bmp:
             return messages::kBmpStoreFailed;
+        case PageFormat::Pdf:
+            return messages::kPdfStoreFailed;
         case PageFormat::Jpg:
             break;
     }
     return messages::kJpegStoreFailed;
+}
+
+// The sheets a picture becomes in a PDF file: its page, and with --with-picture the picture
+// itself after it. Outlines are kept exact; photographic colour may be JPEG (pdf_book.h).
+std::vector<pdf::SheetPicture> sheetsOf(const engine::Page& page, const picture::DibImage& source,
+                                        const ConvertOptions& options) {
+    std::vector<pdf::SheetPicture> sheets;
+    sheets.push_back(
+        {page.rows.data(), source.width, source.height,
+         options.colorize ? pdf::Compression::LosslessOrJpeg : pdf::Compression::Lossless});
+    if (options.withPicture) {
+        sheets.push_back(
+            {source.bits.data(), source.width, source.height, pdf::Compression::LosslessOrJpeg});
+    }
+    return sheets;
+}
+
+// Adds `sheets` to `book`; a sheet that cannot be added fails the picture.
+JobResult addSheets(pdf::PdfBook& book, const std::vector<pdf::SheetPicture>& sheets,
+                    const ConvertOptions& options) {
+    for (const pdf::SheetPicture& sheet : sheets) {
+        const picture::WriteResult added =
+            book.addSheet(sheet, {options.paperSize, options.orientation});
+        if (!added.ok) {
+            return storeFailed(PageFormat::Pdf, added.detail);
+        }
+    }
+    return {};
+}
+
+// The PDF file of one picture, its title the picture's file name.
+JobResult writePdf(const ConversionJob& job, const std::vector<pdf::SheetPicture>& sheets,
+                   const ConvertOptions& options) {
+    std::string reason;
+    std::optional<pdf::PdfBook> book = pdf::PdfBook::create(
+        job.page, {job.input.filename().string(), pdf::ProgramCreator()}, &reason);
+    if (!book) {
+        return storeFailed(PageFormat::Pdf, reason);
+    }
+    if (JobResult added = addSheets(*book, sheets, options); !added.ok()) {
+        return added;
+    }
+    const picture::WriteResult finished = book->finish();
+    return finished.ok ? JobResult{} : storeFailed(PageFormat::Pdf, finished.detail);
 }
 
 // Writes one picture in the page format.
@@ -98,6 +145,9 @@ JobResult writePicture(const fs::path& path, const std::uint8_t* rows, std::int3
         case PageFormat::Jpg:
             written = picture::WriteJpegFile(path, rows, width, height);
             break;
+        case PageFormat::Pdf:
+            // A PDF file holds sheets, not a bare picture: writePdf makes it.
+            return storeFailed(format, "not a picture format");
     }
     return written.ok ? JobResult{} : storeFailed(format, written.detail);
 }
@@ -180,6 +230,9 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
     engine::RunOptions run;
     run.threads = static_cast<std::int32_t>(threads);
     const engine::Page page = engine::MakePage(rows, values, run);
+    if (options.format == PageFormat::Pdf) {
+        return writePdf(job, sheetsOf(page, source, options), options);
+    }
     if (job.composite) {
         const document::Composite composite = document::ComposePageWithPicture(
             page.rows.data(), source.bits.data(), source.width, source.height);
@@ -303,6 +356,48 @@ JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
     } catch (const std::bad_alloc&) {
         return failed(JobOutcome::OutOfMemory);
     }
+}
+
+BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
+                      const std::optional<engine::PageValues>& base) {
+    BookPage made;
+    if (!job.problem.empty()) {
+        made.result = failed(JobOutcome::Refused, job.problem);
+        return made;
+    }
+    if (!document::IsPictureName(job.input)) {
+        made.result = failed(JobOutcome::UnsupportedName);
+        return made;
+    }
+    const std::variant<engine::PageValues, JobResult> found = ValuesFor(job, options, base);
+    if (const JobResult* problem = std::get_if<JobResult>(&found)) {
+        made.result = *problem;
+        return made;
+    }
+    try {
+        picture::ReadResult read = document::ReadPictureFile(job.input);
+        if (!read.ok()) {
+            made.result = readFailed(read.error, read.detail);
+            return made;
+        }
+        made.source = std::move(*read.picture);
+        const engine::PictureRows rows{made.source.bits.data(), made.source.width,
+                                       made.source.height};
+        engine::RunOptions run;
+        run.threads = static_cast<std::int32_t>(options.threads.value_or(1));
+        made.page = engine::MakePage(rows, std::get<engine::PageValues>(found), run);
+    } catch (const std::bad_alloc&) {
+        made = BookPage{};
+        made.result = failed(JobOutcome::OutOfMemory);
+    }
+    return made;
+}
+
+JobResult AddBookPage(pdf::PdfBook& book, const BookPage& page, const ConvertOptions& options) {
+    if (!page.result.ok()) {
+        return page.result;
+    }
+    return addSheets(book, sheetsOf(page.page, page.source, options), options);
 }
 
 }  // namespace orvane::cli

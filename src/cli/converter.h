@@ -12,6 +12,7 @@
 
 #include "cli/options.h"
 #include "engine/page_engine.h"
+#include "pdf/pdf_book.h"
 #include "picture/dib.h"
 
 namespace orvane::cli {
@@ -39,14 +40,15 @@ struct Plan {
     std::vector<std::string> skipped;
 };
 
-// Expands folders into their *.bmp and *.jpg pictures (any case, not recursive, sorted,
-// leaving out pages an earlier run wrote: names ending in _nri, _nri-c, _nrie or _nrie-c),
-// skips pictures named on the command line that carry such a name, takes a picture named more
-// than once (say as a folder's picture and by its own name) once, and names every picture's
-// files. Names are compared by the folder they lead to (its device and inode, so that "a",
-// "./a", an absolute name and a name through a symbolic link to the folder agree) and the
-// file's name in it, whether or not the file exists yet. A file that is one of the pictures,
-// or that an earlier job already writes, gives the job a problem instead of being written.
+// Expands folders into their *.bmp and *.jpg pictures (any case, not recursive, in the
+// natural order of their names: img2 before img10; leaving out pages an earlier run wrote:
+// names ending in _nri, _nri-c, _nrie or _nrie-c), skips pictures named on the command line
+// that carry such a name, takes a picture named more than once (say as a folder's picture and
+// by its own name) once, and names every picture's files. Names are compared by the folder
+// they lead to (its device and inode, so that "a", "./a", an absolute name and a name through
+// a symbolic link to the folder agree) and the file's name in it, whether or not the file
+// exists yet. A file that is one of the pictures, or that an earlier job already writes, gives
+// the job a problem instead of being written. The pages of a book all go to the book.
 Plan PlanJobs(const ConvertOptions& options);
 
 // How the conversion of one picture ended.
@@ -98,6 +100,23 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
 // beside an ADJ file of other values.
 JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
                      const std::optional<engine::PageValues>& base);
+
+// A picture's page made for a book (--book), held until it is its turn to be added: the page
+// and the picture, or why there are none.
+struct BookPage {
+    JobResult result;
+    engine::Page page;
+    picture::DibImage source;
+};
+
+// Reads the picture and makes its page with the values ValuesFor gives, with options.threads
+// threads (1 when unset). Writes nothing: a book's pages leave no other file.
+BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
+                      const std::optional<engine::PageValues>& base);
+
+// Adds the sheets of a page made for a book: the page's, then with --with-picture the
+// picture's. A page that was not made is not added: its result is returned.
+JobResult AddBookPage(pdf::PdfBook& book, const BookPage& page, const ConvertOptions& options);
 
 // A line made safe to print on a terminal: control characters (C0, DEL and C1) and bytes
 // that are not UTF-8 are shown as escapes (\n, \t, \r, \xHH), so that a file name cannot move

@@ -2,10 +2,12 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
 #include "engine/page_engine.h"
+#include "layout/paper.h"
 #include "orvane_version.h"
 
 namespace orvane::cli {
@@ -33,9 +35,22 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
+// A file name whose extension is "pdf" in any case, with a stem.
+bool isPdfName(const std::filesystem::path& name) {
+    const std::string file = name.filename().string();
+    if (file.size() <= 4) {
+        return false;
+    }
+    std::string extension = file.substr(file.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".pdf";
+}
+
 bool takesValue(std::string_view name) {
     return name == "--pattern" || name == "--tone" || name == "--format" || name == "--out" ||
-           name == "--jobs" || name == "--adj" || name == "--threads";
+           name == "--jobs" || name == "--adj" || name == "--threads" || name == "--book" ||
+           name == "--paper" || name == "--orientation";
 }
 
 // An option without a value: applied to `options`, or what the command line asks for
@@ -94,9 +109,31 @@ std::optional<UsageError> applyValue(std::string_view name, const std::string& v
             options.format = PageFormat::Png;
         } else if (value == "bmp") {
             options.format = PageFormat::Bmp;
+        } else if (value == "pdf") {
+            options.format = PageFormat::Pdf;
         } else {
-            return UsageError{"--format takes jpg, png or bmp, not '" + value + "'"};
+            return UsageError{"--format takes jpg, png, bmp or pdf, not '" + value + "'"};
         }
+    } else if (name == "--paper") {
+        const std::optional<layout::Paper> paper = layout::PaperNamed(value);
+        if (!paper) {
+            return UsageError{"--paper takes a4, letter, b5, a3 or a5, not '" + value + "'"};
+        }
+        options.paperSize = *paper;
+    } else if (name == "--orientation") {
+        const std::optional<layout::Orientation> orientation = layout::OrientationNamed(value);
+        if (!orientation) {
+            return UsageError{"--orientation takes auto, portrait or landscape, not '" + value +
+                              "'"};
+        }
+        options.orientation = *orientation;
+    } else if (name == "--book") {
+        const std::filesystem::path book(value);
+        if (value.empty() || book.filename().empty() || !isPdfName(book)) {
+            return UsageError{"--book takes the name of a PDF file ending in .pdf, not '" + value +
+                              "'"};
+        }
+        options.book = book;
     } else if (name == "--adj") {
         if (value.empty()) {
             return UsageError{"--adj needs a file name"};
@@ -121,6 +158,8 @@ std::string_view ExtensionOf(PageFormat format) {
             return "png";
         case PageFormat::Bmp:
             return "bmp";
+        case PageFormat::Pdf:
+            return "pdf";
         case PageFormat::Jpg:
             break;
     }
@@ -156,8 +195,18 @@ std::string UsageText() {
            "                    their ranges); --pattern and --tone still win\n"
            "  --no-adj          write no ADJ file beside the pages\n"
            "  --with-picture    also write the page together with its picture, as\n"
-           "                    <name>_nrie.<format> (<name>_nrie-c.<format> colorized)\n"
-           "  --format FORMAT   jpg (default), png or bmp\n"
+           "                    <name>_nrie.<format> (<name>_nrie-c.<format> colorized);\n"
+           "                    in a PDF file, a sheet of the picture after the page's\n"
+           "  --format FORMAT   jpg (default), png, bmp or pdf: a PDF file holds the page\n"
+           "                    on a sheet of paper, fitted and centred as it is printed\n"
+           "  --book FILE.pdf   put every page on a sheet of one PDF file instead, in the\n"
+           "                    order the pictures were named (a folder's by name, img2\n"
+           "                    before img10); pictures that fail are left out; no other\n"
+           "                    file is written\n"
+           "  --paper SIZE      the sheets of PDF files: a4 (default), letter, b5 (JIS),\n"
+           "                    a3 or a5\n"
+           "  --orientation O   auto (default: landscape for a picture wider than tall,\n"
+           "                    else portrait), portrait or landscape\n"
            "  --out DIR         write the pages into DIR instead of beside each picture\n"
            "  --jobs N          convert N pictures at a time (default: the number of cores)\n"
            "  --threads N       threads for each picture, 1 to 256 (default: the number of\n"
@@ -177,6 +226,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
     ConvertOptions options;
     options.jobs = defaultJobs == 0 ? 1 : defaultJobs;
     bool optionsEnded = false;
+    bool formatGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || !arg.starts_with("--")) {
@@ -215,12 +265,16 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             }
             value = args[++i];
         }
+        formatGiven = formatGiven || name == "--format";
         if (std::optional<UsageError> error = applyValue(name, *value, options)) {
             return *error;
         }
     }
     if (options.inputs.empty()) {
         return UsageError{"no picture or folder given"};
+    }
+    if (options.book && (formatGiven || options.outDir)) {
+        return UsageError{"--book makes one PDF file of every page: it takes no --format or --out"};
     }
     return options;
 }

@@ -11,9 +11,12 @@
 #include <variant>
 #include <vector>
 
+#include "layout/paper.h"
+
 namespace orvane::cli {
 
-enum class PageFormat { Jpg, Png, Bmp };
+// Pdf: each page on a sheet of paper (paperSize, orientation) in a PDF file of its own.
+enum class PageFormat { Jpg, Png, Bmp, Pdf };
 
 struct ConvertOptions {
     // The values given on the command line; a picture without them takes those of --adj, or
@@ -25,6 +28,14 @@ struct ConvertOptions {
     bool withPicture = false;  // also the page together with its picture
     bool colorize = false;
     PageFormat format = PageFormat::Jpg;
+    // --book: every page of the run, in the order of the pictures, on the sheets of one PDF
+    // file, and no other file. Its name ends in ".pdf".
+    std::optional<std::filesystem::path> book;
+    // The paper of PDF sheets (--paper; A4 when not given) and how a sheet is turned
+    // (--orientation). The one paper of the command line: anything else made for a sheet of
+    // paper takes this one.
+    layout::Paper paperSize = layout::Paper::A4;
+    layout::Orientation orientation = layout::Orientation::Auto;
     std::optional<std::filesystem::path> outDir;
     unsigned jobs = 1;
     // Threads for each picture (1..256); without --threads, all cores when the run converts a

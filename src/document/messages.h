@@ -21,6 +21,7 @@ inline constexpr std::string_view kUnsupportedFileType = "このファイル形�
 inline constexpr std::string_view kJpegStoreFailed = "Error storing JPEG file";
 inline constexpr std::string_view kPngStoreFailed = "Error storing PNG file";
 inline constexpr std::string_view kBmpStoreFailed = "Error storing BMP file";
+inline constexpr std::string_view kPdfStoreFailed = "Error storing PDF file";
 
 // Commands that need a picture or a page.
 inline constexpr std::string_view kDropPictureFirst = "先に、画像をドロップして下さい";
@@ -32,6 +33,7 @@ inline constexpr std::string_view kAskSaveBeforeDiscard =
     "ぬり絵を保存してから、原画中止しますか？";
 inline constexpr std::string_view kAskSaveBeforeExit = "ぬり絵を保存してから、終了しますか？";
 inline constexpr std::string_view kCompositeSaved = "原画付ぬり絵を保存しました。";
+inline constexpr std::string_view kPdfSaved = "PDFを保存しました。";
 
 // Printing.
 inline constexpr std::string_view kPrintSourceSelected = "原画 印刷に切り替えます";
