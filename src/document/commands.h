@@ -29,6 +29,7 @@ enum class Command {
     About,
     Exit,
     ToggleToolBar,
+    SavePdf,
 };
 
 }  // namespace orvane::document

@@ -17,6 +17,7 @@
 #include "document/document_host.h"
 #include "document/output_names.h"
 #include "engine/page_engine.h"
+#include "layout/paper.h"
 #include "picture/dib.h"
 
 namespace orvane::document {
@@ -101,6 +102,12 @@ public:
     // Writes the page as shown together with its picture in one JPEG file (stacked for a
     // landscape or square picture, side by side for a portrait one); the picture stays open.
     void SavePageWithPicture();
+    // Writes what printing prints (the page as shown, or the picture itself when printing
+    // prints the picture) on a sheet of `paper`, turned for the picture, into a PDF file beside
+    // the picture: <stem>_nri.pdf, <stem>_nri-c.pdf when colorized. When it was written, the
+    // picture's ADJ file follows as the page's save writes it, and a notice says so; the
+    // picture stays open. Returns whether the PDF file was written.
+    bool SavePdf(layout::Paper paper);
     // The discard command: asks to save an unsaved page first; Cancel (or a failed save)
     // changes nothing. Returns whether the picture was discarded.
     bool DiscardPicture();

@@ -192,6 +192,13 @@ void ViewLogic::OnSavePageWithPicture() {
     controls_.invalidate();
 }
 
+void ViewLogic::OnSavePdf(layout::Paper paper) {
+    readToneSlider();
+    printSource_ = !doc_.printsPage();
+    doc_.SavePdf(paper);
+    controls_.invalidate();
+}
+
 void ViewLogic::OnDiscardPicture() {
     if (doc_.DiscardPicture()) {
         controls_.invalidate();
@@ -235,6 +242,7 @@ bool ViewLogic::isEnabled(Command command) const {
             return pageReady_;
         case Command::Print:
         case Command::PrintPreview:
+        case Command::SavePdf:
             return printReady_;
         default:
             return true;

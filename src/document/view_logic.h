@@ -86,6 +86,8 @@ public:
     bool OnDropFiles(const std::vector<std::filesystem::path>& files);
     void OnSavePage();
     void OnSavePageWithPicture();
+    // The command that saves what printing prints as a PDF file on a sheet of `paper`.
+    void OnSavePdf(layout::Paper paper);
     void OnDiscardPicture();
     // The exit command: returns true when the program is to end.
     bool OnExit();

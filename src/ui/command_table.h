@@ -20,6 +20,7 @@ struct CommandString {
 inline constexpr std::array kCommandStrings{
     CommandString{Command::SavePage, "作成したぬり絵を保存します\nぬり絵保存"},
     CommandString{Command::CreatePage, "ぬり絵を作成します\nぬり絵作成"},
+    CommandString{Command::SavePdf, "ぬり絵を用紙の大きさのPDFに保存します\nPDFに保存"},
     CommandString{Command::ShowManual, "操作説明を表示します\n操作説明"},
     CommandString{Command::DiscardPicture, "現在の原画を中止します\n原画中止"},
     CommandString{Command::TogglePrintSource, "印刷の切り替え\n印刷の切替（ぬり絵←→原画）"},
@@ -81,6 +82,7 @@ inline constexpr std::array kFileMenu{
     Item(Command::ReadAdjData, "調整データ読込", 'A'),
     Item(Command::SavePage, "ぬり絵保存", 'S', "Ctrl+S"),
     Item(Command::SavePageWithPicture, "ぬり絵保存(原画付)", 'W'),
+    Item(Command::SavePdf, "PDFに保存", 'D'),
     kSeparator,
     Item(Command::Print, "指定画像を印刷", 'P', "Ctrl+P"),
     Item(Command::TogglePrintSource, "印刷の切替（ぬり絵←→原画）", 'T'),

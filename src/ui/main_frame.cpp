@@ -15,6 +15,7 @@
 #include "document/output_names.h"
 #include "ui/about_dlg.h"
 #include "ui/command_table.h"
+#include "ui/paper_setting.h"
 
 namespace orvane::ui {
 
@@ -251,6 +252,10 @@ void CMainFrame::dispatch(Command command) {
             break;
         case Command::PrintSetup:
             printing_.setUp(this);
+            break;
+        case Command::SavePdf:
+            // At the paper of the printer set-up, the one paper setting.
+            view_->savePdf(PaperSetting(settings_));
             break;
         default:
             view_->runCommand(command);

@@ -243,6 +243,12 @@ void COrvaneView::runCommand(Command command) {
     emit flagsChanged();
 }
 
+void COrvaneView::savePdf(layout::Paper paper) {
+    settleSliders();
+    logic_.OnSavePdf(paper);
+    emit flagsChanged();
+}
+
 void COrvaneView::print(bool preview) {
     if (!logic_.PreparePrintTarget() || printSession_ == nullptr) {
         return;

@@ -48,6 +48,10 @@ public:
     // that what comes next reads, saves, prints or shows the values the page was made with.
     void settleSliders();
 
+    // The command 「PDFに保存」: what printing prints, on a sheet of `paper`, as a PDF file
+    // beside the picture. A slider move still pausing takes effect first.
+    void savePdf(layout::Paper paper);
+
     // Opens a picture as the open command does. Returns whether it was read, and then reports
     // it by pictureOpened.
     bool openPictureFile(const QString& path);
