@@ -29,23 +29,32 @@ TEST_P(RefusedCommandLine, isAUsageErrorNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCommandLine,
-    ::testing::Values(UsageCase{"noInput", {"--pattern", "3"}, "no picture"},
-                      UsageCase{"patternAbove", {"--pattern", "51", "a.jpg"}, "--pattern"},
-                      UsageCase{"patternBelow", {"--pattern=-1", "a.jpg"}, "--pattern"},
-                      UsageCase{"patternNotNumber", {"--pattern", "5x", "a.jpg"}, "5x"},
-                      UsageCase{"patternTwoSigns", {"--pattern", "+-0", "a.jpg"}, "+-0"},
-                      UsageCase{"toneTwoPlusSigns", {"--tone=++5", "a.jpg"}, "++5"},
-                      UsageCase{"toneAbove", {"--tone", "256", "a.jpg"}, "--tone"},
-                      UsageCase{"toneMissingValue", {"a.jpg", "--tone"}, "--tone"},
-                      UsageCase{"jobsZero", {"--jobs", "0", "a.jpg"}, "--jobs"},
-                      UsageCase{"threadsZero", {"--threads", "0", "a.jpg"}, "--threads"},
-                      UsageCase{"threadsAbove", {"--threads=257", "a.jpg"}, "1 to 256"},
-                      UsageCase{"threadsNotNumber", {"--threads", "all", "a.jpg"}, "all"},
-                      UsageCase{"threadsMissingValue", {"a.jpg", "--threads"}, "--threads"},
-                      UsageCase{"unknownFormat", {"--format", "gif", "a.jpg"}, "gif"},
-                      UsageCase{"unknownLongOption", {"--fast", "a.jpg"}, "--fast"},
-                      UsageCase{"unknownShortOption", {"-p", "3", "a.jpg"}, "-p"},
-                      UsageCase{"flagWithValue", {"--colorize=yes", "a.jpg"}, "--colorize"}),
+    ::testing::Values(
+        UsageCase{"noInput", {"--pattern", "3"}, "no picture"},
+        UsageCase{"patternAbove", {"--pattern", "51", "a.jpg"}, "--pattern"},
+        UsageCase{"patternBelow", {"--pattern=-1", "a.jpg"}, "--pattern"},
+        UsageCase{"patternNotNumber", {"--pattern", "5x", "a.jpg"}, "5x"},
+        UsageCase{"patternTwoSigns", {"--pattern", "+-0", "a.jpg"}, "+-0"},
+        UsageCase{"toneTwoPlusSigns", {"--tone=++5", "a.jpg"}, "++5"},
+        UsageCase{"toneAbove", {"--tone", "256", "a.jpg"}, "--tone"},
+        UsageCase{"toneMissingValue", {"a.jpg", "--tone"}, "--tone"},
+        UsageCase{"jobsZero", {"--jobs", "0", "a.jpg"}, "--jobs"},
+        UsageCase{"threadsZero", {"--threads", "0", "a.jpg"}, "--threads"},
+        UsageCase{"threadsAbove", {"--threads=257", "a.jpg"}, "1 to 256"},
+        UsageCase{"threadsNotNumber", {"--threads", "all", "a.jpg"}, "all"},
+        UsageCase{"threadsMissingValue", {"a.jpg", "--threads"}, "--threads"},
+        UsageCase{"unknownFormat", {"--format", "gif", "a.jpg"}, "gif"},
+        UsageCase{"unknownLongOption", {"--fast", "a.jpg"}, "--fast"},
+        UsageCase{"unknownShortOption", {"-p", "3", "a.jpg"}, "-p"},
+        UsageCase{"flagWithValue", {"--colorize=yes", "a.jpg"}, "--colorize"},
+        UsageCase{"unknownPaper", {"--paper", "a6", "a.jpg"}, "a6"},
+        UsageCase{"paperMissingValue", {"a.jpg", "--paper"}, "--paper"},
+        UsageCase{"unknownOrientation", {"--orientation=upright", "a.jpg"}, "upright"},
+        UsageCase{"bookNotPdf", {"--book", "class.jpg", "a.jpg"}, "class.jpg"},
+        UsageCase{"bookWithoutStem", {"--book", ".pdf", "a.jpg"}, "--book"},
+        UsageCase{"bookIsAFolder", {"--book", "out/", "a.jpg"}, "--book"},
+        UsageCase{"bookWithFormat", {"--format", "pdf", "--book=c.pdf", "a.jpg"}, "--format"},
+        UsageCase{"bookWithOut", {"--book=c.pdf", "--out", "o", "a.jpg"}, "--out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, takesEveryOptionInBothForms) {
@@ -68,6 +77,26 @@ TEST(CommandLine, takesEveryOptionInBothForms) {
     EXPECT_EQ(options->inputs, (std::vector<std::filesystem::path>{"a.jpg", "pics"}));
 }
 
+// The sheets of PDF files: paper and orientation named in any case; a book's name ends in .pdf
+// in any case.
+TEST(CommandLine, takesThePaperTheOrientationAndTheBook) {
+    const auto parsed = ParseCommandLine({"--paper=B5", "--orientation", "Landscape", "--book",
+                                          "out/Class.PDF", "--with-picture", "pics"},
+                                         2);
+    const auto* options = std::get_if<ConvertOptions>(&parsed);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->paperSize, layout::Paper::B5);
+    EXPECT_EQ(options->orientation, layout::Orientation::Landscape);
+    EXPECT_EQ(options->book, std::filesystem::path("out/Class.PDF"));
+    EXPECT_TRUE(options->withPicture);
+
+    const auto pdf = ParseCommandLine({"--format", "pdf", "--paper", "letter", "a.jpg"}, 2);
+    ASSERT_TRUE(std::holds_alternative<ConvertOptions>(pdf));
+    EXPECT_EQ(std::get<ConvertOptions>(pdf).format, PageFormat::Pdf);
+    EXPECT_EQ(std::get<ConvertOptions>(pdf).paperSize, layout::Paper::Letter);
+    EXPECT_FALSE(std::get<ConvertOptions>(pdf).book.has_value());
+}
+
 TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
     const auto parsed = ParseCommandLine({"--", "--odd-name.jpg"}, 4);
     const auto* options = std::get_if<ConvertOptions>(&parsed);
@@ -82,6 +111,9 @@ TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
     EXPECT_FALSE(options->outDir.has_value());
     EXPECT_EQ(options->jobs, 4u);
     EXPECT_FALSE(options->threads.has_value());
+    EXPECT_FALSE(options->book.has_value());
+    EXPECT_EQ(options->paperSize, layout::Paper::A4);
+    EXPECT_EQ(options->orientation, layout::Orientation::Auto);
     EXPECT_EQ(options->inputs, (std::vector<std::filesystem::path>{"--odd-name.jpg"}));
 }
 

@@ -128,13 +128,34 @@ Bgr Rendering::at(int x, int y) const {
 
 namespace {
 
-// A binary PPM (P6) or PGM (P5) picture, as pdftoppm and pdfimages write them.
+// A binary PBM (P4: 1 bit a pixel, 1 black, rows of whole bytes) picture.
+Rendering parseBitmap(const std::string& bytes, std::istringstream& header, Rendering picture) {
+    const auto start = static_cast<std::size_t>(header.tellg()) + 1;
+    const std::size_t rowBytes = (static_cast<std::size_t>(picture.width) + 7) / 8;
+    if (bytes.size() < start + rowBytes * picture.height) {
+        ADD_FAILURE() << "the picture is short";
+        return {};
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const auto byte = static_cast<std::uint8_t>(bytes[start + y * rowBytes + x / 8]);
+            const bool black = (byte & (0x80u >> (x % 8))) != 0;
+            picture.rgb.insert(picture.rgb.end(), 3, black ? 0 : 255);
+        }
+    }
+    return picture;
+}
+
+// A binary PPM (P6), PGM (P5) or PBM (P4) picture, as pdftoppm and pdfimages write them.
 Rendering parsePortableMap(const std::string& bytes) {
     Rendering picture;
     std::istringstream header(bytes);
     std::string magic;
     int maximum = 0;
-    if (!(header >> magic >> picture.width >> picture.height >> maximum) ||
+    if (header >> magic && magic == "P4" && header >> picture.width >> picture.height) {
+        return parseBitmap(bytes, header, std::move(picture));
+    }
+    if (!(header >> picture.width >> picture.height >> maximum) ||
         (magic != "P6" && magic != "P5") || maximum != 255) {
         ADD_FAILURE() << "not a picture of 8-bit samples";
         return {};

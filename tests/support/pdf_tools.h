@@ -46,8 +46,8 @@ struct Rendering {
 };
 Rendering RenderPdfPage(const std::filesystem::path& path, int page, int dpi);
 
-// The first picture embedded in a page, decoded at its own size by pdfimages (a grey picture
-// with its value in all three channels).
+// The first picture embedded in a page, decoded at its own size by pdfimages (a grey or
+// black-and-white picture with its value in all three channels).
 Rendering ExtractPdfImage(const std::filesystem::path& path, int page);
 
 }  // namespace orvane::testing
