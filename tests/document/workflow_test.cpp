@@ -14,6 +14,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
 #include "scripted_host.h"
+#include "support/pdf_tools.h"
 #include "support/test_support.h"
 
 namespace orvane::document {
@@ -589,6 +590,77 @@ TEST_F(Workflow, colorizedPageWithPictureKeepsItsNameAndFailureSaysNothingSaved)
     view.OnSavePage();
     EXPECT_EQ(host.messages(), (std::vector<std::string>{std::string(msg::kDropPictureFirst),
                                                          std::string(msg::kDropPictureFirst)}));
+}
+
+// Whether the picture a PDF file embeds on `page` holds exactly `bits` (rows bottom-up, blue,
+// green, red, as the document holds them), `width` × `height`.
+bool EmbedsExactly(const fs::path& pdf, int page, const std::uint8_t* bits, std::int32_t width,
+                   std::int32_t height) {
+    const orvane::testing::Rendering embedded = orvane::testing::ExtractPdfImage(pdf, page);
+    if (embedded.width != width || embedded.height != height) {
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(width));
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const Bgr got = embedded.at(x, y);
+            const std::uint8_t* want = row + 3 * x;
+            if (got.b != want[0] || got.g != want[1] || got.r != want[2]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// 「PDFに保存」: what printing prints (the page as shown, or the picture after the print
+// source toggle) on one sheet of the paper given, turned for the picture, beside the picture
+// as <stem>_nri.pdf (_nri-c.pdf colorized); then the ADJ file; the picture stays open.
+TEST_F(Workflow, pdfHoldsWhatPrintingPrintsOnASheetOfThePaperGiven) {
+    Open(MakeBmp("cat.bmp", 24, 16));
+    doc.setPattern(30);
+    host.events.clear();
+    view.OnSavePdf(layout::Paper::Letter);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kPdfSaved)});
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", "cat_nri.pdf"}));
+    EXPECT_EQ(AdjOf(pics / "cat.adj"), (std::pair{30, 255}));
+    EXPECT_TRUE(doc.HasPage());
+    EXPECT_FALSE(doc.pageSaved());
+    orvane::testing::PdfFacts facts = orvane::testing::ReadPdfFacts(pics / "cat_nri.pdf");
+    EXPECT_EQ(facts.mediaBoxes, std::vector<std::string>{"0 0 792 612"});
+    EXPECT_EQ(facts.title, "cat.bmp");
+    EXPECT_EQ(orvane::testing::PdfProblems(pics / "cat_nri.pdf"), "");
+    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri.pdf", 1, doc.pageBits(), 24, 16));
+
+    // The picture itself once printing prints it.
+    view.OnTogglePrintSource();
+    view.OnSavePdf(layout::Paper::A4);
+    facts = orvane::testing::ReadPdfFacts(pics / "cat_nri.pdf");
+    EXPECT_EQ(facts.mediaBoxes, std::vector<std::string>{"0 0 841.89 595.28"});
+    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri.pdf", 1, doc.sourceBits(), 24, 16));
+
+    // The colorized page under its own name.
+    view.OnTogglePrintSource();
+    view.OnColorize();
+    host.settle();
+    view.OnSavePdf(layout::Paper::A5);
+    EXPECT_TRUE(fs::exists(pics / "cat_nri-c.pdf"));
+    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri-c.pdf", 1, doc.pageBits(), 24, 16));
+}
+
+TEST_F(Workflow, pdfThatCannotBeWrittenSaysSoAndWritesNoAdjFile) {
+    view.OnSavePdf(layout::Paper::A4);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kDropPictureFirst)});
+
+    Open(MakeBmp("cat.bmp"));
+    fs::create_directory(pics / "cat_nri.pdf");  // in the way
+    host.events.clear();
+    view.OnSavePdf(layout::Paper::A4);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kPdfStoreFailed)});
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.bmp", "cat_nri.pdf"}));
+    EXPECT_TRUE(fs::is_empty(pics / "cat_nri.pdf"));
+    EXPECT_TRUE(doc.HasPage());
 }
 
 TEST_F(Workflow, theExtensionOfTheFileNameDecidesWhatOpens) {

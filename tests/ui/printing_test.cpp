@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -127,6 +128,7 @@ private slots:
     void printSetupChoosesThePaperSetting_data();
     void printSetupChoosesThePaperSetting();
     void printerStartsOnTheStoredPaper();
+    void savePdfIsOnThePaperOfThePrinterSetUp();
     void realDialogsOpenOnCurrentPrinter_data();
     void realDialogsOpenOnCurrentPrinter();
     void missingTargetOnlyNotifies_data();
@@ -432,6 +434,53 @@ void PrintingTest::printSetupChoosesThePaperSetting() {
 }
 
 // A stored paper is where the printer starts; an unknown name counts as none (A4).
+namespace {
+
+// The size of each page of a PDF file as pdfinfo reports it ("612 x 792 pts (letter)").
+QStringList PdfPageSizes(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                           QStringLiteral("-l"), QStringLiteral("99"), path});
+    if (!info.waitForFinished() || info.exitCode() != 0) {
+        return {QStringLiteral("pdfinfo cannot read ") + path};
+    }
+    static const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList sizes;
+    for (const QRegularExpressionMatch& match :
+         size.globalMatch(QString::fromUtf8(info.readAllStandardOutput()))) {
+        sizes.append(match.captured(1));
+    }
+    return sizes;
+}
+
+}  // namespace
+
+// 「PDFに保存」 writes beside the picture at the paper setting: A4 until the printer set-up
+// chooses another; enabled as printing is.
+void PrintingTest::savePdfIsOnThePaperOfThePrinterSetUp() {
+    AppFixture fixture;
+    QVERIFY(!fixture.frame().action(Command::SavePdf)->isEnabled());
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    QVERIFY(fixture.frame().action(Command::SavePdf)->isEnabled());
+    fixture.messages.clear();
+    fixture.trigger(Command::SavePdf);
+    QCOMPARE(fixture.messages, std::vector<std::string>{std::string(messages::kPdfSaved)});
+    QCOMPARE(PdfPageSizes(fixture.path("a_nri.pdf")),
+             QStringList{QStringLiteral("841.89 x 595.28 pts (A4)")});
+    QVERIFY(QFile::exists(fixture.path("a.adj")));
+
+    fixture.app().printing().pageSetupHook = [](QPrinter& printer) {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        return true;
+    };
+    fixture.trigger(Command::PrintSetup);
+    fixture.trigger(Command::SavePdf);
+    QCOMPARE(PdfPageSizes(fixture.path("a_nri.pdf")),
+             QStringList{QStringLiteral("792 x 612 pts (letter)")});
+    QVERIFY(fixture.doc().HasPage());
+}
+
 void PrintingTest::printerStartsOnTheStoredPaper() {
     {
         AppFixture fixture;
