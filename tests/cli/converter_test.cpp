@@ -11,6 +11,7 @@
 
 #include "adjust/adj_file.h"
 #include "cli/converter.h"
+#include "cli_pictures.h"
 #include "convert_process.h"
 #include "engine/page_engine.h"
 #include "picture/bmp_reader.h"
@@ -23,8 +24,6 @@ namespace orvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using orvane::testing::Bgr;
-using orvane::testing::MakePicture;
 using orvane::testing::ReadBytes;
 using orvane::testing::TempDir;
 
@@ -40,18 +39,6 @@ Outcome runConvert(const std::vector<std::string>& args,
     return {result.status, result.err};
 }
 
-// A picture with a dark square on a light ground: its page has outlines.
-picture::DibImage squarePicture(std::int32_t width, std::int32_t height) {
-    return MakePicture(width, height, [&](std::int32_t x, std::int32_t y) {
-        const bool inside =
-            x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4;
-        return inside ? Bgr{40, 60, 200} : Bgr{230, 220, 210};
-    });
-}
-
-void writeBmp(const fs::path& path, const picture::DibImage& image) {
-    ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), image.width, image.height).ok);
-}
 void writeJpeg(const fs::path& path, const picture::DibImage& image) {
     ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok);
 }

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cli_pictures.h"
 #include "convert_process.h"
 #include "engine/page_engine.h"
 #include "orvane_version.h"
-#include "picture/lossless_writers.h"
 #include "support/pdf_tools.h"
 #include "support/test_support.h"
 
@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 using orvane::testing::Bgr;
 using orvane::testing::ExtractPdfImage;
 using orvane::testing::ListPdfImages;
-using orvane::testing::MakePicture;
 using orvane::testing::PdfFacts;
 using orvane::testing::PdfImage;
 using orvane::testing::ReadBytes;
@@ -29,28 +28,10 @@ using orvane::testing::ReadPdfFacts;
 using orvane::testing::Rendering;
 using orvane::testing::TempDir;
 
-// A dark square on a light ground in colour: its page has outlines, the picture colour.
-picture::DibImage squarePicture(std::int32_t width, std::int32_t height) {
-    return MakePicture(width, height, [&](std::int32_t x, std::int32_t y) {
-        const bool inside =
-            x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4;
-        return inside ? Bgr{40, 60, 200} : Bgr{230, 220, 210};
-    });
-}
-
-void writeBmp(const fs::path& path, const picture::DibImage& image) {
-    ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), image.width, image.height).ok);
-}
-
-struct Outcome {
-    int status = -1;
-    std::string err;
-};
-
-Outcome runConvert(const std::vector<std::string>& args,
-                   const testing::ProcessOptions& options = {}) {
-    const testing::ProcessResult result = testing::RunConverterProcess(args, options);
-    return {result.status, result.err};
+// Runs the real program; standard error is captured.
+testing::ProcessResult runConvert(const std::vector<std::string>& args,
+                                  const testing::ProcessOptions& options = {}) {
+    return testing::RunConverterProcess(args, options);
 }
 
 // The largest difference of a channel between `image` and what a PDF file embeds for it.
@@ -107,8 +88,9 @@ TEST(ConvertToPdf, eachPictureBecomesAFileHoldingExactlyItsPageOnTheSheetChosen)
     writeBmp(dir / "wide.bmp", wide);
     writeBmp(dir / "tall.bmp", tall);
 
-    const Outcome outcome = runConvert({"--format", "pdf", "--paper", "letter",
-                                        (dir / "wide.bmp").string(), (dir / "tall.bmp").string()});
+    const testing::ProcessResult outcome =
+        runConvert({"--format", "pdf", "--paper", "letter", (dir / "wide.bmp").string(),
+                    (dir / "tall.bmp").string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"tall.adj", "tall.bmp", "tall_nri.pdf",
                                                        "wide.adj", "wide.bmp", "wide_nri.pdf"}));
@@ -129,7 +111,7 @@ TEST(ConvertToPdf, eachPictureBecomesAFileHoldingExactlyItsPageOnTheSheetChosen)
         EXPECT_EQ(largestDifference(pageOf(c.picture, false), ExtractPdfImage(pdf, 1)), 0);
     }
 
-    const Outcome withPicture =
+    const testing::ProcessResult withPicture =
         runConvert({"--format=pdf", "--colorize", "--with-picture", "--orientation", "portrait",
                     "--paper", "a5", "--no-adj", (dir / "wide.bmp").string()});
     ASSERT_EQ(withPicture.status, 0) << withPicture.err;
@@ -180,7 +162,7 @@ TEST(ConvertToBook, holdsThePagesInTheOrderOfThePicturesWithoutTheBrokenOnes) {
         if (withPicture) {
             args.insert(args.begin(), "--with-picture");
         }
-        const Outcome outcome = runConvert(args);
+        const testing::ProcessResult outcome = runConvert(args);
         EXPECT_EQ(outcome.status, 1);
         EXPECT_NE(outcome.err.find("img3.jpg: Error opening JPEG file"), std::string::npos)
             << outcome.err;
@@ -234,7 +216,7 @@ TEST(ConvertToBook, failsCleanlyWithoutAPlaceToWriteOrAPage) {
         SCOPED_TRACE(c.name);
         testing::ProcessOptions options;
         options.unprivileged = c.unprivileged;
-        const Outcome outcome =
+        const testing::ProcessResult outcome =
             runConvert({"--book", c.book.string(), (dir / c.picture).string()}, options);
         EXPECT_EQ(outcome.status, 1);
         EXPECT_NE(outcome.err.find("cannot write " + c.book.string()), std::string::npos)
@@ -263,7 +245,7 @@ TEST(ConvertToBook, badSheetOptionsAreUsageErrorsThatMakeNothing) {
         args.push_back((dir / "p.bmp").string());
         testing::ProcessOptions inDir;
         inDir.folder = dir.path();
-        const Outcome outcome = runConvert(args, inDir);
+        const testing::ProcessResult outcome = runConvert(args, inDir);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_NE(outcome.err.find("Try 'orvane-convert --help'"), std::string::npos);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.bmp"});
