@@ -14,6 +14,7 @@
 #include <string>
 
 #include "document/document_host.h"
+#include "document/translatable.h"
 #include "engine/conversion_state.h"
 #include "picture/dib.h"
 
@@ -22,7 +23,8 @@ namespace orvane::document {
 // The prefix of the main window's caption; the open picture's file name follows it.
 inline constexpr std::string_view kMainTitlePrefix = "Orvane : ";
 // The prefix of the enlarged view's caption.
-inline constexpr std::string_view kEnlargedTitlePrefix = "ぬり絵拡大画像 : ";
+inline constexpr std::string_view kEnlargedTitlePrefix =
+    ORVANE_TEXT("enlarged", "ぬり絵拡大画像 : ");
 
 class COrvaneDoc {
 public:

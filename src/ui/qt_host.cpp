@@ -6,46 +6,41 @@
 #include <QMessageBox>
 
 #include "document/messages.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
-
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QString FileFilter(FileKind kind) {
     // The label is shown as written (the dialog hides the pattern list that follows it); the
     // bracket patterns make the match independent of case whatever dialog is used.
     switch (kind) {
         case FileKind::Picture:
-            return QStringLiteral("画像ファイル(*.jpg;*.bmp) (*.[jJ][pP][gG] *.[bB][mM][pP])");
+            return Tr("files", "画像ファイル(*.jpg;*.bmp)") +
+                   QStringLiteral(" (*.[jJ][pP][gG] *.[bB][mM][pP])");
         case FileKind::Adjustment:
-            return QStringLiteral("調整ファイル(*.adj) (*.[aA][dD][jJ])");
+            return Tr("files", "調整ファイル(*.adj)") + QStringLiteral(" (*.[aA][dD][jJ])");
     }
     return {};
 }
 
 void QtHost::showMessage(std::string_view text) {
+    const QString shown = Tr("messages", text);
     if (messageHook) {
-        messageHook(text);
+        messageHook(shown.toStdString());
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, FromUtf8(document::messages::kCaption), FromUtf8(text),
+    QMessageBox box(QMessageBox::NoIcon, Tr("messages", document::messages::kCaption), shown,
                     QMessageBox::Ok, parentWindow_);
     box.exec();
 }
 
 document::Answer QtHost::askSaveFirst(std::string_view question) {
+    const QString shown = Tr("messages", question);
     if (questionHook) {
-        return questionHook(question);
+        return questionHook(shown.toStdString());
     }
-    QMessageBox box(QMessageBox::Warning, FromUtf8(document::messages::kCaption),
-                    FromUtf8(question), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    parentWindow_);
+    QMessageBox box(QMessageBox::Warning, Tr("messages", document::messages::kCaption), shown,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parentWindow_);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

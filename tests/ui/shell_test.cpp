@@ -103,7 +103,7 @@ void ShellTest::menuFollowsCommandTable() {
              (QStringList{"調整 1", "調整 2", "調整 3"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "調整の読込")),
              (QStringList{"調整 1", "調整 2", "調整 3"}));
-    QCOMPARE(EntriesOf(MenuTitled(frame, "表示")), QStringList{"ツールバー"});
+    QCOMPARE(EntriesOf(MenuTitled(frame, "表示")), (QStringList{"ツールバー", "言語"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "ヘルプ")),
              (QStringList{"操作説明", "-", "バージョン情報"}));
     // The placeholder is greyed; the presets go to their own commands.
