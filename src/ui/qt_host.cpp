@@ -3,7 +3,9 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include "document/messages.h"
 #include "ui/translation.h"
@@ -63,9 +65,30 @@ QString QtHost::chooseFile(FileKind kind) {
     if (chooseFileHook) {
         return chooseFileHook(kind);
     }
-    return QFileDialog::getOpenFileName(
-        parentWindow_, QString(), QString(), FileFilter(kind), nullptr,
-        QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(parentWindow_, QString(), QString(), FileFilter(kind));
+    dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    FitFileColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+void FitFileColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (view == nullptr || model == nullptr) {
+        return;
+    }
+    // The size, type and date columns are as wide as what they show, in any language, once a
+    // folder has been read; the name column keeps the width the dialog gives it.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, model] {
+        for (int column = 1; column < model->columnCount(); ++column) {
+            view->resizeColumnToContents(column);
+        }
+    });
 }
 
 bool QtHost::openUrl(const QUrl& url) {

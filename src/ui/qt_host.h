@@ -14,6 +14,7 @@
 
 #include "document/document_host.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace orvane::ui {
@@ -24,6 +25,10 @@ enum class FileKind { Picture, Adjustment };
 // The name filters of the file dialogs: the label as the user sees it, in the user's language,
 // then the patterns, which match upper- and lower-case extensions.
 QString FileFilter(FileKind kind);
+
+// Lets the detail columns of a file dialog (size, type, date) take the width of what they show
+// whenever the dialog has read a folder, so that no date or type is cut short.
+void FitFileColumns(QFileDialog& dialog);
 
 class QtHost final : public document::DocumentHost {
 public:
