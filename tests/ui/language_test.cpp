@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -366,6 +367,8 @@ private slots:
     void formFontFollowsTheLanguage();
     void noTextIsCutShort();
     void fileDialogColumnsShowWholeValues();
+    void anotherLanguageNeedsOnlyItsCatalogue_data();
+    void anotherLanguageNeedsOnlyItsCatalogue();
     void choiceInMenuTakesEffectAtNextStart_data();
     void choiceInMenuTakesEffectAtNextStart();
 };
@@ -539,6 +542,51 @@ void LanguageTest::fileDialogColumnsShowWholeValues() {
     QDir::setCurrent(before);
     QVERIFY(looked);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void LanguageTest::anotherLanguageNeedsOnlyItsCatalogue_data() {
+    QTest::addColumn<QString>("choice");     // the language chosen in the menu
+    QTest::addColumn<QByteArray>("locale");  // LANGUAGE in the environment
+    QTest::newRow("chosen in the menu") << QStringLiteral("de") << QByteArray();
+    QTest::newRow("Austrian German from the environment")
+        << QStringLiteral("system") << QByteArray("de_AT.UTF-8");
+}
+
+void LanguageTest::anotherLanguageNeedsOnlyItsCatalogue() {
+    QFETCH(QString, choice);
+    QFETCH(QByteArray, locale);
+    const QStringList folders{QStringLiteral(ORVANE_TEST_CATALOGUE_DIR),
+                              QStringLiteral(ORVANE_TRANSLATIONS_DIR)};
+    // Every catalogue found, by its language's own name.
+    QStringList found;
+    for (const Catalogue& catalogue : FindCatalogues(folders)) {
+        found.append(catalogue.code + "=" + catalogue.name);
+    }
+    QCOMPARE(found, (QStringList{"de=Deutsch", "en=English"}));
+
+    const QByteArray saved = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", locale);
+    QTemporaryDir config;
+    {
+        QSettings settings(config.filePath("orvane.conf"), QSettings::IniFormat);
+        settings.setValue(QLatin1String(kLanguageKey), choice);
+    }
+    COrvaneApp app(config.path(), folders);
+    qputenv("LANGUAGE", saved);
+    QCOMPARE(app.language(), QStringLiteral("de"));
+    app.host().messageHook = [](std::string_view) {};
+    app.InitInstance({});
+    CMainFrame& frame = *app.mainFrame();
+    // Translated texts in German; a text the translator has not reached yet as written.
+    QCOMPARE(frame.menuBar()->actions().at(0)->text(), QStringLiteral("&Datei"));
+    QCOMPARE(frame.menuBar()->actions().at(1)->text(), QStringLiteral("編集(&E)"));
+    QStringList languages;
+    for (const QAction* item : frame.languageMenu()->actions()) {
+        languages.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    QCOMPARE(languages.mid(1), (QStringList{"-", "日本語", "Deutsch", "English"}));
+    // Qt's own buttons in German too.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
 }
 
 void LanguageTest::choiceInMenuTakesEffectAtNextStart_data() {
