@@ -16,6 +16,7 @@ set(expected
   bin/orvane-convert
   share/orvane/nurie_manual.pdf
   share/orvane/nurie_manual_en.pdf
+  share/orvane/translations/orvane_en.qm
   share/applications/orvane.desktop
   share/metainfo/org.orvane.Orvane.metainfo.xml
   share/man/man1/orvane-convert.1
