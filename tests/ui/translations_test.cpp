@@ -15,6 +15,8 @@
 #include <map>
 #include <utility>
 
+#include "document/catalogue.h"
+
 namespace {
 
 // One entry of a catalogue.
@@ -223,18 +225,30 @@ void TranslationsTest::everyMessageOfTheDocumentIsMarked() {
 }
 
 void TranslationsTest::compiledCataloguesGiveTheirTranslations() {
+    // Read by Qt, as the window reads them, and by the converter's reader, which needs no Qt.
     for (const QString& file : CatalogueFiles()) {
         const QString name = QFileInfo(file).completeBaseName();
         QTranslator compiled;
         QVERIFY2(compiled.load(name, QStringLiteral(ORVANE_TRANSLATIONS_DIR)), qPrintable(name));
+        const auto withoutQt = orvane::document::MessageCatalogue::Load(
+            (QStringLiteral(ORVANE_TRANSLATIONS_DIR "/") + name + QStringLiteral(".qm"))
+                .toStdString());
+        QVERIFY2(withoutQt.has_value(), qPrintable(name));
         QString error;
         const Catalogue catalogue = ReadCatalogue(file, &error);
+        QCOMPARE(withoutQt->size(), catalogue.size());
         for (const auto& [key, entry] : catalogue) {
             const QByteArray context = key.first.toUtf8();
             const QByteArray source = key.second.toUtf8();
             QCOMPARE(compiled.translate(context.constData(), source.constData()),
                      entry.translation);
+            QCOMPARE(QString::fromStdString(
+                         withoutQt->translate(context.toStdString(), source.toStdString())),
+                     entry.translation);
         }
+        // A text the catalogue does not hold is the same to both: no translation.
+        QCOMPARE(compiled.translate("messages", "ない"), QString());
+        QCOMPARE(withoutQt->translate("messages", "ない"), std::string("ない"));
     }
 }
 
