@@ -120,14 +120,15 @@ Translations::Translations(const QString& choice, const QStringList& folders)
         }
     }
     if (QCoreApplication* application = QCoreApplication::instance()) {
+        before_ = application->property(kActiveLanguageProperty);
         application->setProperty(kActiveLanguageProperty, language_);
     }
 }
 
 Translations::~Translations() {
-    // The translators leave the application as they are destroyed; the window is Japanese again.
+    // The translators leave the application as they are destroyed.
     if (QCoreApplication* application = QCoreApplication::instance()) {
-        application->setProperty(kActiveLanguageProperty, QVariant());
+        application->setProperty(kActiveLanguageProperty, before_);
     }
 }
 

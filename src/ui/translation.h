@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,7 @@ public:
 
 private:
     QString language_;
+    QVariant before_;  // the language the application spoke before, spoken again after
     std::unique_ptr<QTranslator> program_;
     std::unique_ptr<QTranslator> qt_;
 };
