@@ -2,12 +2,14 @@
 #include "adjust/adj_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <limits>
-#include <system_error>
 
 #include "fileio/atomic_file.h"
+#include "fileio/regular_file.h"
 
 namespace orvane::adjust {
 namespace {
@@ -142,29 +144,56 @@ AdjValues ScanAdj(std::string_view text) {
     return values;
 }
 
-std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path) {
-    // A folder can be opened for reading on some systems; only its reads fail.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
+AdjFileRead ReadAdjFileWithReason(const std::filesystem::path& path) {
+    AdjFileRead read;
+    fileio::OpenError error;
+    const fileio::InputStream in = fileio::OpenRegularFile(path, &error);
     if (!in) {
-        return std::nullopt;
+        read.missing = error.missing();
+        read.reason = std::move(error.reason);
+        return read;
     }
     std::string bytes(kMaxAdjBytes, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    // A short read only sets eof and fail; bad means the reading itself went wrong.
-    if (in.bad()) {
-        return std::nullopt;
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in.get());
+    if (std::ferror(in.get()) != 0) {
+        const int code = errno;
+        read.reason = std::strerror(code != 0 ? code : EIO);
+        return read;
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return ScanAdj(bytes);
+    bytes.resize(got);
+    read.values = ScanAdj(bytes);
+    return read;
+}
+
+std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path) {
+    return ReadAdjFileWithReason(path).values;
 }
 
 bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
                   std::string* error) {
     return fileio::WriteFileAtomically(path, FormatAdj(pattern, lineTone), error);
+}
+
+std::optional<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path,
+                                                 std::int32_t pattern, std::int32_t lineTone,
+                                                 std::string* error) {
+    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, error);
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::string text = FormatAdj(pattern, lineTone);
+    if (std::fwrite(text.data(), 1, text.size(), file->stream()) != text.size()) {
+        const int code = errno;
+        file->discard();
+        if (error != nullptr) {
+            *error = std::strerror(code != 0 ? code : EIO);
+        }
+        return std::nullopt;
+    }
+    if (!file->complete(error)) {
+        return std::nullopt;
+    }
+    return file;
 }
 
 }  // namespace orvane::adjust

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/atomic_file.h"
+
 namespace orvane::adjust {
 
 // The names of the files in the settings folder, as UTF-8 file names.
@@ -45,7 +47,21 @@ struct AdjValues {
 // encoding gives neither.
 AdjValues ScanAdj(std::string_view text);
 
-// Reads the file at `path` and scans it; nothing when the file cannot be opened or read.
+// What reading an ADJ file found.
+struct AdjFileRead {
+    std::optional<AdjValues> values;  // the scan of the file, when it could be read
+    bool missing = false;             // there is no file of that name
+    std::string reason;               // why it could not be read, when it exists
+};
+
+// Reads the file at `path` and scans it. Only a regular file is read (a FIFO or a device
+// under an ADJ file's name is refused at once instead of being waited on), and only its first
+// 64 KiB. Without values, either the file is missing or `reason` tells why it could not be
+// read (the system's words, or "not a regular file (a FIFO)" and the like).
+AdjFileRead ReadAdjFileWithReason(const std::filesystem::path& path);
+
+// The same, for callers to whom a file that cannot be read is as good as none: the values,
+// or nothing when the file is missing or cannot be read.
 std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path);
 
 // Writes FormatAdj(pattern, lineTone) to `path` through a temporary file renamed over it when
@@ -53,5 +69,13 @@ std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path);
 // old file, if any, is then untouched), with the reason in `error` when given.
 bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
                   std::string* error = nullptr);
+
+// Writes FormatAdj(pattern, lineTone) in full to a temporary file beside `path`, synced, and
+// hands it back for the caller to commit() when the files that belong with it are written, or
+// to let go (which removes it). Nothing, with the reason in `error`, when it cannot be
+// written.
+std::optional<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path,
+                                                 std::int32_t pattern, std::int32_t lineTone,
+                                                 std::string* error = nullptr);
 
 }  // namespace orvane::adjust

@@ -8,9 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fileio/process_guard.h"
 #include "ui/orvane_app.h"
 
 int main(int argc, char** argv) {
+    // Before anything is opened: a saved page must never get the number of a closed standard
+    // stream, where Qt's warnings would be written into it.
+    if (!orvane::fileio::ReserveStandardDescriptors()) {
+        return 1;
+    }
+    // A save interrupted by Ctrl-C or a kill leaves no temporary file behind.
+    orvane::fileio::RemoveTemporariesOnTermination();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("orvane %s\n", orvane::kVersion);

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/converter.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <new>
 #include <set>
@@ -11,11 +15,12 @@
 #include "adjust/adj_file.h"
 #include "cli/streamed_page.h"
 #include "document/composite.h"
-#include "document/document_host.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
 #include "engine/pipeline.h"
+#include "fileio/atomic_file.h"
+#include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
 
@@ -23,17 +28,6 @@ namespace orvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The converter's host: the document's notices are collected and reported with the picture's
-// name once the picture is done. Nobody is there to answer a question; none is asked here.
-class CollectingHost final : public document::DocumentHost {
-public:
-    void showMessage(std::string_view text) override { messages.emplace_back(text); }
-    document::Answer askSaveFirst(std::string_view) override { return document::Answer::No; }
-    void paintNow() override {}
-
-    std::vector<std::string> messages;
-};
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
@@ -59,11 +53,30 @@ bool isPageName(const fs::path& name) {
     return false;
 }
 
-// A stable identity of a path for comparing names: the canonical form of whatever exists of it.
-fs::path identityOf(const fs::path& path) {
-    std::error_code error;
-    fs::path canonical = fs::weakly_canonical(path, error);
-    return error ? fs::absolute(path, error).lexically_normal() : canonical;
+// Where a name leads: the folder it is in, known by its device and inode, and the file's name
+// in that folder. The kernel resolves the folder's part ("." and "..", symbolic links), so
+// every way of naming one folder gives one identity, whether or not the file exists yet; and
+// what a page replaces when it is renamed into place is exactly this entry. A name whose
+// folder cannot be looked at falls back to its absolute, normalised text.
+struct EntryIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+    auto operator<=>(const EntryIdentity&) const = default;
+};
+
+EntryIdentity identityOf(const fs::path& path) {
+    fs::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const std::string name = path.filename().string();
+    struct stat status {};
+    if (name.empty() || name == "." || name == ".." || ::stat(folder.c_str(), &status) != 0) {
+        std::error_code ignored;
+        return {0, 0, fs::absolute(path, ignored).lexically_normal().string()};
+    }
+    return {status.st_dev, status.st_ino, name};
 }
 
 std::string flattened(std::string_view message) {
@@ -80,15 +93,23 @@ std::string flattened(std::string_view message) {
     return line;
 }
 
-std::string joined(const std::vector<std::string>& messages) {
-    std::string text;
-    for (const auto& message : messages) {
-        if (!text.empty()) {
-            text += ' ';
-        }
-        text += flattened(message);
+// The program's message, on one line, with the detail after it in parentheses.
+std::string withDetail(std::string_view message, std::string_view detail) {
+    std::string text = flattened(message);
+    if (!detail.empty()) {
+        text += " (";
+        text += detail;
+        text += ')';
     }
     return text;
+}
+
+std::string cannotRead(const fs::path& path, std::string_view reason) {
+    return "cannot read " + path.string() + ": " + std::string(reason);
+}
+
+std::string cannotWrite(const fs::path& path, std::string_view reason) {
+    return "cannot write " + path.string() + ": " + std::string(reason);
 }
 
 std::string_view storeFailedMessage(PageFormat format) {
@@ -103,25 +124,74 @@ std::string_view storeFailedMessage(PageFormat format) {
     return document::messages::kJpegStoreFailed;
 }
 
-picture::WriteResult writePicture(const fs::path& path, const std::uint8_t* rows,
-                                  std::int32_t width, std::int32_t height, PageFormat format) {
+// Writes one picture in the page format; an empty string on success, else the reason.
+std::string writePicture(const fs::path& path, const std::uint8_t* rows, std::int32_t width,
+                         std::int32_t height, PageFormat format) {
+    picture::WriteResult written;
     switch (format) {
         case PageFormat::Png:
-            return picture::WritePngFile(path, rows, width, height);
+            written = picture::WritePngFile(path, rows, width, height);
+            break;
         case PageFormat::Bmp:
-            return picture::WriteBmpFile(path, rows, width, height);
+            written = picture::WriteBmpFile(path, rows, width, height);
+            break;
         case PageFormat::Jpg:
+            written = picture::WriteJpegFile(path, rows, width, height);
             break;
     }
-    return picture::WriteJpegFile(path, rows, width, height);
+    return written.ok ? std::string() : withDetail(storeFailedMessage(format), written.detail);
 }
 
-std::string writeFailure(PageFormat format, const picture::WriteResult& written) {
-    std::string reason(storeFailedMessage(format));
-    if (!written.detail.empty()) {
-        reason += " (" + written.detail + ")";
+// The picture's page (and its composite, with --with-picture) from the picture read whole.
+// `beforeWriting` runs once the picture is read, before any file is written; a failure it
+// returns ends the job there. The composite is written before the page, so that a page is
+// only ever written when everything that belongs with it was.
+std::string writeFromWholePicture(const ConversionJob& job, const ConvertOptions& options,
+                                  const Values& values, unsigned threads,
+                                  const std::function<std::string()>& beforeWriting) {
+    picture::ReadResult read = document::IsBmpName(job.input) ? picture::ReadBmpFile(job.input)
+                                                              : picture::ReadJpegFile(job.input);
+    if (!read.ok()) {
+        return withDetail(document::ReadFailureMessage(read.error), read.detail);
     }
-    return reason;
+    if (std::string failure = beforeWriting(); !failure.empty()) {
+        return failure;
+    }
+    const picture::DibImage& source = *read.picture;
+    engine::ConversionState state;
+    state.width = source.width;
+    state.height = source.height;
+    state.sourceBits = source.bits.data();
+    state.pattern = values.pattern;
+    state.setLineTone(values.lineTone);
+    state.colorize = options.colorize ? 1 : 0;
+    // Composed as a saved page is: toned, and blended with the picture when colorized.
+    engine::RunOptions run;
+    run.threads = static_cast<std::int32_t>(threads);
+    engine::RunStages(state, /*toned=*/true, {}, run);
+    if (job.composite) {
+        document::Composite composite = document::ComposePageWithPicture(
+            state.outputRows.data(), source.bits.data(), source.width, source.height);
+        std::string failure = writePicture(*job.composite, composite.rows.data(), composite.width,
+                                           composite.height, options.format);
+        if (!failure.empty()) {
+            return failure;
+        }
+    }
+    return writePicture(job.page, state.outputRows.data(), state.width, state.height,
+                        options.format);
+}
+
+// The ADJ files that may hold the values of `input`: where this run writes it (in the --out
+// folder) first, so that a second run with the same --out makes the same pages, then the one
+// beside the picture, which the window reads and writes.
+std::vector<fs::path> ownAdjFiles(const fs::path& input, const ConvertOptions& options) {
+    std::vector<fs::path> files;
+    if (options.outDir) {
+        files.push_back(*options.outDir / (input.stem().string() + ".adj"));
+    }
+    files.push_back(document::ReplaceEnding(input, ".adj"));
+    return files;
 }
 
 }  // namespace
@@ -143,13 +213,19 @@ ConversionJob NamesFor(const fs::path& input, const ConvertOptions& options) {
     return job;
 }
 
-std::vector<ConversionJob> PlanJobs(const ConvertOptions& options,
-                                    std::vector<std::string>& problems) {
+Plan PlanJobs(const ConvertOptions& options) {
+    Plan plan;
     std::vector<fs::path> pictures;
     for (const fs::path& input : options.inputs) {
         std::error_code error;
         if (!fs::is_directory(input, error)) {
-            pictures.push_back(input);
+            if (document::IsPictureName(input) && isPageName(input)) {
+                plan.skipped.push_back(input.string() +
+                                       ": skipped: a coloring page made by an earlier run (its "
+                                       "name ends in _nri, _nri-c, _nrie or _nrie-c)");
+            } else {
+                pictures.push_back(input);
+            }
             continue;
         }
         std::vector<fs::path> found;
@@ -161,23 +237,28 @@ std::vector<ConversionJob> PlanJobs(const ConvertOptions& options,
             }
         }
         if (error) {
-            problems.push_back(input.string() + ": cannot read the folder: " + error.message());
+            plan.problems.push_back(input.string() +
+                                    ": cannot read the folder: " + error.message());
             continue;
         }
         if (found.empty()) {
-            problems.push_back(input.string() + ": no BMP or JPEG pictures in this folder");
+            plan.problems.push_back(input.string() + ": no BMP or JPEG pictures in this folder");
         }
         std::sort(found.begin(), found.end());
         pictures.insert(pictures.end(), found.begin(), found.end());
     }
 
-    std::set<fs::path> inputIdentities;
+    // A picture named twice is one picture: it is converted once.
+    std::set<EntryIdentity> inputIdentities;
+    std::vector<fs::path> distinct;
     for (const auto& picture : pictures) {
-        inputIdentities.insert(identityOf(picture));
+        if (inputIdentities.insert(identityOf(picture)).second) {
+            distinct.push_back(picture);
+        }
     }
-    std::set<fs::path> outputIdentities;
-    std::vector<ConversionJob> jobs;
-    for (const auto& picture : pictures) {
+    // Every file a job writes, and the picture it is written for.
+    std::map<EntryIdentity, fs::path> writtenFor;
+    for (const auto& picture : distinct) {
         ConversionJob job = NamesFor(picture, options);
         std::vector<fs::path> outputs{job.page};
         if (job.composite) {
@@ -186,35 +267,56 @@ std::vector<ConversionJob> PlanJobs(const ConvertOptions& options,
         if (job.adj) {
             outputs.push_back(*job.adj);
         }
+        std::vector<EntryIdentity> identities;
         for (const fs::path& output : outputs) {
-            const fs::path identity = identityOf(output);
+            const EntryIdentity identity = identityOf(output);
             if (inputIdentities.contains(identity)) {
                 job.problem = output.string() + " would overwrite a picture";
-            } else if (outputIdentities.contains(identity)) {
-                job.problem = output.string() + " is already written for another picture";
+            } else if (const auto other = writtenFor.find(identity); other != writtenFor.end()) {
+                job.problem = output.string() + " is already written for another picture (" +
+                              other->second.string() + ")";
             }
             if (!job.problem.empty()) {
                 break;
             }
+            identities.push_back(identity);
         }
         if (job.problem.empty()) {
-            for (const fs::path& output : outputs) {
-                outputIdentities.insert(identityOf(output));
+            for (const EntryIdentity& identity : identities) {
+                writtenFor.emplace(identity, picture);
             }
         }
-        jobs.push_back(std::move(job));
+        plan.jobs.push_back(std::move(job));
     }
-    return jobs;
+    return plan;
 }
 
-Values ValuesFor(const fs::path& input, const ConvertOptions& options,
-                 const std::optional<Values>& base) {
+std::optional<Values> ValuesFor(const ConversionJob& job, const ConvertOptions& options,
+                                const std::optional<Values>& base, std::string& failure) {
+    // An ADJ file that cannot be read holds values nobody can see; it is never replaced
+    // unseen.
+    if (job.adj) {
+        const adjust::AdjFileRead existing = adjust::ReadAdjFileWithReason(*job.adj);
+        if (!existing.values && !existing.missing) {
+            failure = cannotRead(*job.adj, existing.reason);
+            return std::nullopt;
+        }
+    }
     Values values = base.value_or(Values{});
     if (!base && !options.pattern && !options.lineTone) {
         // As opening the picture in the window would: its own ADJ file, clamped.
-        if (const auto own = adjust::ReadAdjFile(document::ReplaceEnding(input, ".adj"))) {
-            values.pattern = std::clamp(own->pattern.value_or(values.pattern), 0, 50);
-            values.lineTone = std::clamp(own->lineTone.value_or(values.lineTone), 0, 255);
+        for (const fs::path& file : ownAdjFiles(job.input, options)) {
+            const adjust::AdjFileRead own = adjust::ReadAdjFileWithReason(file);
+            if (own.values) {
+                values.pattern = std::clamp(own.values->pattern.value_or(values.pattern), 0, 50);
+                values.lineTone =
+                    std::clamp(own.values->lineTone.value_or(values.lineTone), 0, 255);
+                break;
+            }
+            if (!own.missing) {
+                failure = cannotRead(file, own.reason);
+                return std::nullopt;
+            }
         }
     }
     values.pattern = options.pattern.value_or(values.pattern);
@@ -230,64 +332,43 @@ std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
     if (!document::IsPictureName(job.input)) {
         return std::string(document::messages::kUnsupportedFileType);
     }
+    std::string failure;
+    const std::optional<Values> values = ValuesFor(job, options, base, failure);
+    if (!values) {
+        return failure;
+    }
     const unsigned threads = options.threads.value_or(1);
     try {
-        // A JPEG page of a JPEG picture alone is made row by row; a BMP picture, a picture to be
-        // turned upright and a page with its picture need the picture whole.
+        // The ADJ file is written in full as soon as the picture has been opened, and put in
+        // place last; when the job ends early, it goes away with its temporary file.
+        std::optional<fileio::AtomicFile> adj;
+        const auto prepareAdj = [&]() -> std::string {
+            std::string reason;
+            if (job.adj) {
+                adj = adjust::PrepareAdjFile(*job.adj, values->pattern, values->lineTone, &reason);
+                if (!adj) {
+                    return cannotWrite(*job.adj, reason);
+                }
+            }
+            return {};
+        };
+        // A JPEG page of a JPEG picture alone is made row by row; a BMP picture, a picture to
+        // be turned upright and a page with its picture need the picture whole.
+        std::optional<std::string> streamed;
         if (!document::IsBmpName(job.input) && options.format == PageFormat::Jpg &&
             !job.composite) {
-            const Values values = ValuesFor(job.input, options, base);
-            const std::optional<std::string> failure = WriteStreamedJpegPage(
-                job.input, job.page, {values.pattern, values.lineTone, options.colorize}, threads);
-            if (failure) {
-                if (!failure->empty()) {
-                    return *failure;
-                }
-                if (job.adj && !adjust::WriteAdjFile(*job.adj, values.pattern, values.lineTone)) {
-                    return "cannot write " + job.adj->string();
-                }
-                return {};
-            }
+            streamed = WriteStreamedJpegPage(job.input, job.page,
+                                             {values->pattern, values->lineTone, options.colorize},
+                                             threads, prepareAdj);
         }
-    } catch (const std::bad_alloc&) {
-        return std::string(document::messages::kOutOfMemory);
-    }
-    CollectingHost host;
-    engine::ConversionState state;
-    document::COrvaneDoc doc(state, host, {});
-    try {
-        doc.picturePath = job.input;
-        if (!doc.ReadPicture()) {
-            return host.messages.empty() ? "the picture could not be read" : joined(host.messages);
+        failure = streamed ? *streamed
+                           : writeFromWholePicture(job, options, *values, threads, prepareAdj);
+        if (!failure.empty()) {
+            return failure;
         }
-        doc.HandPictureToState();
-        const Values values = ValuesFor(job.input, options, base);
-        doc.pattern = values.pattern;
-        state.pattern = values.pattern;
-        state.setLineTone(values.lineTone);
-        state.colorize = options.colorize ? 1 : 0;
-        // Composed as a saved page is: toned, and blended with the picture when colorized.
-        engine::RunOptions run;
-        run.threads = static_cast<std::int32_t>(threads);
-        engine::RunStages(state, /*toned=*/true, {}, run);
-        const picture::WriteResult page = writePicture(job.page, state.outputRows.data(),
-                                                       state.width, state.height, options.format);
-        if (!page.ok) {
-            return writeFailure(options.format, page);
-        }
-        if (job.composite) {
-            document::Composite composite = document::ComposePageWithPicture(
-                state.outputRows.data(), doc.sourceBits.data(), doc.width, doc.height);
-            state.outputRows.reset();
-            const picture::WriteResult written =
-                writePicture(*job.composite, composite.rows.data(), composite.width,
-                             composite.height, options.format);
-            if (!written.ok) {
-                return writeFailure(options.format, written);
-            }
-        }
-        if (job.adj && !doc.WriteAdj(*job.adj)) {
-            return "cannot write " + job.adj->string();
+        std::string reason;
+        if (adj && !adj->commit(&reason)) {
+            return cannotWrite(*job.adj, reason);
         }
     } catch (const std::bad_alloc&) {
         return std::string(document::messages::kOutOfMemory);
@@ -295,40 +376,141 @@ std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
     return {};
 }
 
-int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal) {
-    if (options.outDir) {
-        std::error_code error;
-        fs::create_directories(*options.outDir, error);
-        if (error || !fs::is_directory(*options.outDir)) {
-            err << "orvane-convert: cannot use the folder " << options.outDir->string() << ": "
-                << (error ? error.message() : "not a folder") << '\n';
-            return 1;
+std::string EscapedForTerminal(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escapeByte = [&](unsigned char byte) {
+        switch (byte) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
         }
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7F) {
+                escapeByte(lead);
+            } else {
+                out += static_cast<char>(lead);
+            }
+            ++i;
+            continue;
+        }
+        // A UTF-8 sequence: its length and the smallest code point of that length (shorter
+        // forms of a code point are not UTF-8).
+        std::size_t length = 0;
+        char32_t code = 0;
+        char32_t smallest = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+            smallest = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+            smallest = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+            smallest = 0x10000;
+        }
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        valid = valid && code >= smallest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        // U+0080 to U+009F are the C1 controls, which some terminals obey.
+        if (!valid || code <= 0x9F) {
+            escapeByte(lead);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
     }
+    return out;
+}
+
+int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal) {
+    // What makes the command unusable is found before anything is made: a run that ends with
+    // status 2 leaves nothing behind, not even the --out folder.
     std::optional<Values> base;
     if (options.adjFile) {
-        const auto read = adjust::ReadAdjFile(*options.adjFile);
-        if (!read) {
-            err << "orvane-convert: cannot read the ADJ file " << options.adjFile->string() << '\n';
+        const adjust::AdjFileRead read = adjust::ReadAdjFileWithReason(*options.adjFile);
+        if (!read.values) {
+            err << "orvane-convert: cannot read the ADJ file " << options.adjFile->string() << ": "
+                << read.reason << '\n';
             return 2;
         }
-        base = Values{std::clamp(read->pattern.value_or(50), 0, 50),
-                      std::clamp(read->lineTone.value_or(255), 0, 255)};
-    }
-    std::vector<std::string> problems;
-    const std::vector<ConversionJob> jobs = PlanJobs(options, problems);
-    ConvertOptions resolved = options;
-    resolved.threads = ThreadsPerPicture(options, jobs.size(), std::thread::hardware_concurrency());
-    for (const auto& problem : problems) {
-        err << "orvane-convert: " << problem << '\n';
+        if (!read.values->pattern && !read.values->lineTone) {
+            err << "orvane-convert: the ADJ file " << options.adjFile->string()
+                << " holds no adjustment values\n";
+            return 2;
+        }
+        base = Values{std::clamp(read.values->pattern.value_or(50), 0, 50),
+                      std::clamp(read.values->lineTone.value_or(255), 0, 255)};
     }
 
     std::mutex reportMutex;
+    // Writes one line naming files; escaped on a terminal. A stream that failed (a closed
+    // pipe, a full disk) takes no more lines: the run goes on without them.
+    const auto writeLine = [&](const std::string& line) {
+        if (err) {
+            err << (terminal ? EscapedForTerminal(line) : line) << '\n';
+        }
+    };
+
+    if (options.outDir) {
+        const fs::path& out = *options.outDir;
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(out, error)) && !fs::exists(out, error)) {
+            writeLine("orvane-convert: cannot use the folder " + out.string() +
+                      ": it is a symbolic link to " + fs::read_symlink(out, error).string() +
+                      ", which does not exist");
+            return 1;
+        }
+        fs::create_directories(out, error);
+        if (error || !fs::is_directory(out)) {
+            writeLine("orvane-convert: cannot use the folder " + out.string() + ": " +
+                      (error ? error.message() : "not a folder"));
+            return 1;
+        }
+    }
+    const Plan plan = PlanJobs(options);
+    ConvertOptions resolved = options;
+    resolved.threads =
+        ThreadsPerPicture(options, plan.jobs.size(), std::thread::hardware_concurrency());
+    for (const auto& line : plan.skipped) {
+        writeLine("orvane-convert: " + line);
+    }
+    for (const auto& problem : plan.problems) {
+        writeLine("orvane-convert: " + problem);
+    }
+
     std::size_t done = 0;
     std::size_t failed = 0;
     bool barShown = false;
+    const std::vector<ConversionJob>& jobs = plan.jobs;
     const std::size_t total = jobs.size();
     auto drawBar = [&] {
+        if (!err) {
+            return;
+        }
         constexpr std::size_t kWidth = 30;
         const std::size_t filled = total == 0 ? kWidth : done * kWidth / total;
         std::string bar(kWidth, ' ');
@@ -342,15 +524,17 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     auto report = [&](const ConversionJob& job, const std::string& failure) {
         std::lock_guard lock(reportMutex);
         ++done;
-        if (terminal && barShown) {
+        if (!failure.empty()) {
+            ++failed;
+        }
+        if (terminal && barShown && err) {
             err << "\r\033[K";
         }
         if (!failure.empty()) {
-            ++failed;
-            err << "orvane-convert: " << job.input.string() << ": " << failure << '\n';
+            writeLine("orvane-convert: " + job.input.string() + ": " + failure);
         } else if (!terminal) {
-            err << '[' << done << '/' << total << "] " << job.input.string() << " -> "
-                << job.page.string() << '\n';
+            writeLine('[' + std::to_string(done) + '/' + std::to_string(total) + "] " +
+                      job.input.string() + " -> " + job.page.string());
         }
         if (terminal) {
             drawBar();
@@ -377,10 +561,10 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     for (auto& thread : pool) {
         thread.join();
     }
-    if (terminal && barShown) {
+    if (terminal && barShown && err) {
         err << '\n';
     }
-    return failed == 0 && problems.empty() ? 0 : 1;
+    return failed == 0 && plan.problems.empty() ? 0 : 1;
 }
 
 }  // namespace orvane::cli

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/options.h"
@@ -24,13 +25,25 @@ struct ConversionJob {
 // The names of the files of `input`, beside the picture or in `outDir`.
 ConversionJob NamesFor(const std::filesystem::path& input, const ConvertOptions& options);
 
+// What a run is to do.
+struct Plan {
+    std::vector<ConversionJob> jobs;
+    // Failures found while planning: folders that cannot be read or hold no picture.
+    std::vector<std::string> problems;
+    // Names given on the command line that are pages of an earlier run, each with a line
+    // saying so; they are not converted, and not counted as failures.
+    std::vector<std::string> skipped;
+};
+
 // Expands folders into their *.bmp and *.jpg pictures (any case, not recursive, sorted,
-// leaving out pages an earlier run wrote: names ending in _nri, _nri-c, _nrie or _nrie-c), and
-// names every picture's files. A file name that is one of the pictures, or that an earlier
-// job already writes, gives the job a problem instead of being written. Folders without any
-// picture are reported in `problems`.
-std::vector<ConversionJob> PlanJobs(const ConvertOptions& options,
-                                    std::vector<std::string>& problems);
+// leaving out pages an earlier run wrote: names ending in _nri, _nri-c, _nrie or _nrie-c),
+// skips pictures named on the command line that carry such a name, takes a picture named more
+// than once (say as a folder's picture and by its own name) once, and names every picture's
+// files. Names are compared by the folder they lead to (its device and inode, so that "a",
+// "./a", an absolute name and a name through a symbolic link to the folder agree) and the
+// file's name in it, whether or not the file exists yet. A file that is one of the pictures,
+// or that an earlier job already writes, gives the job a problem instead of being written.
+Plan PlanJobs(const ConvertOptions& options);
 
 // The adjustment values a picture is converted with.
 struct Values {
@@ -38,23 +51,41 @@ struct Values {
     std::int32_t lineTone = 255;
 };
 
-// The values for `input`: those given on the command line; for what is not given, the values
+// The values for `job`: those given on the command line; for what is not given, the values
 // of `base` (from --adj) or, when neither values nor --adj were given, those of the picture's
-// own ADJ file beside it (clamped, as loading one in the window does); else 50 and 255.
-Values ValuesFor(const std::filesystem::path& input, const ConvertOptions& options,
-                 const std::optional<Values>& base);
+// own ADJ file (clamped, as loading one in the window does), looked for where this run writes
+// it (the --out folder when given) and then beside the picture; else 50 and 255.
+//
+// Nothing, with the reason in `failure`, when an ADJ file that is looked at exists but cannot
+// be read (no permission, not a regular file): the values it holds are unknown, and it is not
+// to be written over. The ADJ file the job writes is looked at in any case for that reason.
+std::optional<Values> ValuesFor(const ConversionJob& job, const ConvertOptions& options,
+                                const std::optional<Values>& base, std::string& failure);
 
 // Converts one picture with options.threads threads (1 when unset); returns an empty string
-// on success, else the reason in the program's words. A JPEG page of a JPEG picture without
-// an EXIF orientation is made as a stream of rows (WriteStreamedJpegPage); every other page
-// from the picture read whole. Both ways give the same files.
+// on success, else the reason in the program's words followed by the detail in parentheses.
+// A JPEG page of a JPEG picture without an EXIF orientation is made as a stream of rows
+// (WriteStreamedJpegPage); every other page from the picture read whole. Both ways give the
+// same files.
+//
+// The files of a picture change together or not at all: once the picture is open, the ADJ
+// file is written first, in full, to its temporary file; then the page with its picture, then
+// the page; only then does the ADJ file take its place. Whatever fails, no page is left
+// beside an ADJ file of other values.
 std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
                        const std::optional<Values>& base);
 
-// Runs the whole command: reads --adj, plans, converts with options.jobs threads, reports
-// progress on `err` (a bar when `terminal`, else one line per picture) and failures with their
-// names. Returns the exit status: 0 when every picture was converted, 1 otherwise, 2 when the
-// --adj file cannot be read.
+// A line made safe to print on a terminal: control characters (C0, DEL and C1) and bytes
+// that are not UTF-8 are shown as escapes (\n, \t, \r, \xHH), so that a file name cannot move
+// the cursor or change the terminal's state. Other text, Japanese included, is left as is.
+std::string EscapedForTerminal(std::string_view text);
+
+// Runs the whole command: reads --adj, prepares --out, plans, converts with options.jobs
+// threads, reports progress on `err` (a bar when `terminal`, else one line per picture) and
+// failures with their names (escaped on a terminal). When `err` fails (a closed pipe), the
+// run goes on without progress. Returns the exit status: 0 when every picture was converted,
+// 1 otherwise, 2 when the --adj file cannot be read or holds no values (nothing is made then,
+// not even the --out folder).
 int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal);
 
 }  // namespace orvane::cli

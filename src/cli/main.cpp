@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -11,8 +12,19 @@
 
 #include "cli/converter.h"
 #include "cli/options.h"
+#include "fileio/process_guard.h"
 
 int main(int argc, char** argv) {
+    // Before anything is opened: no page may get the number of a closed standard stream.
+    if (!orvane::fileio::ReserveStandardDescriptors()) {
+        return 1;
+    }
+    // Progress that nobody reads any more (a closed pipe) never stops the conversions: a write
+    // to it fails instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl-C, a kill or a closed terminal leaves no temporary file behind.
+    orvane::fileio::RemoveTemporariesOnTermination();
+
     using namespace orvane::cli;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParsedCommand command = ParseCommandLine(args, std::thread::hardware_concurrency());

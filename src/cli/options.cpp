@@ -8,13 +8,17 @@
 namespace orvane::cli {
 namespace {
 
-// A whole-string decimal integer, optionally signed; nothing else is accepted.
+// A whole-string decimal integer with at most one sign; nothing else is accepted.
 std::optional<std::int64_t> parseInteger(std::string_view text) {
     std::int64_t value = 0;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (!text.empty() && text.front() == '+') {
         ++first;
+        // from_chars takes a minus sign of its own: "+-0" would pass as 0.
+        if (first != last && *first == '-') {
+            return std::nullopt;
+        }
     }
     auto [end, error] = std::from_chars(first, last, value);
     if (first == last || error != std::errc() || end != last) {
@@ -57,8 +61,11 @@ std::string UsageText() {
            "Each picture named, and every *.bmp and *.jpg picture in each folder named (not in\n"
            "its subfolders), becomes a page written beside it as <name>_nri.<format>, or\n"
            "<name>_nri-c.<format> when colorized, with the values used in <name>.adj.\n"
-           "Without --pattern, --tone and --adj, a picture's own ADJ file beside it gives its\n"
-           "values, else 50 and 255.\n"
+           "Pages of an earlier run (names ending in _nri, _nri-c, _nrie or _nrie-c) are\n"
+           "skipped. Without --pattern, --tone and --adj, the picture's own ADJ file\n"
+           "<name>.adj gives its values: the one in the --out folder when --out is given,\n"
+           "else (or when that folder has none) the one beside the picture; without\n"
+           "either, 50 and 255.\n"
            "\n"
            "  --pattern N       outline pattern, 0 to 50 (default 50): higher gives more and\n"
            "                    thicker outlines\n"

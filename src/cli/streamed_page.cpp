@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/messages.h"
+#include "document/orvane_doc.h"
 #include "engine/line_art.h"
 #include "engine/page_tone.h"
 #include "picture/jpeg_stream.h"
@@ -260,10 +261,12 @@ Outcome runWithDecodingThread(picture::JpegRowReader& reader, const engine::Edge
     return writeFailed ? Outcome::WriteFailed : Outcome::Written;
 }
 
-std::string readFailure(picture::PictureError error) {
-    return std::string(error == picture::PictureError::OutOfMemory
-                           ? document::messages::kOutOfMemory
-                           : document::messages::kJpegOpenFailed);
+std::string readFailure(const picture::JpegRowReader& reader) {
+    std::string reason(document::ReadFailureMessage(reader.error()));
+    if (!reader.detail().empty()) {
+        reason += " (" + reader.detail() + ")";
+    }
+    return reason;
 }
 
 std::string storeFailure(const picture::WriteResult& written) {
@@ -276,13 +279,13 @@ std::string storeFailure(const picture::WriteResult& written) {
 
 }  // namespace
 
-std::optional<std::string> WriteStreamedJpegPage(const std::filesystem::path& input,
-                                                 const std::filesystem::path& page,
-                                                 const StreamedPageValues& values,
-                                                 unsigned threads) {
+std::optional<std::string> WriteStreamedJpegPage(
+    const std::filesystem::path& input, const std::filesystem::path& page,
+    const StreamedPageValues& values, unsigned threads,
+    const std::function<std::string()>& beforeWriting) {
     picture::JpegRowReader reader;
     if (!reader.open(input)) {
-        return readFailure(reader.error());
+        return readFailure(reader);
     }
     if (reader.orientation() != 1) {
         return std::nullopt;
@@ -292,7 +295,13 @@ std::optional<std::string> WriteStreamedJpegPage(const std::filesystem::path& in
     // A picture too large to be held whole is refused as reading it whole refuses it, so that
     // whether a picture converts does not depend on how.
     if (picture::PixelBlockBytes(width, height) < 0) {
-        return std::string(document::messages::kOutOfMemory);
+        return std::string(document::messages::kOutOfMemory) + " (" +
+               picture::TooLargeReason(width, height) + ")";
+    }
+    if (beforeWriting) {
+        if (std::string failure = beforeWriting(); !failure.empty()) {
+            return failure;
+        }
     }
 
     const engine::EdgeRule rule(values.pattern);
@@ -312,7 +321,7 @@ std::optional<std::string> WriteStreamedJpegPage(const std::filesystem::path& in
         outcome = runOnThisThread(pageRows, writer, width, height);
     }
     if (outcome == Outcome::ReadFailed) {
-        return readFailure(reader.error());
+        return readFailure(reader);
     }
     // After a failed row finish() tells why and removes what was written.
     const picture::WriteResult finished = writer.finish();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,12 +27,15 @@ struct StreamedPageValues {
 //
 // Returns nothing, having written nothing, when the picture carries an EXIF orientation other
 // than 1: it must be turned upright, which needs it whole. Otherwise an empty string when the
-// page was written, else the reason in the program's words (the messages of a failed read or
-// store, a store failure followed by its detail in parentheses); the page file is then left
-// as it was. Throws std::bad_alloc when the rows cannot be had.
-std::optional<std::string> WriteStreamedJpegPage(const std::filesystem::path& input,
-                                                 const std::filesystem::path& page,
-                                                 const StreamedPageValues& values,
-                                                 unsigned threads);
+// page was written, else the reason in the program's words (the message of a failed read or
+// store followed by its detail in parentheses); the page file is then left as it was. Throws
+// std::bad_alloc when the rows cannot be had.
+//
+// `beforeWriting`, when given, runs once the picture has been opened and is about to be
+// written (never when nothing is returned); a non-empty result stops there and is returned.
+std::optional<std::string> WriteStreamedJpegPage(
+    const std::filesystem::path& input, const std::filesystem::path& page,
+    const StreamedPageValues& values, unsigned threads,
+    const std::function<std::string()>& beforeWriting = {});
 
 }  // namespace orvane::cli

@@ -18,23 +18,26 @@ COrvaneDoc::COrvaneDoc(engine::ConversionState& state, DocumentHost& host,
     state_.programDir = programDir;
 }
 
-void COrvaneDoc::reportReadFailure(picture::PictureError error) {
+std::string_view ReadFailureMessage(picture::PictureError error) {
     switch (error) {
         case picture::PictureError::UnsupportedDepth:
-            showInstructions = 1;
-            host_.showMessage(messages::kUnsupportedDepth);
-            break;
+            return messages::kUnsupportedDepth;
         case picture::PictureError::OutOfMemory:
-            host_.showMessage(messages::kOutOfMemory);
-            break;
+            return messages::kOutOfMemory;
         case picture::PictureError::JpegRead:
-            host_.showMessage(messages::kJpegOpenFailed);
-            break;
+            return messages::kJpegOpenFailed;
         case picture::PictureError::CannotOpen:
         case picture::PictureError::WriteFailed:
-            host_.showMessage(messages::kCannotOpenPicture);
             break;
     }
+    return messages::kCannotOpenPicture;
+}
+
+void COrvaneDoc::reportReadFailure(picture::PictureError error) {
+    if (error == picture::PictureError::UnsupportedDepth) {
+        showInstructions = 1;
+    }
+    host_.showMessage(ReadFailureMessage(error));
 }
 
 void COrvaneDoc::takePicture(const picture::ReadResult& result, picture::DibImage&& image) {

@@ -26,6 +26,10 @@ inline constexpr std::string_view kMainTitlePrefix = "Orvane : ";
 inline constexpr std::string_view kEnlargedTitlePrefix =
     ORVANE_TEXT("enlarged", "ぬり絵拡大画像 : ");
 
+// The program's message for a reader's failure; the window shows it as it is, the converter
+// adds the reader's detail after it.
+std::string_view ReadFailureMessage(picture::PictureError error);
+
 class COrvaneDoc {
 public:
     // `programDir` is the folder of the last-used file and the presets (the per-user

@@ -2,12 +2,15 @@
 #include "fileio/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <utility>
+
+#include "fileio/temporaries.h"
 
 namespace orvane::fileio {
 namespace {
@@ -40,6 +43,15 @@ std::filesystem::path temporaryNameFor(const std::filesystem::path& target, unsi
     return target.parent_path() / name;
 }
 
+// A file that replaces an existing one keeps its permission bits (a page the user made private
+// stays private). Only those of a regular file are taken: a symbolic link's are meaningless.
+void keepPermissionsOf(const std::filesystem::path& target, int fd) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ::fchmod(fd, existing.st_mode & 0777);
+    }
+}
+
 }  // namespace
 
 std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target,
@@ -50,25 +62,34 @@ std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target
     }
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path temporary = temporaryNameFor(target, attempt);
+        // Registered before it exists, so that no moment passes in which it exists unknown to
+        // the termination handler. Should the handler run before the open below finds the
+        // name taken, what it removes can only be a temporary left behind by an earlier
+        // process of the same id: the name holds this process's id.
+        const int registration = temporaries::Register(temporary);
         // 0666 before the umask: the page gets the same permissions as any new file the
         // user makes, not the private ones a temporary file would otherwise keep.
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno == EEXIST) {
+            const int code = errno;
+            temporaries::Unregister(registration);
+            if (code == EEXIST) {
                 continue;
             }
-            setError(error, systemReason(errno));
+            setError(error, systemReason(code));
             return std::nullopt;
         }
+        keepPermissionsOf(target, fd);
         std::FILE* stream = ::fdopen(fd, "wb");
         if (stream == nullptr) {
             const int code = errno;
             ::close(fd);
             ::unlink(temporary.c_str());
+            temporaries::Unregister(registration);
             setError(error, systemReason(code));
             return std::nullopt;
         }
-        return AtomicFile(target, std::move(temporary), stream);
+        return AtomicFile(target, std::move(temporary), stream, registration);
     }
     setError(error, "no free temporary name");
     return std::nullopt;
@@ -77,7 +98,9 @@ std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
-      stream_(std::exchange(other.stream_, nullptr)) {}
+      stream_(std::exchange(other.stream_, nullptr)),
+      registration_(std::exchange(other.registration_, -1)),
+      pending_(std::exchange(other.pending_, false)) {}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     if (this != &other) {
@@ -85,6 +108,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         target_ = std::move(other.target_);
         temporary_ = std::move(other.temporary_);
         stream_ = std::exchange(other.stream_, nullptr);
+        registration_ = std::exchange(other.registration_, -1);
+        pending_ = std::exchange(other.pending_, false);
     }
     return *this;
 }
@@ -93,15 +118,22 @@ AtomicFile::~AtomicFile() {
     discard();
 }
 
-void AtomicFile::discard() {
-    if (stream_ != nullptr) {
-        std::fclose(stream_);
-        stream_ = nullptr;
+void AtomicFile::dropTemporary() {
+    if (pending_) {
         ::unlink(temporary_.c_str());
+        pending_ = false;
     }
+    temporaries::Unregister(std::exchange(registration_, -1));
 }
 
-bool AtomicFile::commit(std::string* error) {
+void AtomicFile::discard() {
+    if (stream_ != nullptr) {
+        std::fclose(std::exchange(stream_, nullptr));
+    }
+    dropTemporary();
+}
+
+bool AtomicFile::complete(std::string* error) {
     if (stream_ == nullptr) {
         setError(error, "file already closed");
         return false;
@@ -112,18 +144,34 @@ bool AtomicFile::commit(std::string* error) {
     } else if (std::fflush(stream_) != 0 || ::fsync(::fileno(stream_)) != 0) {
         code = errno;
     }
-    std::FILE* stream = std::exchange(stream_, nullptr);
-    if (std::fclose(stream) != 0 && code == 0) {
-        code = errno;
-    }
-    if (code == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (std::fclose(std::exchange(stream_, nullptr)) != 0 && code == 0) {
         code = errno;
     }
     if (code != 0) {
-        ::unlink(temporary_.c_str());
+        dropTemporary();
         setError(error, systemReason(code));
         return false;
     }
+    return true;
+}
+
+bool AtomicFile::commit(std::string* error) {
+    if (!pending_) {
+        setError(error, "file already closed");
+        return false;
+    }
+    if (stream_ != nullptr && !complete(error)) {
+        return false;
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int code = errno;
+        dropTemporary();
+        setError(error, systemReason(code));
+        return false;
+    }
+    // Renamed: the temporary name no longer exists, and is forgotten.
+    pending_ = false;
+    temporaries::Unregister(std::exchange(registration_, -1));
     return true;
 }
 

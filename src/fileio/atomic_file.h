@@ -4,7 +4,9 @@
 //
 // The content goes to a new temporary file in the target's folder; only when it is complete
 // and on disk is it renamed over the target. A failure at any step removes the temporary and
-// leaves whatever the target was (an older file, or nothing) exactly as it was.
+// leaves whatever the target was (an older file, or nothing) exactly as it was. A file that is
+// replaced keeps its permission bits. Until it is renamed, the temporary is registered for the
+// termination handler of process_guard.h, which removes it when the program is interrupted.
 
 #include <cstdio>
 #include <filesystem>
@@ -28,25 +30,43 @@ public:
     // Discards the temporary file unless commit() succeeded.
     ~AtomicFile();
 
-    // The stream to write the content to; owned by this object.
+    // The stream to write the content to; owned by this object, null once complete() or
+    // commit() has run.
     std::FILE* stream() const { return stream_; }
     const std::filesystem::path& target() const { return target_; }
 
-    // Flushes and syncs the content, closes the stream and renames the temporary over the
-    // target. Returns false, with the reason in `error`, when any step failed or a write to
-    // the stream had failed before; the target is then untouched and the temporary gone.
+    // Flushes and syncs the content and closes the stream, without renaming yet: what is left
+    // to do, the rename, can no longer fail for want of space. Returns false, with the reason
+    // in `error`, when any step failed or a write to the stream had failed before; the
+    // temporary is then gone. Lets several files be written in full before any of them
+    // replaces its target.
+    bool complete(std::string* error = nullptr);
+
+    // complete() when that has not run yet, then renames the temporary over the target.
+    // Returns false, with the reason in `error`, when any step failed; the target is then
+    // untouched and the temporary gone.
     bool commit(std::string* error = nullptr);
 
     // Closes and removes the temporary file; the target is untouched.
     void discard();
 
 private:
-    AtomicFile(std::filesystem::path target, std::filesystem::path temporary, std::FILE* stream)
-        : target_(std::move(target)), temporary_(std::move(temporary)), stream_(stream) {}
+    AtomicFile(std::filesystem::path target, std::filesystem::path temporary, std::FILE* stream,
+               int registration)
+        : target_(std::move(target)),
+          temporary_(std::move(temporary)),
+          stream_(stream),
+          registration_(registration),
+          pending_(true) {}
+
+    // Removes the temporary and forgets it.
+    void dropTemporary();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::FILE* stream_ = nullptr;
+    int registration_ = -1;  // the temporary's slot for the termination handler
+    bool pending_ = false;   // the temporary exists and is not renamed yet
 };
 
 // Writes `bytes` as the whole content of `target`, atomically as above.

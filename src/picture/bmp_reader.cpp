@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/bmp_reader.h"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "fileio/regular_file.h"
 
 namespace orvane::picture {
 namespace {
@@ -35,25 +40,31 @@ std::uint32_t get32(const std::uint8_t* p) {
 }
 
 // A file opened for reading whose length is known up front, so that every read can be checked
-// against the end of the data before it is made.
+// against the end of the data before it is made. Only a regular file is opened.
 class InputFile {
 public:
+    // False, with the reason in reason(), when the file cannot be opened or is no regular
+    // file.
     bool open(const std::filesystem::path& path) {
-        in_.open(path, std::ios::binary);
-        if (!in_) {
+        fileio::OpenError error;
+        file_ = fileio::OpenRegularFile(path, &error);
+        if (!file_) {
+            reason_ = std::move(error.reason);
             return false;
         }
-        in_.seekg(0, std::ios::end);
-        const std::streamoff end = in_.tellg();
-        if (!in_ || end < 0) {
-            return false;
+        if (::fseeko(file_.get(), 0, SEEK_END) != 0) {
+            return failed();
+        }
+        const off_t end = ::ftello(file_.get());
+        if (end < 0 || ::fseeko(file_.get(), 0, SEEK_SET) != 0) {
+            return failed();
         }
         length_ = end;
-        in_.seekg(0, std::ios::beg);
-        return static_cast<bool>(in_);
+        return true;
     }
 
     std::int64_t length() const { return length_; }
+    const std::string& reason() const { return reason_; }
 
     // Reads `count` bytes from `offset`; false when they are not all in the file or the
     // read fails.
@@ -61,24 +72,29 @@ public:
         if (offset < 0 || count < 0 || offset > length_ || count > length_ - offset) {
             return false;
         }
-        in_.seekg(offset, std::ios::beg);
-        return readNext(into, count);
+        return seek(offset) && readNext(into, count);
     }
 
     // Reads the next `count` bytes; the caller has checked that they lie in the file.
     bool readNext(void* into, std::int64_t count) {
-        in_.read(static_cast<char*>(into), static_cast<std::streamsize>(count));
-        return in_.gcount() == count;
+        return std::fread(into, 1, static_cast<std::size_t>(count), file_.get()) ==
+               static_cast<std::size_t>(count);
     }
 
     bool seek(std::int64_t offset) {
-        in_.seekg(offset, std::ios::beg);
-        return static_cast<bool>(in_);
+        return ::fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
     }
 
 private:
-    std::ifstream in_;
+    bool failed() {
+        const int code = errno;
+        reason_ = std::strerror(code != 0 ? code : EIO);
+        return false;
+    }
+
+    fileio::InputStream file_;
     std::int64_t length_ = 0;
+    std::string reason_;
 };
 
 // One colour channel of a 16- or 32-bit pixel, given by its mask. The masked bits, shifted
@@ -171,7 +187,7 @@ ReadResult ReadBmpFile(const std::filesystem::path& path) {
     ReadResult result;
     InputFile file;
     if (!file.open(path)) {
-        return refuse(std::move(result), PictureError::CannotOpen, "the file cannot be opened");
+        return refuse(std::move(result), PictureError::CannotOpen, file.reason());
     }
 
     std::array<std::uint8_t, BitmapFileHeader::kBytes> fileHeaderBytes{};
@@ -235,9 +251,7 @@ ReadResult ReadBmpFile(const std::filesystem::path& path) {
     const std::int64_t height = topDown ? -std::int64_t{info.biHeight} : info.biHeight;
     const std::int64_t imageSize = PixelBlockBytes(width, height);
     if (imageSize < 0) {
-        return refuse(std::move(result), PictureError::OutOfMemory,
-                      "the picture is too large (" + std::to_string(width) + " x " +
-                          std::to_string(height) + ")");
+        return refuse(std::move(result), PictureError::OutOfMemory, TooLargeReason(width, height));
     }
 
     // Masks that a 40-byte header does not hold follow it, before the colour table or pixels.

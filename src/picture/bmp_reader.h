@@ -17,11 +17,12 @@ namespace orvane::picture {
 // stored; every other accepted file gets rows the reader makes and a header from
 // FillInfoHeader. The result is always bottom-up with a positive height.
 //
-// Refused:
+// Refused, with the reason in words in the result's detail:
 //  - UnsupportedDepth: 1 to 7 or 9 to 15 bits per pixel;
-//  - OutOfMemory: a pixel block over kMaxPixelBlockBytes (checked before allocating) or an
-//    allocation that failed;
-//  - CannotOpen: everything else the reader cannot take (missing or unreadable file, not "BM",
+//  - OutOfMemory: a pixel block over kMaxPixelBlockBytes (checked before allocating; the
+//    detail is TooLargeReason) or an allocation that failed;
+//  - CannotOpen: everything else the reader cannot take (a missing or unreadable file, with
+//    the system's reason; a FIFO, device or folder, refused without waiting on it; not "BM",
 //    truncated or OS/2 headers, compressed pixel data, width or height 0, pixel data shorter
 //    than the rows need, bfOffBits outside the file, other depths).
 // No read goes outside the file's data; a palette index beyond the file's colour table gives

@@ -101,4 +101,8 @@ BitmapInfoHeader InfoHeaderOf(const HeaderBlock& block) {
     return BitmapInfoHeader::Decode(block.data());
 }
 
+std::string TooLargeReason(std::int64_t width, std::int64_t height) {
+    return "picture too large: " + std::to_string(width) + " × " + std::to_string(height);
+}
+
 }  // namespace orvane::picture

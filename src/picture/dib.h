@@ -184,6 +184,10 @@ struct ReadResult {
     bool ok() const { return picture.has_value(); }
 };
 
+// The detail of a refusal for size (OutOfMemory before anything is allocated): "picture too
+// large: <width> × <height>".
+std::string TooLargeReason(std::int64_t width, std::int64_t height);
+
 // What a writer hands back.
 struct WriteResult {
     bool ok = false;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/jpeg_codec.h"
 
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <optional>
@@ -82,7 +81,7 @@ ReadResult readFailure(PictureError error, std::string detail) {
 }
 
 ReadResult decoderFailure(const Decoder& decoder) {
-    return readFailure(decoderError(decoder), decoder.errors.message);
+    return readFailure(decoderError(decoder), decoderReason(decoder));
 }
 
 // Where the pixel (x, y) of the upright picture comes from in the stored one, both counted
@@ -166,9 +165,7 @@ ReadResult decode(std::FILE* file) {
     const std::int64_t storedBytes = PixelBlockBytes(width, height);
     const std::int64_t uprightBytes = PixelBlockBytes(uprightWidth, uprightHeight);
     if (storedBytes < 0 || uprightBytes < 0) {
-        return readFailure(PictureError::OutOfMemory, "a picture of " + std::to_string(width) +
-                                                          " x " + std::to_string(height) +
-                                                          " pixels is too large");
+        return readFailure(PictureError::OutOfMemory, TooLargeReason(width, height));
     }
 
     const bool fourComponents = hasFourComponents(info);
@@ -240,11 +237,10 @@ ReadResult decode(std::FILE* file) {
 }  // namespace
 
 ReadResult ReadJpegFile(const std::filesystem::path& path) {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    fileio::OpenError error;
+    FileHandle file = fileio::OpenRegularFile(path, &error);
     if (!file) {
-        const int code = errno;
-        return readFailure(PictureError::JpegRead,
-                           "cannot open " + path.string() + ": " + std::strerror(code));
+        return readFailure(PictureError::JpegRead, std::move(error.reason));
     }
     try {
         return decode(file.get());

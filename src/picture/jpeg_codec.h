@@ -15,9 +15,12 @@ namespace orvane::picture {
 // Grey files give three equal components. CMYK and YCCK files are converted to RGB (Adobe's
 // inverted CMYK, as written by common editors, when the Adobe marker says so). The EXIF
 // orientation is applied, so width and height are those of the upright picture. Warnings on a
-// damaged but readable file keep the picture libjpeg produced; a fatal libjpeg error gives
-// JpegRead, a pixel block over kMaxPixelBlockBytes or a failed allocation OutOfMemory. Fill
-// bytes at the ends of rows are zero.
+// damaged but readable file keep the picture libjpeg produced. Refused, with the reason in
+// words in the detail: a file that cannot be opened or is no regular file (a FIFO is not
+// waited on), a file that is not a JPEG ("not a JPEG file") and any fatal libjpeg error give
+// JpegRead; a pixel block over kMaxPixelBlockBytes, a picture whose decoding needs more
+// working memory than it may take (both with TooLargeReason) and a failed allocation give
+// OutOfMemory. Fill bytes at the ends of rows are zero.
 ReadResult ReadJpegFile(const std::filesystem::path& path);
 
 // Writes `height` rows of `width` pixels, bottom-up, `StrideFor(width)` bytes each, as a

@@ -16,10 +16,12 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "fileio/regular_file.h"
 #include "picture/dib.h"
 
 namespace orvane::picture::jpeg_internal {
@@ -100,13 +102,69 @@ inline void limitScans(j_common_ptr info) {
     }
 }
 
-// The most working memory libjpeg may take for a file of `fileBytes` (a progressive file
-// keeps all its coefficients, two bytes a sample): plenty for any real photograph of that file
-// size, and a bound for a small file that claims a huge picture.
-inline long workingMemoryFor(long long fileBytes) {
-    constexpr long long kFloor = 256LL << 20;
-    const long long wanted = fileBytes > (kFloor / 64) ? fileBytes * 64 : kFloor;
-    return static_cast<long>(wanted);
+// What libjpeg may take beside the coefficients of a file of several scans: row buffers,
+// tables and markers, ample for any picture a JPEG file can describe.
+inline constexpr long long kWorkingMemoryFloor = 256LL << 20;
+// No file may make libjpeg take more than this, whatever it holds.
+inline constexpr long long kWorkingMemoryCap = 2LL << 30;
+
+// The coefficient buffer libjpeg keeps for a file of several scans (a progressive one, or a
+// sequential one with a scan for each component): one block of 64 two-byte coefficients for
+// every 8 × 8 block of every component, each component's blocks rounded up to whole MCUs.
+// After jpeg_read_header.
+inline long long coefficientBytes(const jpeg_decompress_struct& info) {
+    long long bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto roundUp = [](long long value, long long step) {
+            return step <= 0 ? value : (value + step - 1) / step * step;
+        };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) *
+                 static_cast<long long>(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
+// Whether a file of `fileBytes` bytes can hold data for every block of its picture. In
+// Huffman coding every block of a component costs at least one bit in the component's first
+// DC scan, so a whole file holds at least a bit for each block; a file with fewer bits claims a
+// picture that it cannot fill. Arithmetic coding can spend less than a bit on a block, so no
+// such file is known to fall short.
+inline bool fileCanFillBlocks(const jpeg_decompress_struct& info, long long fileBytes) {
+    if (info.arith_code) {
+        return false;
+    }
+    long long blocks = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        blocks += static_cast<long long>(info.comp_info[c].width_in_blocks) *
+                  info.comp_info[c].height_in_blocks;
+    }
+    return blocks <= 8 * fileBytes;
+}
+
+// The working memory any file of `fileBytes` bytes may have libjpeg take, whatever it claims:
+// the floor, or 64 times its size, which holds the coefficients of any real photograph of
+// that file size; never above the cap.
+inline long workingMemoryForSize(long long fileBytes) {
+    return static_cast<long>(
+        std::min(std::max(kWorkingMemoryFloor, fileBytes * 64), kWorkingMemoryCap));
+}
+
+// The most working memory libjpeg may take for the file whose header `info` holds
+// (jpeg_read_header has run), `fileBytes` long. A file read in one scan needs only row
+// buffers. A file of several scans needs its whole coefficient buffer, which for a picture of
+// smooth content is hundreds of times the file's size (8000 × 6000 pixels of three full
+// components: 288 MB from a 1.3 MB file); it gets that, up to the cap, when its bytes can fill
+// the blocks. A short file that claims a picture it cannot fill gets only what its size
+// allows.
+inline long workingMemoryFor(const jpeg_decompress_struct& info, long long fileBytes) {
+    long long limit = workingMemoryForSize(fileBytes);
+    if (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)) &&
+        fileCanFillBlocks(info, fileBytes)) {
+        limit = std::max(limit, kWorkingMemoryFloor + coefficientBytes(info));
+    }
+    return static_cast<long>(std::min(limit, kWorkingMemoryCap));
 }
 
 // Runs `step`, a run of libjpeg calls, so that a fatal libjpeg error makes this return false
@@ -155,16 +213,30 @@ struct Encoder {
     Encoder& operator=(const Encoder&) = delete;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using FileHandle = fileio::InputStream;
 
 // The error a fatal decoder error stands for: libjpeg running out of its own working memory
-// is a shortage like any other, everything else a file that cannot be read.
+// (or of what it may take: jmemnobs has no backing store to spill to) is a shortage like any
+// other, everything else a file that cannot be read.
 inline PictureError decoderError(const Decoder& decoder) {
-    return decoder.errors.pub.msg_code == JERR_OUT_OF_MEMORY ? PictureError::OutOfMemory
-                                                             : PictureError::JpegRead;
+    const int code = decoder.errors.pub.msg_code;
+    return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? PictureError::OutOfMemory
+                                                                       : PictureError::JpegRead;
+}
+
+// The reason for a fatal decoder error, in words: "not a JPEG file" for a file that does not
+// begin as one, the picture's size when it needs more memory than it may take, else libjpeg's
+// own message.
+inline std::string decoderReason(const Decoder& decoder) {
+    switch (decoder.errors.pub.msg_code) {
+        case JERR_NO_SOI:
+        case JERR_INPUT_EMPTY:
+            return "not a JPEG file";
+        case JERR_NO_BACKING_STORE:
+            return TooLargeReason(decoder.info.image_width, decoder.info.image_height);
+        default:
+            return decoder.errors.message;
+    }
 }
 
 // The rows of the picture that can hold anything of a file of several scans whose data ended
@@ -216,11 +288,14 @@ inline void readHeader(Decoder& decoder, std::FILE* file) {
     struct stat status {};
     if (::fstat(::fileno(file), &status) == 0) {
         decoder.fileBytes = status.st_size;
-        info.mem->max_memory_to_use = workingMemoryFor(status.st_size);
     }
+    // Until the header tells what the picture needs, what any file of this size may take.
+    info.mem->max_memory_to_use = workingMemoryForSize(decoder.fileBytes);
     jpeg_stdio_src(&info, file);
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
+    // The coefficient buffer is made by jpeg_start_decompress, under this bound.
+    info.mem->max_memory_to_use = workingMemoryFor(info, decoder.fileBytes);
 }
 
 // True when the file's rows are fetched as CMYK (four components; libjpeg turns YCCK into

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/jpeg_stream.h"
 
-#include <cerrno>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,7 +27,7 @@ JpegRowReader::~JpegRowReader() = default;
 bool JpegRowReader::fail() {
     failed_ = true;
     error_ = decoderError(codec_->decoder);
-    detail_ = codec_->decoder.errors.message;
+    detail_ = decoderReason(codec_->decoder);
     return false;
 }
 
@@ -48,11 +47,10 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
         return refuse(PictureError::OutOfMemory, "not enough memory for the picture");
     }
     Codec& codec = *codec_;
-    codec.file.reset(std::fopen(path.c_str(), "rb"));
+    fileio::OpenError error;
+    codec.file = fileio::OpenRegularFile(path, &error);
     if (!codec.file) {
-        const int code = errno;
-        return refuse(PictureError::JpegRead,
-                      "cannot open " + path.string() + ": " + std::strerror(code));
+        return refuse(PictureError::JpegRead, std::move(error.reason));
     }
     jpeg_decompress_struct& info = codec.decoder.info;
     std::FILE* const file = codec.file.get();

@@ -24,8 +24,9 @@ public:
     JpegRowReader& operator=(const JpegRowReader&) = delete;
 
     // Opens the file at `path` and reads its header, ready to deliver the first row. False
-    // when the file cannot be opened or is no JPEG that can be decoded (error() JpegRead, or
-    // OutOfMemory when libjpeg runs out of memory), with the reason in detail(). Call once.
+    // when the file cannot be opened, is no regular file or is no JPEG that can be decoded
+    // (error() JpegRead, or OutOfMemory when libjpeg runs out of the memory it may take), with
+    // the reason in detail(), in the words ReadJpegFile gives. Call once.
     bool open(const std::filesystem::path& path);
 
     // The stored size; at least 1 × 1 after a successful open.

@@ -41,23 +41,6 @@ PixelRect DluRectToPixels(std::int32_t x, std::int32_t y, std::int32_t width, st
             DluToPixelsY(height, units)};
 }
 
-PixelRect PrintPageRect(std::int32_t W, std::int32_t H, std::int32_t bw, std::int32_t bh) {
-    const std::int32_t m = std::max(W, H) / 25;
-    const double sx = static_cast<double>(W - m) / bw;
-    const double sy = static_cast<double>(H - m) / bh;
-    PixelRect rect;
-    if (sy > sx) {
-        rect.width = W - m;
-        rect.height = static_cast<std::int32_t>(bh * sx);
-    } else {
-        rect.height = H - m;
-        rect.width = static_cast<std::int32_t>(bw * sy);
-    }
-    rect.x = (W - rect.width) / 2;
-    rect.y = (H - rect.height) / 2;
-    return rect;
-}
-
 double ShrinkToFit(std::int32_t width, std::int32_t height, std::int32_t roomWidth,
                    std::int32_t roomHeight) {
     if (width <= 0 || height <= 0 || roomWidth <= 0 || roomHeight <= 0) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "layout/paper.h"
+
 namespace orvane::ui {
 
 // How a picture of w × h pixels fits a pane of paneW × paneH pixels with its aspect kept.
@@ -44,27 +46,15 @@ inline std::int32_t DluToPixelsY(std::int32_t dlu, DialogBaseUnits units) {
     return MulDivRound(dlu, units.y, 8);
 }
 
-struct PixelRect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    bool operator==(const PixelRect&) const = default;
-};
+using layout::PixelRect;
 
 // A control's position and size in dialog units to pixels; each of the four is converted on
 // its own, as a dialog template's controls are.
 PixelRect DluRectToPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                           DialogBaseUnits units);
 
-// Where a picture of bw × bh pixels goes on a printed page whose drawing area is W × H device
-// units (origin 0, 0). A margin m = max(W, H) / 25 (integers, truncated) is kept in the
-// limiting direction; the scales sx = (W − m) / bw and sy = (H − m) / bh are doubles. When sy
-// > sx the width limits: the picture is W − m wide and bh·sx high; otherwise (equality too) it
-// is H − m high and bw·sy wide; the other side truncates toward zero, so it never exceeds the
-// area. The rectangle is centred on the whole area, the halves truncated. All four inputs must
-// be positive.
-PixelRect PrintPageRect(std::int32_t W, std::int32_t H, std::int32_t bw, std::int32_t bh);
+// Where a picture goes on a printed page: the same placement as a PDF sheet (layout/paper.h).
+using layout::PrintPageRect;
 
 // The scale at which a window of width × height pixels fits into a room of roomWidth ×
 // roomHeight (the screen's free area less the window's frame) with its proportions kept: the

@@ -2,6 +2,8 @@
 #include "adjust/adj_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -254,6 +256,58 @@ TEST(AdjFile, fileWithoutReadPermissionGivesNothing) {
     std::filesystem::permissions(path, std::filesystem::perms::none);
     testing::OpenToOthers(dir.path());
     EXPECT_TRUE(testing::RunUnprivileged([&] { return !ReadAdjFile(path).has_value(); }));
+}
+
+// A file that is missing is told apart from one that exists and cannot be read, which has
+// values nobody can see; a FIFO is refused at once instead of being waited on.
+TEST(AdjFile, readingTellsAMissingFileFromOneThatCannotBeRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.adj").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "folder.adj");
+    ASSERT_TRUE(WriteAdjFile(dir / "a.adj", 7, 99));
+    ::alarm(60);  // a read that waits on the FIFO ends the test binary
+    const AdjFileRead fifo = ReadAdjFileWithReason(dir / "fifo.adj");
+    ::alarm(0);
+    EXPECT_FALSE(fifo.values || fifo.missing);
+    EXPECT_EQ(fifo.reason, "not a regular file (a FIFO)");
+    const AdjFileRead folder = ReadAdjFileWithReason(dir / "folder.adj");
+    EXPECT_FALSE(folder.values || folder.missing);
+    EXPECT_EQ(folder.reason, "not a regular file (a folder)");
+    const AdjFileRead missing = ReadAdjFileWithReason(dir / "missing.adj");
+    EXPECT_TRUE(missing.missing);
+    EXPECT_FALSE(missing.values);
+    const AdjFileRead read = ReadAdjFileWithReason(dir / "a.adj");
+    ASSERT_TRUE(read.values);
+    EXPECT_EQ(read.values->pattern, 7);
+    EXPECT_EQ(read.values->lineTone, 99);
+
+    std::filesystem::permissions(dir / "a.adj", std::filesystem::perms::none);
+    testing::OpenToOthers(dir.path());
+    EXPECT_TRUE(testing::RunUnprivileged([&] {
+        const AdjFileRead locked = ReadAdjFileWithReason(dir / "a.adj");
+        return !locked.values && !locked.missing && locked.reason == "Permission denied";
+    }));
+}
+
+TEST(AdjFile, aPreparedFileTakesItsPlaceOnlyWhenCommitted) {
+    TempDir dir;
+    const auto path = dir / "p.adj";
+    ASSERT_TRUE(WriteAdjFile(path, 1, 2));
+    const auto old = ReadBytes(path);
+    {
+        std::optional<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(ReadBytes(path), old);
+    }
+    EXPECT_EQ(ReadBytes(path), old) << "let go without a commit";
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.adj"});
+    std::optional<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
+    ASSERT_TRUE(prepared && prepared->commit());
+    EXPECT_EQ(ReadBytes(path), Bytes(FormatAdj(30, 180)));
+
+    std::string error;
+    EXPECT_FALSE(PrepareAdjFile(dir / "missing" / "p.adj", 1, 2, &error));
+    EXPECT_EQ(error, "No such file or directory");
 }
 
 // An empty file or one in another encoding opens fine: it is read, and neither value is found.

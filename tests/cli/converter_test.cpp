@@ -2,15 +2,16 @@
 // The converter as a user runs it: the real program on real files in a temporary folder.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "adjust/adj_file.h"
 #include "cli/converter.h"
+#include "convert_process.h"
 #include "engine/pipeline.h"
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
@@ -31,31 +32,11 @@ struct Outcome {
     std::string err;
 };
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-Outcome runConvert(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = quoted(ORVANE_CONVERT_PATH);
-    for (const auto& arg : args) {
-        // Appended in two steps: `" " + quoted(arg)` makes GCC 12 at -O3 warn of an
-        // overlapping copy that cannot happen.
-        command += ' ';
-        command += quoted(arg);
-    }
-    const fs::path errFile = dir.path().parent_path() / (dir.path().filename().string() + ".err");
-    command += " 2>" + quoted(errFile.string()) + " >/dev/null </dev/null";
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    const auto bytes = ReadBytes(errFile);
-    outcome.err.assign(bytes.begin(), bytes.end());
-    fs::remove(errFile);
-    return outcome;
+// Runs the real program; standard input and output are /dev/null, standard error is captured.
+Outcome runConvert(const std::vector<std::string>& args,
+                   const testing::ProcessOptions& options = {}) {
+    const testing::ProcessResult result = testing::RunConverterProcess(args, options);
+    return {result.status, result.err};
 }
 
 // A picture with a dark square on a light ground: its page has outlines.
@@ -105,7 +86,7 @@ TEST(Converter, writesThePageOfEachPictureInTheChosenFormatAndName) {
         writeBmp(dir / "photo.bmp", squarePicture(40, 30));
         std::vector<std::string> args = c.options;
         args.push_back((dir / "photo.bmp").string());
-        const Outcome outcome = runConvert(dir, args);
+        const Outcome outcome = runConvert(args);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"photo.adj", "photo.bmp", c.page}));
     }
@@ -115,8 +96,8 @@ TEST(Converter, losslessPageHoldsExactlyWhatTheEngineComposes) {
     TempDir dir;
     const picture::DibImage image = squarePicture(37, 23);  // odd width: rows have fill bytes
     writeBmp(dir / "p.bmp", image);
-    const Outcome outcome = runConvert(dir, {"--pattern", "20", "--tone", "200", "--colorize",
-                                             "--format", "bmp", (dir / "p.bmp").string()});
+    const Outcome outcome = runConvert({"--pattern", "20", "--tone", "200", "--colorize",
+                                        "--format", "bmp", (dir / "p.bmp").string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
 
     const auto page = picture::ReadBmpFile(dir / "p_nri-c.bmp");
@@ -137,7 +118,7 @@ TEST(Converter, losslessPageHoldsExactlyWhatTheEngineComposes) {
               static_cast<long>(expected.size()));
 
     // The PNG page starts with PNG's signature.
-    ASSERT_EQ(runConvert(dir, {"--format", "png", (dir / "p.bmp").string()}).status, 0);
+    ASSERT_EQ(runConvert({"--format", "png", (dir / "p.bmp").string()}).status, 0);
     const auto png = ReadBytes(dir / "p_nri.png");
     ASSERT_GE(png.size(), 8u);
     EXPECT_EQ(std::vector<std::uint8_t>(png.begin(), png.begin() + 8),
@@ -155,8 +136,8 @@ TEST(Converter, folderWithABrokenPictureConvertsTheOthersAndFails) {
     writeJpeg(dir / "pics" / "old_nri.jpg", squarePicture(8, 8));
     fs::create_directory(dir / "pages");
 
-    const Outcome outcome = runConvert(
-        dir, {"--jobs", "2", "--out", (dir / "pages").string(), (dir / "pics").string()});
+    const Outcome outcome =
+        runConvert({"--jobs", "2", "--out", (dir / "pages").string(), (dir / "pics").string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("broken.jpg: Error opening JPEG file"), std::string::npos)
         << outcome.err;
@@ -175,7 +156,6 @@ TEST(Converter, reportsUnreadableAndUnsupportedPicturesByName) {
     testing::WriteBytes(dir / "flat.bmp", {'B', 'M', 0, 0});
     testing::WriteBytes(dir / "image.png", {0x89, 'P', 'N', 'G'});
     const Outcome outcome = runConvert(
-        dir,
         {(dir / "flat.bmp").string(), (dir / "image.png").string(), (dir / "gone.jpg").string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find(
@@ -190,36 +170,101 @@ TEST(Converter, reportsUnreadableAndUnsupportedPicturesByName) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"flat.bmp", "image.png"}));
 }
 
-TEST(Converter, neverWritesOverAPictureItReads) {
+TEST(Converter, pagesOfAnEarlierRunNamedOnTheCommandLineAreSkipped) {
+    // As `orvane-convert *.jpg` run twice in one folder names them.
     TempDir dir;
     writeJpeg(dir / "cat.jpg", squarePicture(16, 16));
-    writeJpeg(dir / "cat_nri.jpg", squarePicture(10, 10));  // a picture the user named so
-    const auto before = ReadBytes(dir / "cat_nri.jpg");
-    const Outcome outcome =
-        runConvert(dir, {(dir / "cat.jpg").string(), (dir / "cat_nri.jpg").string()});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.err.find("cat_nri.jpg would overwrite a picture"), std::string::npos)
+    ASSERT_EQ(runConvert({"--with-picture", (dir / "cat.jpg").string()}).status, 0);
+    ASSERT_EQ(runConvert({"--colorize", (dir / "cat.jpg").string()}).status, 0);
+    const std::vector<std::string> firstRun = dir.entries();
+    ASSERT_EQ(firstRun, (std::vector<std::string>{"cat.adj", "cat.jpg", "cat_nri-c.jpg",
+                                                  "cat_nri.jpg", "cat_nrie.jpg"}));
+    std::vector<std::string> args;
+    for (const std::string& name : firstRun) {
+        if (name.ends_with(".jpg")) {
+            args.push_back((dir / name).string());
+        }
+    }
+    const Outcome outcome = runConvert(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    for (const char* page : {"cat_nri-c.jpg", "cat_nri.jpg", "cat_nrie.jpg"}) {
+        EXPECT_NE(outcome.err.find(std::string(page) + ": skipped: a coloring page made by an "
+                                                       "earlier run"),
+                  std::string::npos)
+            << outcome.err;
+    }
+    EXPECT_NE(outcome.err.find("[1/1] " + (dir / "cat.jpg").string()), std::string::npos)
         << outcome.err;
-    EXPECT_EQ(ReadBytes(dir / "cat_nri.jpg"), before);
-    EXPECT_TRUE(fs::exists(dir / "cat_nri_nri.jpg"));
+    EXPECT_EQ(dir.entries(), firstRun) << "no page of a page, no ADJ file named after a page";
+}
 
-    // Two pictures that would share one page name: the second is not written over the first.
+TEST(Converter, twoPicturesWhosePagesShareANameAreAClashHoweverTheyAreNamed) {
+    // Two pictures of one folder with one stem: the second is not written over the first.
     TempDir twins;
     writeBmp(twins / "a.bmp", squarePicture(12, 12));
     writeJpeg(twins / "a.jpg", squarePicture(12, 12));
-    const Outcome shared = runConvert(twins, {twins.path().string()});
+    const Outcome shared = runConvert({twins.path().string()});
     EXPECT_EQ(shared.status, 1);
     EXPECT_NE(shared.err.find("already written for another picture"), std::string::npos)
         << shared.err;
+
+    // The same clash with the folder named in another way, whether or not the page exists
+    // yet: pic.jpg and then pic.bmp, named from the folder as below.
+    const char* secondNames[] = {"./pic.bmp", "ABSOLUTE/pic.bmp", "link/pic.bmp", "sub/../pic.bmp"};
+    for (const bool pageExists : {false, true}) {
+        for (const char* second : secondNames) {
+            SCOPED_TRACE(std::string(second) + (pageExists ? ", page exists" : ""));
+            TempDir dir;
+            const picture::DibImage photo = squarePicture(20, 14);
+            writeJpeg(dir / "pic.jpg", photo);
+            writeBmp(dir / "pic.bmp", squarePicture(14, 20));
+            fs::create_directory_symlink(dir.path(), dir / "link");
+            fs::create_directory(dir / "sub");
+            if (pageExists) {
+                testing::WriteBytes(dir / "pic_nri.bmp", {'o', 'l', 'd'});
+            }
+            std::string name = second;
+            if (name.starts_with("ABSOLUTE")) {
+                name = dir.path().string() + name.substr(8);
+            }
+            testing::ProcessOptions inFolder;
+            inFolder.folder = dir.path();
+            const Outcome outcome = runConvert({"--format", "bmp", "pic.jpg", name}, inFolder);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_NE(outcome.err.find(name + ": " + fs::path(name).parent_path().string() +
+                                       "/pic_nri.bmp is already written for another picture "
+                                       "(pic.jpg)"),
+                      std::string::npos)
+                << outcome.err;
+            // The page is the JPEG picture's.
+            const auto read = picture::ReadJpegFile(dir / "pic.jpg");
+            ASSERT_TRUE(read.ok());
+            const auto page = picture::ReadBmpFile(dir / "pic_nri.bmp");
+            ASSERT_TRUE(page.ok()) << page.detail;
+            const auto expected = expectedPage(*read.picture, 50, 255, false);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page.picture->bits.data()));
+        }
+    }
+}
+
+TEST(Converter, aPictureNamedMoreThanOnceIsConvertedOnce) {
+    TempDir dir;
+    fs::create_directory(dir / "d");
+    writeJpeg(dir / "d" / "a.jpg", squarePicture(12, 12));
+    testing::ProcessOptions inFolder;
+    inFolder.folder = dir.path();
+    const Outcome outcome = runConvert({"d", "d/a.jpg", "./d/a.jpg", "d/../d/a.jpg"}, inFolder);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "[1/1] d/a.jpg -> d/a_nri.jpg\n");
 }
 
 TEST(Converter, usageErrorsExitWithTwoAndHelpWithZero) {
     TempDir dir;
-    const Outcome bad = runConvert(dir, {"--tone", "300", "x.jpg"});
+    const Outcome bad = runConvert({"--tone", "300", "x.jpg"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--tone"), std::string::npos) << bad.err;
-    EXPECT_EQ(runConvert(dir, {}).status, 2);
-    EXPECT_EQ(runConvert(dir, {"--help"}).status, 0);
+    EXPECT_EQ(runConvert({}).status, 2);
+    EXPECT_EQ(runConvert({"--help"}).status, 0);
 }
 
 TEST(Converter, unwritableOutputFolderFailsAndLeavesNothing) {
@@ -227,7 +272,7 @@ TEST(Converter, unwritableOutputFolderFailsAndLeavesNothing) {
     writeBmp(dir / "p.bmp", squarePicture(12, 12));
     testing::WriteBytes(dir / "file", {'x'});
     const Outcome outcome =
-        runConvert(dir, {"--out", (dir / "file" / "sub").string(), (dir / "p.bmp").string()});
+        runConvert({"--out", (dir / "file" / "sub").string(), (dir / "p.bmp").string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"file", "p.bmp"}));
 }
@@ -273,15 +318,14 @@ TEST(FileNames, followThePictureStemFormatFolderAndOptions) {
 TEST(Converter, writesTheValuesUsedBesideThePageUnlessToldNotTo) {
     TempDir dir;
     writeBmp(dir / "p.bmp", squarePicture(12, 12));
-    ASSERT_EQ(runConvert(dir, {"--pattern", "7", "--tone", "99", (dir / "p.bmp").string()}).status,
-              0);
+    ASSERT_EQ(runConvert({"--pattern", "7", "--tone", "99", (dir / "p.bmp").string()}).status, 0);
     EXPECT_EQ(ReadBytes(dir / "p.adj"), ([] {
                   const std::string text = adjust::FormatAdj(7, 99);
                   return std::vector<std::uint8_t>(text.begin(), text.end());
               })());
     TempDir other;
     writeBmp(other / "p.bmp", squarePicture(12, 12));
-    ASSERT_EQ(runConvert(other, {"--no-adj", (other / "p.bmp").string()}).status, 0);
+    ASSERT_EQ(runConvert({"--no-adj", (other / "p.bmp").string()}).status, 0);
     EXPECT_EQ(other.entries(), (std::vector<std::string>{"p.bmp", "p_nri.jpg"}));
 }
 
@@ -314,7 +358,7 @@ TEST(Converter, valuesComeFromTheOptionsTheAdjOptionOrThePicturesOwnFile) {
         }
         args.push_back("--format=bmp");
         args.push_back((dir / "p.bmp").string());
-        const Outcome outcome = runConvert(dir, args);
+        const Outcome outcome = runConvert(args);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         const auto written = adjust::ReadAdjFile(dir / "p.adj");
         ASSERT_TRUE(written.has_value());
@@ -325,7 +369,7 @@ TEST(Converter, valuesComeFromTheOptionsTheAdjOptionOrThePicturesOwnFile) {
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page.picture->bits.data()));
     }
     TempDir dir;
-    const Outcome missing = runConvert(dir, {"--adj", (dir / "none.adj").string(), "x.jpg"});
+    const Outcome missing = runConvert({"--adj", (dir / "none.adj").string(), "x.jpg"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("none.adj"), std::string::npos) << missing.err;
 }
@@ -337,7 +381,7 @@ TEST(Converter, pageWithPictureIsLaidOutAsTheWindowSavesIt) {
     writeBmp(dir / "wide.bmp", wide);
     writeBmp(dir / "tall.bmp", tall);
     const Outcome outcome = runConvert(
-        dir, {"--with-picture", "--colorize", "--format", "bmp", "--no-adj", dir.path().string()});
+        {"--with-picture", "--colorize", "--format", "bmp", "--no-adj", dir.path().string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(dir.entries(),
               (std::vector<std::string>{"tall.bmp", "tall_nri-c.bmp", "tall_nrie-c.bmp", "wide.bmp",
@@ -407,9 +451,9 @@ TEST(Converter, jpegPagesAreTheSameForAnyThreadsWhetherStreamedOrNot) {
     for (const char* threads : {"1", "2", "3"}) {
         SCOPED_TRACE(std::string("threads ") + threads);
         const fs::path out = dir / (std::string("out") + threads);
-        const Outcome outcome = runConvert(
-            dir, {"--threads", threads, "--jobs", "2", "--colorize", "--pattern", "30", "--tone",
-                  "180", "--no-adj", "--out", out.string(), (dir / "pics").string()});
+        const Outcome outcome = runConvert({"--threads", threads, "--jobs", "2", "--colorize",
+                                            "--pattern", "30", "--tone", "180", "--no-adj", "--out",
+                                            out.string(), (dir / "pics").string()});
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         for (const auto& [page, bytes] : expected) {
             EXPECT_EQ(ReadBytes(out / page), bytes) << page;
@@ -417,8 +461,8 @@ TEST(Converter, jpegPagesAreTheSameForAnyThreadsWhetherStreamedOrNot) {
     }
     // A lone picture takes every core by default; the page is the same.
     const Outcome lone =
-        runConvert(dir, {"--colorize", "--pattern", "30", "--tone", "180", "--out",
-                         (dir / "lone").string(), (dir / "pics" / "coffee.jpg").string()});
+        runConvert({"--colorize", "--pattern", "30", "--tone", "180", "--out",
+                    (dir / "lone").string(), (dir / "pics" / "coffee.jpg").string()});
     ASSERT_EQ(lone.status, 0) << lone.err;
     EXPECT_EQ(ReadBytes(dir / "lone" / "coffee_nri-c.jpg"), expected["coffee_nri-c.jpg"]);
     const auto adj = adjust::ReadAdjFile(dir / "lone" / "coffee.adj");
@@ -430,10 +474,342 @@ TEST(Converter, streamedPageThatCannotBeWrittenLeavesNoAdjFile) {
     TempDir dir;
     writeJpeg(dir / "p.jpg", squarePicture(16, 16));
     fs::create_directory(dir / "p_nri.jpg");  // a folder where the page should go
-    const Outcome outcome = runConvert(dir, {"--threads", "2", (dir / "p.jpg").string()});
+    const Outcome outcome = runConvert({"--threads", "2", (dir / "p.jpg").string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("p.jpg: Error storing JPEG file"), std::string::npos) << outcome.err;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"p.jpg", "p_nri.jpg"}));
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// `text` with every FOLDER standing for the folder `dir`.
+std::string inFolder(std::string text, const TempDir& dir) {
+    for (std::size_t at = text.find("FOLDER"); at != std::string::npos; at = text.find("FOLDER")) {
+        text.replace(at, 6, dir.path().string());
+    }
+    return text;
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST(Converter, anAdjFileThatCannotBeReadFailsItsPictureAndIsKept) {
+    // Its values are unknown: the page is not made with others, and the file is not replaced,
+    // whether the values would come from it or from the command line.
+    for (const std::vector<std::string>& values :
+         {std::vector<std::string>{}, std::vector<std::string>{"--pattern", "7", "--tone", "9"}}) {
+        SCOPED_TRACE(values.size());
+        TempDir dir;
+        writeJpeg(dir / "p.jpg", squarePicture(16, 16));
+        ASSERT_TRUE(adjust::WriteAdjFile(dir / "p.adj", 12, 34));
+        const auto kept = ReadBytes(dir / "p.adj");
+        fs::permissions(dir / "p.adj", fs::perms::none);
+        fs::permissions(dir.path(), fs::perms::all);  // the pages could be written
+        testing::OpenToOthers(dir.path());
+        std::vector<std::string> args = values;
+        args.push_back((dir / "p.jpg").string());
+        testing::ProcessOptions unprivileged;
+        unprivileged.unprivileged = true;
+        const Outcome outcome = runConvert(args, unprivileged);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find("p.jpg: cannot read " + (dir / "p.adj").string() +
+                                   ": Permission denied"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"p.adj", "p.jpg"}));
+        EXPECT_EQ(ReadBytes(dir / "p.adj"), kept);
+        EXPECT_EQ(modeOf(dir / "p.adj"), 0u);
+    }
+}
+
+TEST(Converter, withOutThePicturesOwnAdjFileIsLookedForInThatFolderFirst) {
+    TempDir dir;
+    fs::create_directory(dir / "pics");
+    writeJpeg(dir / "pics" / "cat.jpg", squarePicture(16, 16));
+    const std::string cat = (dir / "pics" / "cat.jpg").string();
+    const std::string out = (dir / "out").string();
+    ASSERT_EQ(runConvert({"--pattern", "7", "--tone", "99", "--out", out, cat}).status, 0);
+    const auto page = ReadBytes(dir / "out" / "cat_nri.jpg");
+
+    // A second run into the same folder finds the values the first one wrote there, even when
+    // the picture has an ADJ file of other values beside it, and makes the same page.
+    ASSERT_TRUE(adjust::WriteAdjFile(dir / "pics" / "cat.adj", 1, 2));
+    const Outcome again = runConvert({"--out", out, cat});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadBytes(dir / "out" / "cat.adj"), bytesOf(adjust::FormatAdj(7, 99)));
+    EXPECT_EQ(ReadBytes(dir / "out" / "cat_nri.jpg"), page);
+
+    // Where that folder has none, the one beside the picture gives the values.
+    ASSERT_EQ(runConvert({"--out", (dir / "other").string(), cat}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "other" / "cat.adj"), bytesOf(adjust::FormatAdj(1, 2)));
+}
+
+TEST(Converter, fifosAndOtherFilesThatAreNotRegularAreRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        const char* fifo;               // made as a FIFO in the folder
+        std::vector<std::string> args;  // FOLDER/ stands for the folder
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the picture's own ADJ file",
+         "p.adj",
+         {"FOLDER/p.jpg"},
+         1,
+         "p.jpg: cannot read FOLDER/p.adj: not a regular file (a FIFO)"},
+        {"a JPEG picture",
+         "f.jpg",
+         {"FOLDER/f.jpg"},
+         1,
+         "f.jpg: Error opening JPEG file (not a regular file (a FIFO))"},
+        {"a JPEG picture read whole",
+         "f.jpg",
+         {"--format", "png", "FOLDER/f.jpg"},
+         1,
+         "f.jpg: Error opening JPEG file (not a regular file (a FIFO))"},
+        {"a BMP picture",
+         "f.bmp",
+         {"FOLDER/f.bmp"},
+         1,
+         "f.bmp: 画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。 (not a "
+         "regular file (a FIFO))"},
+        {"--adj",
+         "values.adj",
+         {"--adj", "FOLDER/values.adj", "FOLDER/p.jpg"},
+         2,
+         "cannot read the ADJ file FOLDER/values.adj: not a regular file (a FIFO)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeJpeg(dir / "p.jpg", squarePicture(16, 16));
+        ASSERT_EQ(::mkfifo((dir / c.fifo).c_str(), 0644), 0);
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args) {
+            args.push_back(inFolder(arg, dir));
+        }
+        const testing::ProcessResult result =
+            testing::ConverterProcess(args).wait(std::chrono::seconds(60));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find(inFolder(c.message, dir)), std::string::npos) << result.err;
+    }
+}
+
+TEST(Converter, failuresTellTheProgramsMessageAndThenTheReason) {
+    TempDir dir;
+    writeJpeg(dir / "small.jpg", squarePicture(16, 16));
+    testing::WriteBytes(dir / "huge.jpg",
+                        testing::ClaimingJpegSize(ReadBytes(dir / "small.jpg"), 65500, 32000));
+    testing::WriteBytes(dir / "image.jpg", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    struct Case {
+        const char* picture;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"gone.bmp",
+         "画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。 (No such file or "
+         "directory)"},
+        {"gone.jpg", "Error opening JPEG file (No such file or directory)"},
+        {"image.jpg", "Error opening JPEG file (not a JPEG file)"},
+        {"huge.jpg", "メモリが取得出来ません。 (picture too large: 65500 × 32000)"},
+    };
+    // Made as a stream of rows, and read whole for a PNG page.
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{}, std::vector<std::string>{"--format", "png"}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.picture) + (format.empty() ? "" : " read whole"));
+            std::vector<std::string> args = format;
+            args.push_back((dir / c.picture).string());
+            const Outcome outcome = runConvert(args);
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_NE(outcome.err.find((dir / c.picture).string() + ": " + c.message + "\n"),
+                      std::string::npos)
+                << outcome.err;
+        }
+    }
+
+    // A picture without read permission.
+    fs::permissions(dir / "small.jpg", fs::perms::owner_write);
+    fs::permissions(dir.path(), fs::perms::all);
+    testing::OpenToOthers(dir.path());
+    testing::ProcessOptions unprivileged;
+    unprivileged.unprivileged = true;
+    const Outcome locked = runConvert({(dir / "small.jpg").string()}, unprivileged);
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_NE(locked.err.find("small.jpg: Error opening JPEG file (Permission denied)"),
+              std::string::npos)
+        << locked.err;
+}
+
+TEST(Converter, anAdjOptionWithoutValuesIsAUsageErrorThatMakesNothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;  // none: no such file
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt,
+         "cannot read the ADJ file FOLDER/values.adj: No such file or directory"},
+        {"empty", std::string(), "the ADJ file FOLDER/values.adj holds no adjustment values"},
+        {"binary", std::string("\x89PNG\r\n\x1A\n\0\0", 10),
+         "the ADJ file FOLDER/values.adj holds no adjustment values"},
+        {"unparsable", std::string("pattern = 7\r\ntone = 9\r\n"),
+         "the ADJ file FOLDER/values.adj holds no adjustment values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeJpeg(dir / "p.jpg", squarePicture(16, 16));
+        const fs::path file = dir / "values.adj";
+        if (c.content) {
+            testing::WriteBytes(file, bytesOf(*c.content));
+        }
+        const Outcome outcome = runConvert(
+            {"--adj", file.string(), "--out", (dir / "pages").string(), (dir / "p.jpg").string()});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(inFolder(c.message, dir)), std::string::npos) << outcome.err;
+        // Not even the --out folder is made.
+        EXPECT_FALSE(fs::exists(dir / "pages"));
+    }
+}
+
+TEST(Converter, anOutFolderThatIsADanglingLinkIsNamedSo) {
+    TempDir dir;
+    writeJpeg(dir / "p.jpg", squarePicture(16, 16));
+    fs::create_directory_symlink(dir / "gone", dir / "pages");
+    const Outcome outcome =
+        runConvert({"--out", (dir / "pages").string(), (dir / "p.jpg").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("cannot use the folder " + (dir / "pages").string() +
+                               ": it is a symbolic link to " + (dir / "gone").string() +
+                               ", which does not exist"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"p.jpg", "pages"}));
+}
+
+TEST(Converter, aPictureWhoseFilesCannotAllBeWrittenKeepsItsPageAndAdjFileAsTheyWere) {
+    struct Case {
+        const char* name;
+        const char* folder;  // a folder in the place of one of the picture's files
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the ADJ file", "p.adj", {}, "cannot read FOLDER/p.adj: not a regular file (a folder)"},
+        {"the page with its picture",
+         "p_nrie.jpg",
+         {"--with-picture"},
+         "Error storing JPEG file (cannot write FOLDER/p_nrie.jpg: Is a directory)"},
+        {"the page with its picture, as PNG",
+         "p_nrie.png",
+         {"--with-picture", "--format", "png"},
+         "Error storing PNG file (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeJpeg(dir / "p.jpg", squarePicture(16, 16));
+        std::vector<std::string> first = c.options;
+        first.insert(first.end(), {"--pattern", "10", (dir / "p.jpg").string()});
+        ASSERT_EQ(runConvert(first).status, 0);
+        std::map<std::string, std::vector<std::uint8_t>> before;
+        for (const std::string& name : dir.entries()) {
+            before[name] = ReadBytes(dir / name);
+        }
+        fs::remove_all(dir / c.folder);
+        fs::create_directory(dir / c.folder);
+        std::vector<std::string> again = c.options;
+        again.insert(again.end(), {"--pattern", "40", (dir / "p.jpg").string()});
+        const Outcome outcome = runConvert(again);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find(inFolder(c.message, dir)), std::string::npos) << outcome.err;
+        for (const auto& [name, bytes] : before) {
+            if (name != c.folder) {
+                EXPECT_EQ(ReadBytes(dir / name), bytes) << name << " changed";
+            }
+        }
+        EXPECT_EQ(dir.entries().size(), before.size()) << "no temporary file is left";
+    }
+}
+
+TEST(Converter, aFullDiskFailsThePictureWithTheReasonAndKeepsItsFiles) {
+    TempDir dir;
+    testing::SmallDisk disk(dir / "disk", 256 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    }
+    writeJpeg(dir / "p.jpg", squarePicture(64, 64));
+    const std::string out = (dir / "disk").string();
+    ASSERT_EQ(runConvert({"--pattern", "10", "--out", out, (dir / "p.jpg").string()}).status, 0);
+    const auto page = ReadBytes(dir / "disk" / "p_nri.jpg");
+    disk.fill("filler");
+    const Outcome outcome = runConvert({"--pattern", "40", "--out", out, (dir / "p.jpg").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("cannot write " + out + "/p.adj: No space left on device"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(ReadBytes(dir / "disk" / "p_nri.jpg"), page);
+    EXPECT_EQ(ReadBytes(dir / "disk" / "p.adj"), bytesOf(adjust::FormatAdj(10, 255)));
+}
+
+TEST(Converter, aRewrittenPageAndAdjFileKeepTheirPermissions) {
+    TempDir dir;
+    writeBmp(dir / "p.bmp", squarePicture(12, 12));
+    ASSERT_EQ(runConvert({(dir / "p.bmp").string()}).status, 0);
+    ASSERT_EQ(::chmod((dir / "p_nri.jpg").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod((dir / "p.adj").c_str(), 0640), 0);
+    ASSERT_EQ(runConvert({"--pattern", "20", (dir / "p.bmp").string()}).status, 0);
+    EXPECT_EQ(modeOf(dir / "p_nri.jpg"), 0600u);
+    EXPECT_EQ(modeOf(dir / "p.adj"), 0640u);
+}
+
+TEST(Converter, onATerminalNamesAreEscaped) {
+    TempDir dir;
+    const std::string name = "bad\x1b[31m\nname\x7f.bmp";
+    testing::WriteBytes(dir / name, {'B', 'M'});
+    ConvertOptions options;
+    options.inputs = {dir / name};
+    options.jobs = 1;
+    std::ostringstream err;
+    EXPECT_EQ(RunConverter(options, err, /*terminal=*/true), 1);
+    const std::string text = err.str();
+    EXPECT_NE(text.find("bad\\x1b[31m\\nname\\x7f.bmp: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("\x1b[31m"), std::string::npos) << "the raw escape reaches the terminal";
+
+    // Not on a terminal, names are written as they are, for whatever reads the lines.
+    std::ostringstream log;
+    EXPECT_EQ(RunConverter(options, log, /*terminal=*/false), 1);
+    EXPECT_NE(log.str().find(name + ": "), std::string::npos);
+}
+
+TEST(TerminalText, controlCharactersAndBrokenUtf8AreEscapedTheRestKept) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain name.jpg", "plain name.jpg"},
+        {"ぬり絵 写真.jpg", "ぬり絵 写真.jpg"},
+        {"tab\tline\ncr\r", "tab\\tline\\ncr\\r"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"esc\x1b[2Jdel\x7f", "esc\\x1b[2Jdel\\x7f"},
+        {"c1 \xc2\x9b end", "c1 \\xc2\\x9b end"},  // U+009B, CSI of 8-bit terminals
+        {"raw \x9b byte", "raw \\x9b byte"},       // not UTF-8 at all
+        {"sjis \x82\xA0", "sjis \\x82\\xa0"},      // あ in Shift-JIS
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"cut \xe3\x81", "cut \\xe3\\x81"},
+        {"nbsp \xc2\xa0 ok", "nbsp \xc2\xa0 ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(EscapedForTerminal(c.text), c.shown);
+    }
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"patternAbove", {"--pattern", "51", "a.jpg"}, "--pattern"},
                       UsageCase{"patternBelow", {"--pattern=-1", "a.jpg"}, "--pattern"},
                       UsageCase{"patternNotNumber", {"--pattern", "5x", "a.jpg"}, "5x"},
+                      UsageCase{"patternTwoSigns", {"--pattern", "+-0", "a.jpg"}, "+-0"},
+                      UsageCase{"toneTwoPlusSigns", {"--tone=++5", "a.jpg"}, "++5"},
                       UsageCase{"toneAbove", {"--tone", "256", "a.jpg"}, "--tone"},
                       UsageCase{"toneMissingValue", {"a.jpg", "--tone"}, "--tone"},
                       UsageCase{"jobsZero", {"--jobs", "0", "a.jpg"}, "--jobs"},

@@ -45,6 +45,40 @@ TEST(AtomicFile, newFileGetsPermissionsOfAnOrdinaryFile) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
+TEST(AtomicFile, aReplacedFileKeepsItsPermissionBits) {
+    TempDir dir;
+    const auto target = dir / "private.jpg";
+    ASSERT_TRUE(WriteFileAtomically(target, "first"));
+    for (const mode_t mode : {0600u, 0640u, 0444u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        ASSERT_TRUE(WriteFileAtomically(target, "again"));
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode);
+    }
+}
+
+TEST(AtomicFile, completedFilesReplaceTheirTargetsOnlyWhenCommitted) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileAtomically(dir / "a.txt", "old a"));
+    auto a = AtomicFile::create(dir / "a.txt");
+    auto b = AtomicFile::create(dir / "b.txt");
+    ASSERT_TRUE(a && b);
+    std::fputs("new a", a->stream());
+    std::fputs("new b", b->stream());
+    ASSERT_TRUE(a->complete());
+    ASSERT_TRUE(b->complete());
+    EXPECT_EQ(a->stream(), nullptr);
+    EXPECT_EQ(ReadText(dir / "a.txt"), "old a") << "complete() renames nothing";
+    ASSERT_TRUE(b->commit());
+    EXPECT_EQ(ReadText(dir / "b.txt"), "new b");
+    // A completed file that is never committed goes away with its object.
+    a.reset();
+    EXPECT_EQ(ReadText(dir / "a.txt"), "old a");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
 TEST(AtomicFile, discardedOrAbandonedWriteLeavesOldContent) {
     TempDir dir;
     const auto target = dir / "keep.txt";

@@ -615,5 +615,12 @@ TEST(BmpReader, missingFileAndFolderCannotBeOpened) {
     }
 }
 
+TEST(BmpReader, aPictureTooLargeToHoldIsRefusedWithItsSize) {
+    const ReadResult result = ReadBytesAsBmp(Claiming(65500, 32000).bytes());
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.error, PictureError::OutOfMemory);
+    EXPECT_EQ(result.detail, "picture too large: 65500 × 32000");
+}
+
 }  // namespace
 }  // namespace orvane::picture

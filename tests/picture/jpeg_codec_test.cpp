@@ -612,12 +612,14 @@ TEST(JpegReading, filesThatAreNotJpegAreRefused) {
     struct Case {
         std::string name;
         std::optional<Bytes> content;  // none: the file does not exist
+        std::string detail;            // the reason told; any when empty
     };
     const Bytes pngStart{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D,
                          'I',  'H', 'D', 'R', 0,    0,    0,    1,    0, 0, 0, 1};
     for (const Case& c :
-         {Case{"png named .jpg", pngStart}, Case{"empty file", Bytes{}},
-          Case{"only SOI", Bytes{0xFF, 0xD8}}, Case{"missing file", std::nullopt}}) {
+         {Case{"png named .jpg", pngStart, "not a JPEG file"},
+          Case{"empty file", Bytes{}, "not a JPEG file"}, Case{"only SOI", Bytes{0xFF, 0xD8}, ""},
+          Case{"missing file", std::nullopt, "No such file or directory"}}) {
         SCOPED_TRACE(c.name);
         const auto path = dir / (c.name + ".jpg");
         if (c.content) {
@@ -627,6 +629,9 @@ TEST(JpegReading, filesThatAreNotJpegAreRefused) {
         EXPECT_FALSE(read.ok());
         EXPECT_EQ(read.error, PictureError::JpegRead);
         EXPECT_FALSE(read.detail.empty());
+        if (!c.detail.empty()) {
+            EXPECT_EQ(read.detail, c.detail);
+        }
     }
 }
 
@@ -676,6 +681,7 @@ TEST(JpegReading, pictureTooLargeToHoldIsRefusedBeforeDecoding) {
     const ReadResult read = ReadJpegFile(huge);
     EXPECT_FALSE(read.ok());
     EXPECT_EQ(read.error, PictureError::OutOfMemory);
+    EXPECT_EQ(read.detail, "picture too large: 65500 × 65500");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 // clang-format off
 #include <jpeglib.h>
@@ -28,10 +30,10 @@ using orvane::testing::WriteBytes;
 
 enum class Scans { One, Progressive, Many };
 
-// A 64 × 64 JPEG of varied pixels: sequential, progressive as usual (ten scans), or
-// progressive with one scan for each AC coefficient of every component after the DC scan
-// (190 scans).
-Bytes Encode(Scans scans) {
+// A JPEG of `width` × `height` RGB pixels: `configure` sets up the encoder after its defaults,
+// `fill` makes row y (3·width bytes).
+Bytes EncodeRgb(int width, int height, const std::function<void(jpeg_compress_struct&)>& configure,
+                const std::function<void(std::vector<JSAMPLE>& row, int y)>& fill) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -39,31 +41,16 @@ Bytes Encode(Scans scans) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 64;
-    info.image_height = 64;
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
-    std::vector<jpeg_scan_info> script;
-    if (scans == Scans::Progressive) {
-        jpeg_simple_progression(&info);
-    }
-    if (scans == Scans::Many) {
-        script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
-        for (int component = 0; component < 3; ++component) {
-            for (int k = 1; k < 64; ++k) {
-                script.push_back({1, {component, 0, 0, 0}, k, k, 0, 0});
-            }
-        }
-        info.scan_info = script.data();
-        info.num_scans = static_cast<int>(script.size());
-    }
+    configure(info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(64 * 3);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
     while (info.next_scanline < info.image_height) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            row[i] = static_cast<JSAMPLE>((i * 7 + info.next_scanline * 13) % 251);
-        }
+        fill(row, static_cast<int>(info.next_scanline));
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
     }
@@ -74,19 +61,102 @@ Bytes Encode(Scans scans) {
     return bytes;
 }
 
-// The file with the size in its frame header replaced.
-Bytes Claiming(Bytes file, int width, int height) {
-    for (std::size_t i = 0; i + 8 < file.size(); ++i) {
-        if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) {
-            file[i + 5] = static_cast<std::uint8_t>(height >> 8);
-            file[i + 6] = static_cast<std::uint8_t>(height);
-            file[i + 7] = static_cast<std::uint8_t>(width >> 8);
-            file[i + 8] = static_cast<std::uint8_t>(width);
-            return file;
-        }
+// A 64 × 64 JPEG of varied pixels: sequential, progressive as usual (ten scans), or
+// progressive with one scan for each AC coefficient of every component after the DC scan
+// (190 scans).
+Bytes Encode(Scans scans) {
+    std::vector<jpeg_scan_info> script;
+    return EncodeRgb(
+        64, 64,
+        [&](jpeg_compress_struct& info) {
+            if (scans == Scans::Progressive) {
+                jpeg_simple_progression(&info);
+            }
+            if (scans == Scans::Many) {
+                script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+                for (int component = 0; component < 3; ++component) {
+                    for (int k = 1; k < 64; ++k) {
+                        script.push_back({1, {component, 0, 0, 0}, k, k, 0, 0});
+                    }
+                }
+                info.scan_info = script.data();
+                info.num_scans = static_cast<int>(script.size());
+            }
+        },
+        [](std::vector<JSAMPLE>& row, int y) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                row[i] = static_cast<JSAMPLE>((i * 7 + static_cast<std::size_t>(y) * 13) % 251);
+            }
+        });
+}
+
+// A progressive JPEG of three full-resolution components and smooth content (gradients), as
+// a scanner or an editor writes a large flat drawing: a small file whose coefficients are
+// hundreds of times its size.
+Bytes EncodeSmoothProgressive(int width, int height) {
+    return EncodeRgb(
+        width, height,
+        [](jpeg_compress_struct& info) {
+            for (int c = 0; c < 3; ++c) {
+                info.comp_info[c].h_samp_factor = 1;
+                info.comp_info[c].v_samp_factor = 1;
+            }
+            jpeg_simple_progression(&info);
+        },
+        [&](std::vector<JSAMPLE>& row, int y) {
+            for (int x = 0; x < width; ++x) {
+                row[3 * x] = static_cast<JSAMPLE>(x * 255 / width);
+                row[3 * x + 1] = static_cast<JSAMPLE>(y * 255 / height);
+                row[3 * x + 2] = 128;
+            }
+        });
+}
+
+TEST(JpegLimits, aLargeProgressivePictureInASmallFileIsRead) {
+    // 8000 × 6000 pixels in three full components keep 288 MB of coefficients while the file
+    // is well under a megabyte: memory judged by the file's size alone refused it.
+    constexpr int kWidth = 8000;
+    constexpr int kHeight = 6000;
+    TempDir dir;
+    const Bytes file = EncodeSmoothProgressive(kWidth, kHeight);
+    ASSERT_LT(file.size() * 64, std::size_t{288} << 20) << "the file must be small for its picture";
+    WriteBytes(dir / "large.jpg", file);
+
+    const ReadResult whole = ReadJpegFile(dir / "large.jpg");
+    ASSERT_TRUE(whole.ok()) << whole.detail;
+    EXPECT_EQ(whole.picture->width, kWidth);
+    EXPECT_EQ(whole.picture->height, kHeight);
+    // The bottom-right corner: blue and green near full, red 128 (bytes blue, green, red).
+    const std::uint8_t* corner = whole.picture->pixel(kWidth - 1, 0);
+    EXPECT_NEAR(corner[0], 128, 4);
+    EXPECT_NEAR(corner[1], 254, 4);
+    EXPECT_NEAR(corner[2], 254, 4);
+
+    JpegRowReader reader;
+    ASSERT_TRUE(reader.open(dir / "large.jpg")) << reader.detail();
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(kWidth) * 3);
+    std::int32_t rows = 0;
+    while (reader.readRow(row.data())) {
+        ++rows;
     }
-    ADD_FAILURE() << "no frame header";
-    return file;
+    EXPECT_EQ(rows, kHeight);
+    EXPECT_TRUE(std::equal(row.begin(), row.end(), whole.picture->pixel(0, 0)))
+        << "the last row as the whole picture has it";
+}
+
+TEST(JpegLimits, aShortFileMayNotClaimMoreCoefficientsThanItsSizeAllows) {
+    // 64 × 64 pixels of data claiming 12000 × 12000: 432 MB of coefficients that no byte of the
+    // file can fill. Refused as too large before libjpeg takes the memory.
+    TempDir dir;
+    WriteBytes(dir / "claims.jpg",
+               testing::ClaimingJpegSize(Encode(Scans::Progressive), 12000, 12000));
+    const ReadResult whole = ReadJpegFile(dir / "claims.jpg");
+    EXPECT_FALSE(whole.ok());
+    EXPECT_EQ(whole.error, PictureError::OutOfMemory);
+    EXPECT_EQ(whole.detail, "picture too large: 12000 × 12000");
+    JpegRowReader reader;
+    EXPECT_FALSE(reader.open(dir / "claims.jpg"));
+    EXPECT_EQ(reader.error(), PictureError::OutOfMemory);
 }
 
 TEST(JpegLimits, aFileOfTooManyScansIsRefused) {
@@ -133,7 +203,8 @@ TEST(JpegLimits, aShortFileThatClaimsAHugePictureCostsLittle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteBytes(dir / "claims.jpg", Claiming(Encode(c.scans), c.width, c.height));
+        WriteBytes(dir / "claims.jpg",
+                   testing::ClaimingJpegSize(Encode(c.scans), c.width, c.height));
         for (const bool streamed : {false, true}) {
             SCOPED_TRACE(streamed);
             const pid_t child = ::fork();

@@ -187,6 +187,7 @@ TEST(JpegRowReader, refusesWhatIsNoJpegFile) {
     struct Case {
         const char* name;
         const Bytes* content;  // null: the file does not exist
+        const char* detail;    // the reason told; any when null
     };
     const Bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
     const Bytes empty;
@@ -195,8 +196,10 @@ TEST(JpegRowReader, refusesWhatIsNoJpegFile) {
     ASSERT_TRUE(WriteJpegFile(dir / "whole.jpg", picture.bits.data(), 16, 16).ok);
     const Bytes whole = ReadBytes(dir / "whole.jpg");
     const Bytes headerCut(whole.begin(), whole.begin() + 100);  // inside the tables
-    for (const Case& c : {Case{"png", &png}, Case{"empty", &empty}, Case{"only SOI", &onlySoi},
-                          Case{"header cut", &headerCut}, Case{"missing", nullptr}}) {
+    for (const Case& c :
+         {Case{"png", &png, "not a JPEG file"}, Case{"empty", &empty, "not a JPEG file"},
+          Case{"only SOI", &onlySoi, nullptr}, Case{"header cut", &headerCut, nullptr},
+          Case{"missing", nullptr, "No such file or directory"}}) {
         SCOPED_TRACE(c.name);
         const auto path = dir / (std::string(c.name) + ".jpg");
         if (c.content != nullptr) {
@@ -206,6 +209,9 @@ TEST(JpegRowReader, refusesWhatIsNoJpegFile) {
         EXPECT_FALSE(reader.open(path));
         EXPECT_EQ(reader.error(), PictureError::JpegRead);
         EXPECT_FALSE(reader.detail().empty());
+        if (c.detail != nullptr) {
+            EXPECT_EQ(reader.detail(), c.detail);
+        }
         Bytes row(64);
         EXPECT_FALSE(reader.readRow(row.data())) << "no rows after a failed open";
     }

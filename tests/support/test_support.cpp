@@ -119,6 +119,20 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     ASSERT_TRUE(out.good()) << path;
 }
 
+std::vector<std::uint8_t> ClaimingJpegSize(std::vector<std::uint8_t> file, int width, int height) {
+    for (std::size_t i = 0; i + 8 < file.size(); ++i) {
+        if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) {
+            file[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            file[i + 6] = static_cast<std::uint8_t>(height);
+            file[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            file[i + 8] = static_cast<std::uint8_t>(width);
+            return file;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return file;
+}
+
 picture::DibImage MakePicture(std::int32_t width, std::int32_t height,
                               const std::function<Bgr(std::int32_t, std::int32_t)>& colour) {
     picture::DibImage image;

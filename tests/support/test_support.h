@@ -62,6 +62,11 @@ private:
     bool mounted_ = false;
 };
 
+// The JPEG file `file` with the size in its frame header (baseline or progressive) replaced:
+// a file that claims a picture of `width` × `height` pixels and holds the data of the small one
+// it was made from. Fails the test when the file has no such header.
+std::vector<std::uint8_t> ClaimingJpegSize(std::vector<std::uint8_t> file, int width, int height);
+
 struct Bgr {
     std::uint8_t b = 0, g = 0, r = 0;
     bool operator==(const Bgr&) const = default;

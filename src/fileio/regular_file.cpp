@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fileio/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace orvane::fileio {
+namespace {
+
+InputStream refuse(OpenError* error, int code, std::string reason) {
+    if (error != nullptr) {
+        error->code = code;
+        error->reason = std::move(reason);
+    }
+    return {};
+}
+
+// What a file that is not a regular one is, in words.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "of an unknown kind";
+}
+
+}  // namespace
+
+bool OpenError::missing() const {
+    return code == ENOENT || code == ENOTDIR;
+}
+
+InputStream OpenRegularFile(const std::filesystem::path& path, OpenError* error) {
+    // O_NOCTTY: a terminal opened here must not become the program's controlling terminal.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        return refuse(error, code, std::strerror(code));
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return refuse(error, code, std::strerror(code));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refuse(error, S_ISDIR(status.st_mode) ? EISDIR : 0,
+                      "not a regular file (" + kindOf(status.st_mode) + ")");
+    }
+    // Reads of a regular file never wait anyway; the flag is taken off so that the stream
+    // behaves as any other.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const int code = errno;
+        ::close(fd);
+        return refuse(error, code, std::strerror(code));
+    }
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (stream == nullptr) {
+        const int code = errno;
+        ::close(fd);
+        return refuse(error, code, std::strerror(code));
+    }
+    return InputStream(stream);
+}
+
+}  // namespace orvane::fileio

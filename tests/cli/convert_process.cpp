@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "convert_process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "support/test_support.h"
+
+namespace orvane::testing {
+
+ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
+                                   const ProcessOptions& options) {
+    // Everything the child needs is made before the fork; after it, the child only moves
+    // descriptors, changes folder and rights, and runs the program.
+    std::vector<std::string> argvStrings{ORVANE_CONVERT_PATH};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argvStrings) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    int errFd = -1;
+    if (options.err == ErrorStream::Captured) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orvane-convert-err-XXXXXX").string();
+        errFd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        errFile_ = pattern;
+    } else if (options.err == ErrorStream::ClosedPipe) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            ::close(ends[0]);  // nobody will ever read
+            errFd = ends[1];
+        }
+    }
+    if (null < 0 || (options.err != ErrorStream::Closed && errFd < 0)) {
+        ADD_FAILURE() << "cannot set up the child's streams";
+        return;
+    }
+    const std::string folder = options.folder.string();
+    const bool dropRights = options.unprivileged && ::geteuid() == 0;
+
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const auto place = [&](int fd, bool closed, int from) {
+            if (closed) {
+                ::close(fd);
+            } else {
+                ::dup2(from, fd);
+            }
+        };
+        place(0, options.closeStdin, null);
+        place(1, options.closeStdout, null);
+        place(2, options.err == ErrorStream::Closed, errFd);
+        if ((folder.empty() || ::chdir(folder.c_str()) == 0) &&
+            (!dropRights || (::setgid(65534) == 0 && ::setuid(65534) == 0))) {
+            // Whatever the test process ignores, the program starts as from a shell.
+            ::signal(SIGPIPE, SIG_DFL);
+            ::execv(argv[0], argv.data());
+        }
+        ::_exit(127);
+    }
+    if (pid_ < 0) {
+        ADD_FAILURE() << "cannot fork";
+    }
+    ::close(null);
+    if (errFd >= 0) {
+        ::close(errFd);
+    }
+}
+
+ConverterProcess::~ConverterProcess() {
+    if (pid_ > 0 && !reaped_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &rawStatus_, 0);
+    }
+    if (!errFile_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(errFile_, ignored);
+    }
+}
+
+bool ConverterProcess::running() {
+    if (pid_ <= 0 || reaped_) {
+        return false;
+    }
+    if (::waitpid(pid_, &rawStatus_, WNOHANG) == pid_) {
+        reaped_ = true;
+    }
+    return !reaped_;
+}
+
+ProcessResult ConverterProcess::wait(std::chrono::seconds limit) {
+    ProcessResult result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &rawStatus_, 0);
+            reaped_ = true;
+            ADD_FAILURE() << "orvane-convert did not end within " << limit.count() << " s";
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!reaped_) {
+        return result;
+    }
+    if (WIFEXITED(rawStatus_)) {
+        result.status = WEXITSTATUS(rawStatus_);
+    } else if (WIFSIGNALED(rawStatus_)) {
+        result.signal = WTERMSIG(rawStatus_);
+    }
+    if (!errFile_.empty()) {
+        const auto bytes = ReadBytes(errFile_);
+        result.err.assign(bytes.begin(), bytes.end());
+    }
+    return result;
+}
+
+ProcessResult RunConverterProcess(const std::vector<std::string>& args,
+                                  const ProcessOptions& options) {
+    ConverterProcess process(args, options);
+    return process.wait();
+}
+
+}  // namespace orvane::testing

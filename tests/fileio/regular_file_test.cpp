@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fileio/regular_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "support/test_support.h"
+
+namespace orvane::fileio {
+namespace {
+
+namespace fs = std::filesystem;
+using orvane::testing::TempDir;
+
+TEST(RegularFile, opensRegularFilesAndThroughSymbolicLinks) {
+    TempDir dir;
+    orvane::testing::WriteBytes(dir / "a.adj", {'x', 'y'});
+    fs::create_symlink("a.adj", dir / "link.adj");
+    for (const char* name : {"a.adj", "link.adj"}) {
+        SCOPED_TRACE(name);
+        const InputStream in = OpenRegularFile(dir / name);
+        ASSERT_TRUE(in);
+        char bytes[3] = {};
+        EXPECT_EQ(std::fread(bytes, 1, 3, in.get()), 2u);
+        EXPECT_STREQ(bytes, "xy");
+    }
+}
+
+TEST(RegularFile, refusesEverythingElseAtOnceWithTheReason) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("nowhere", dir / "dangling");
+    const struct {
+        const char* name;
+        fs::path path;
+        std::string reason;
+        bool missing;
+    } cases[] = {
+        {"missing", dir / "missing", "No such file or directory", true},
+        {"dangling link", dir / "dangling", "No such file or directory", true},
+        {"in a missing folder", dir / "missing" / "a", "No such file or directory", true},
+        {"below a file", dir / "fifo" / "a", "Not a directory", true},
+        {"folder", dir / "folder", "not a regular file (a folder)", false},
+        {"FIFO without a writer", dir / "fifo", "not a regular file (a FIFO)", false},
+        {"device", "/dev/null", "not a regular file (a device)", false},
+    };
+    // Waiting on the FIFO would end the test binary here rather than hang it.
+    ::alarm(60);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenError error;
+        EXPECT_FALSE(OpenRegularFile(c.path, &error));
+        EXPECT_EQ(error.reason, c.reason);
+        EXPECT_EQ(error.missing(), c.missing);
+    }
+    ::alarm(0);
+}
+
+TEST(RegularFile, aFileWithoutReadPermissionIsRefusedAsSuch) {
+    TempDir dir;
+    orvane::testing::WriteBytes(dir / "locked", {'x'});
+    fs::permissions(dir / "locked", fs::perms::none);
+    orvane::testing::OpenToOthers(dir.path());
+    EXPECT_TRUE(orvane::testing::RunUnprivileged([&] {
+        OpenError error;
+        return !OpenRegularFile(dir / "locked", &error) && error.code == EACCES &&
+               error.reason == "Permission denied" && !error.missing();
+    }));
+}
+
+}  // namespace
+}  // namespace orvane::fileio
