@@ -39,8 +39,11 @@ QString Tr(const char* context, std::string_view text) {
 }
 
 QStringList DefaultTranslationFolders() {
-    return {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
-            QStringLiteral(ORVANE_DATA_DIR "/translations")};
+    const QString program = QCoreApplication::applicationDirPath();
+    return {
+        program + QStringLiteral("/translations"),
+        QDir::cleanPath(program + QStringLiteral("/" ORVANE_DATA_DIR_FROM_PROGRAM "/translations")),
+        QStringLiteral(ORVANE_DATA_DIR "/translations")};
 }
 
 std::vector<Catalogue> FindCatalogues(const QStringList& folders) {

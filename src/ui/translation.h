@@ -29,7 +29,8 @@ inline constexpr char kLanguageKey[] = "Language";
 inline constexpr char kSystemLanguage[] = "system";
 
 // Where the program's catalogues are looked for: the folder "translations" beside the program
-// (where the build puts them), then the installed data folder.
+// (where the build puts them), then the installed data folder, found from the program's folder
+// (an installation moved to another prefix) and as it was installed.
 QStringList DefaultTranslationFolders();
 
 // A catalogue of the program: its language code, the name of its language in that language,
