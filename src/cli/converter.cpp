@@ -14,6 +14,7 @@
 
 #include "adjust/adj_file.h"
 #include "cli/streamed_page.h"
+#include "cli/wording.h"
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
@@ -79,31 +80,6 @@ EntryIdentity identityOf(const fs::path& path) {
     return {status.st_dev, status.st_ino, name};
 }
 
-std::string flattened(std::string_view message) {
-    std::string line;
-    for (char c : message) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() != ' ') {
-                line += ' ';
-            }
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
-// The program's message, on one line, with the detail after it in parentheses.
-std::string withDetail(std::string_view message, std::string_view detail) {
-    std::string text = flattened(message);
-    if (!detail.empty()) {
-        text += " (";
-        text += detail;
-        text += ')';
-    }
-    return text;
-}
-
 std::string cannotRead(const fs::path& path, std::string_view reason) {
     return "cannot read " + path.string() + ": " + std::string(reason);
 }
@@ -124,9 +100,11 @@ std::string_view storeFailedMessage(PageFormat format) {
     return document::messages::kJpegStoreFailed;
 }
 
-// Writes one picture in the page format; an empty string on success, else the reason.
+// Writes one picture in the page format; an empty string on success, else the reason in the
+// language of `catalogue`.
 std::string writePicture(const fs::path& path, const std::uint8_t* rows, std::int32_t width,
-                         std::int32_t height, PageFormat format) {
+                         std::int32_t height, PageFormat format,
+                         const document::MessageCatalogue* catalogue) {
     picture::WriteResult written;
     switch (format) {
         case PageFormat::Png:
@@ -139,7 +117,8 @@ std::string writePicture(const fs::path& path, const std::uint8_t* rows, std::in
             written = picture::WriteJpegFile(path, rows, width, height);
             break;
     }
-    return written.ok ? std::string() : withDetail(storeFailedMessage(format), written.detail);
+    return written.ok ? std::string()
+                      : Reason(catalogue, storeFailedMessage(format), written.detail);
 }
 
 // The picture's page (and its composite, with --with-picture) from the picture read whole.
@@ -152,7 +131,7 @@ std::string writeFromWholePicture(const ConversionJob& job, const ConvertOptions
     picture::ReadResult read = document::IsBmpName(job.input) ? picture::ReadBmpFile(job.input)
                                                               : picture::ReadJpegFile(job.input);
     if (!read.ok()) {
-        return withDetail(document::ReadFailureMessage(read.error), read.detail);
+        return Reason(options.catalogue, document::ReadFailureMessage(read.error), read.detail);
     }
     if (std::string failure = beforeWriting(); !failure.empty()) {
         return failure;
@@ -173,13 +152,13 @@ std::string writeFromWholePicture(const ConversionJob& job, const ConvertOptions
         document::Composite composite = document::ComposePageWithPicture(
             state.outputRows.data(), source.bits.data(), source.width, source.height);
         std::string failure = writePicture(*job.composite, composite.rows.data(), composite.width,
-                                           composite.height, options.format);
+                                           composite.height, options.format, options.catalogue);
         if (!failure.empty()) {
             return failure;
         }
     }
     return writePicture(job.page, state.outputRows.data(), state.width, state.height,
-                        options.format);
+                        options.format, options.catalogue);
 }
 
 // The ADJ files that may hold the values of `input`: where this run writes it (in the --out
@@ -330,7 +309,7 @@ std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
         return job.problem;
     }
     if (!document::IsPictureName(job.input)) {
-        return std::string(document::messages::kUnsupportedFileType);
+        return Reason(options.catalogue, document::messages::kUnsupportedFileType);
     }
     std::string failure;
     const std::optional<Values> values = ValuesFor(job, options, base, failure);
@@ -359,7 +338,7 @@ std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
             !job.composite) {
             streamed = WriteStreamedJpegPage(job.input, job.page,
                                              {values->pattern, values->lineTone, options.colorize},
-                                             threads, prepareAdj);
+                                             threads, prepareAdj, options.catalogue);
         }
         failure = streamed ? *streamed
                            : writeFromWholePicture(job, options, *values, threads, prepareAdj);
@@ -371,7 +350,7 @@ std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
             return cannotWrite(*job.adj, reason);
         }
     } catch (const std::bad_alloc&) {
-        return std::string(document::messages::kOutOfMemory);
+        return Reason(options.catalogue, document::messages::kOutOfMemory);
     }
     return {};
 }

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "document/catalogue.h"
+
 namespace orvane::cli {
 
 enum class PageFormat { Jpg, Png, Bmp };
@@ -32,6 +34,9 @@ struct ConvertOptions {
     // while a lone picture still uses them all (ThreadsPerPicture).
     std::optional<unsigned> threads;
     std::vector<std::filesystem::path> inputs;
+    // The language of the reasons given for failures: the catalogue of the user's language,
+    // or none for the program's own words. Not from the command line: main() finds it.
+    const document::MessageCatalogue* catalogue = nullptr;
 };
 
 // What the command line asks for: a conversion, the usage text, or a usage error.

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/wording.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "engine/line_art.h"
@@ -261,28 +262,19 @@ Outcome runWithDecodingThread(picture::JpegRowReader& reader, const engine::Edge
     return writeFailed ? Outcome::WriteFailed : Outcome::Written;
 }
 
-std::string readFailure(const picture::JpegRowReader& reader) {
-    std::string reason(document::ReadFailureMessage(reader.error()));
-    if (!reader.detail().empty()) {
-        reason += " (" + reader.detail() + ")";
-    }
-    return reason;
-}
-
-std::string storeFailure(const picture::WriteResult& written) {
-    std::string reason(document::messages::kJpegStoreFailed);
-    if (!written.detail.empty()) {
-        reason += " (" + written.detail + ")";
-    }
-    return reason;
-}
-
 }  // namespace
 
-std::optional<std::string> WriteStreamedJpegPage(
-    const std::filesystem::path& input, const std::filesystem::path& page,
-    const StreamedPageValues& values, unsigned threads,
-    const std::function<std::string()>& beforeWriting) {
+std::optional<std::string> WriteStreamedJpegPage(const std::filesystem::path& input,
+                                                 const std::filesystem::path& page,
+                                                 const StreamedPageValues& values, unsigned threads,
+                                                 const std::function<std::string()>& beforeWriting,
+                                                 const document::MessageCatalogue* catalogue) {
+    const auto readFailure = [catalogue](const picture::JpegRowReader& reader) {
+        return Reason(catalogue, document::ReadFailureMessage(reader.error()), reader.detail());
+    };
+    const auto storeFailure = [catalogue](const picture::WriteResult& written) {
+        return Reason(catalogue, document::messages::kJpegStoreFailed, written.detail);
+    };
     picture::JpegRowReader reader;
     if (!reader.open(input)) {
         return readFailure(reader);
@@ -295,8 +287,8 @@ std::optional<std::string> WriteStreamedJpegPage(
     // A picture too large to be held whole is refused as reading it whole refuses it, so that
     // whether a picture converts does not depend on how.
     if (picture::PixelBlockBytes(width, height) < 0) {
-        return std::string(document::messages::kOutOfMemory) + " (" +
-               picture::TooLargeReason(width, height) + ")";
+        return Reason(catalogue, document::messages::kOutOfMemory,
+                      picture::TooLargeReason(width, height));
     }
     if (beforeWriting) {
         if (std::string failure = beforeWriting(); !failure.empty()) {

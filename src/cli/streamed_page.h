@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "document/catalogue.h"
+
 namespace orvane::cli {
 
 // What a streamed page is made with: the adjustment values, as for a saved page (toned, and
@@ -33,9 +35,11 @@ struct StreamedPageValues {
 //
 // `beforeWriting`, when given, runs once the picture has been opened and is about to be
 // written (never when nothing is returned); a non-empty result stops there and is returned.
+// The reasons are in the language of `catalogue`; without one, as the program writes them.
 std::optional<std::string> WriteStreamedJpegPage(
     const std::filesystem::path& input, const std::filesystem::path& page,
     const StreamedPageValues& values, unsigned threads,
-    const std::function<std::string()>& beforeWriting = {});
+    const std::function<std::string()>& beforeWriting = {},
+    const document::MessageCatalogue* catalogue = nullptr);
 
 }  // namespace orvane::cli

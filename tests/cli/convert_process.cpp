@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "support/test_support.h"
@@ -25,6 +27,23 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    // The inherited environment, less the variables given, then the variables given.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry(*variable);
+        const auto named = [&entry](const std::string& given) {
+            return entry.substr(0, entry.find('=') + 1) == given.substr(0, given.find('=') + 1);
+        };
+        if (std::none_of(options.environment.begin(), options.environment.end(), named)) {
+            environment.emplace_back(entry);
+        }
+    }
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     int errFd = -1;
@@ -40,7 +59,14 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
             errFd = ends[1];
         }
     }
-    if (null < 0 || (options.err != ErrorStream::Closed && errFd < 0)) {
+    int outFd = null;
+    if (options.captureStdout) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orvane-convert-out-XXXXXX").string();
+        outFd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        outFile_ = pattern;
+    }
+    if (null < 0 || outFd < 0 || (options.err != ErrorStream::Closed && errFd < 0)) {
         ADD_FAILURE() << "cannot set up the child's streams";
         return;
     }
@@ -57,13 +83,13 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
             }
         };
         place(0, options.closeStdin, null);
-        place(1, options.closeStdout, null);
+        place(1, options.closeStdout, outFd);
         place(2, options.err == ErrorStream::Closed, errFd);
         if ((folder.empty() || ::chdir(folder.c_str()) == 0) &&
             (!dropRights || (::setgid(65534) == 0 && ::setuid(65534) == 0))) {
             // Whatever the test process ignores, the program starts as from a shell.
             ::signal(SIGPIPE, SIG_DFL);
-            ::execv(argv[0], argv.data());
+            ::execve(argv[0], argv.data(), envp.data());
         }
         ::_exit(127);
     }
@@ -74,6 +100,9 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
     if (errFd >= 0) {
         ::close(errFd);
     }
+    if (options.captureStdout && outFd >= 0) {
+        ::close(outFd);
+    }
 }
 
 ConverterProcess::~ConverterProcess() {
@@ -81,9 +110,11 @@ ConverterProcess::~ConverterProcess() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &rawStatus_, 0);
     }
-    if (!errFile_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(errFile_, ignored);
+    for (const std::filesystem::path& file : {errFile_, outFile_}) {
+        if (!file.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
     }
 }
 
@@ -121,6 +152,10 @@ ProcessResult ConverterProcess::wait(std::chrono::seconds limit) {
     if (!errFile_.empty()) {
         const auto bytes = ReadBytes(errFile_);
         result.err.assign(bytes.begin(), bytes.end());
+    }
+    if (!outFile_.empty()) {
+        const auto bytes = ReadBytes(outFile_);
+        result.out.assign(bytes.begin(), bytes.end());
     }
     return result;
 }

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The converter in the user's language, run as a child process with the catalogues of the
+// build beside it: the reasons it gives for a failure are the program's own Japanese words
+// under a Japanese or the C locale, and English under any other; its usage and its own lines
+// are English in every language.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/wording.h"
+#include "convert_process.h"
+#include "picture/dib.h"
+#include "picture/lossless_writers.h"
+#include "support/test_support.h"
+
+namespace orvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LocaleCase {
+    const char* variable;
+    const char* value;
+    bool english;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+    *out << c.variable << "=" << c.value;
+}
+
+class ConverterLanguage : public ::testing::TestWithParam<LocaleCase> {
+protected:
+    testing::ProcessResult run(const std::vector<std::string>& args, bool captureStdout = false) {
+        testing::ProcessOptions options;
+        options.folder = dir_.path();
+        options.captureStdout = captureStdout;
+        // Only the variable of the case is set.
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const bool given = std::string_view(variable) == GetParam().variable;
+            options.environment.push_back(std::string(variable) + "=" +
+                                          (given ? GetParam().value : ""));
+        }
+        return testing::RunConverterProcess(args, options);
+    }
+
+    testing::TempDir dir_;
+};
+
+TEST_P(ConverterLanguage, refusesAFileTypeInTheUsersLanguage) {
+    testing::WriteBytes(dir_ / "x.png", {0x89, 'P', 'N', 'G'});
+    const testing::ProcessResult result = run({"x.png"});
+    EXPECT_EQ(result.status, 1);
+    const std::string expected =
+        GetParam().english ? "orvane-convert: x.png: This type of file is not supported.\n"
+                           : "orvane-convert: x.png: このファイル形式には対応していません。\n";
+    EXPECT_EQ(result.err, expected);
+}
+
+TEST_P(ConverterLanguage, givesTheDetailOfAFailureWithinTheSentence) {
+    // The page's name is taken by a folder: the page cannot be written.
+    const picture::DibImage picture = testing::MakePicture(8, 8, [](std::int32_t, std::int32_t) {
+        return testing::Bgr{50, 100, 200};
+    });
+    ASSERT_TRUE(
+        picture::WriteBmpFile(dir_ / "p.bmp", picture.bits.data(), picture.width, picture.height)
+            .ok);
+    fs::create_directory(dir_ / "p_nri.jpg");
+    const testing::ProcessResult result = run({"p.bmp"});
+    EXPECT_EQ(result.status, 1);
+    const std::string expected =
+        GetParam().english
+            ? "p.bmp: The JPEG file could not be written (cannot write p_nri.jpg: Is a "
+              "directory).\n"
+            : "p.bmp: Error storing JPEG file (cannot write p_nri.jpg: Is a directory)\n";
+    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
+}
+
+TEST_P(ConverterLanguage, usageIsEnglishInEveryLanguage) {
+    const testing::ProcessResult help = run({"--help"}, /*captureStdout=*/true);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: orvane-convert [OPTION]... PICTURE|FOLDER...\n", 0), 0u)
+        << help.out;
+    const testing::ProcessResult wrong = run({"--pattern", "51", "a.jpg"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err.rfind("orvane-convert: --pattern takes an integer from 0 to 50", 0), 0u)
+        << wrong.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ConverterLanguage,
+    ::testing::Values(LocaleCase{"LANG", "ja_JP.UTF-8", false},
+                      LocaleCase{"LANG", "C.UTF-8", false}, LocaleCase{"LANG", "en_US.UTF-8", true},
+                      LocaleCase{"LANG", "fr_FR.UTF-8", true},
+                      // A language without a catalogue of its own reads the English one.
+                      LocaleCase{"LANGUAGE", "de_AT", true},
+                      LocaleCase{"LC_ALL", "ja_JP.eucJP", false}),
+    [](const ::testing::TestParamInfo<LocaleCase>& info) {
+        std::string name = std::string(info.param.variable) + "_" + info.param.value;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+// The reason as the report prints it: on one line, in the catalogue's language, the detail
+// inside a closing full stop and after any other ending.
+TEST(Reason, oneLineWithTheDetailInside) {
+    EXPECT_EQ(Reason(nullptr, "メモリが取得出来ません。", "picture too large: 9 × 9"),
+              "メモリが取得出来ません。 (picture too large: 9 × 9)");
+    EXPECT_EQ(Reason(nullptr, "画像が開けません。\n\nもう一度開き直すか"),
+              "画像が開けません。 もう一度開き直すか");
+    EXPECT_EQ(Reason(nullptr, "Error storing JPEG file", "No space left on device"),
+              "Error storing JPEG file (No space left on device)");
+    EXPECT_EQ(Reason(nullptr, "Sentence.", "why"), "Sentence (why).");
+    EXPECT_EQ(Reason(nullptr, "Sentence.", ""), "Sentence.");
+}
+
+}  // namespace
+}  // namespace orvane::cli
