@@ -486,6 +486,11 @@ void LanguageTest::formFontFollowsTheLanguage() {
 void LanguageTest::noTextIsCutShort() {
     AppFixture fixture;
     COrvaneView& view = fixture.view();
+    // The window as measured, for a person to look at: tests/screenshots/ of the build folder.
+    const QString shots = QStringLiteral(ORVANE_SCREENSHOT_DIR);
+    QVERIFY(QDir().mkpath(shots));
+    QVERIFY(
+        fixture.frame().grab().save(shots + "/window-" + qEnvironmentVariable("LANG") + ".png"));
     CAboutDlg about(fixture.app().host(), fixture.app().settings());
     BigDisp enlarged;
     std::vector<Control> controls{
