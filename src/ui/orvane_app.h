@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "document/conversion_state.h"
 #include "document/orvane_doc.h"
-#include "engine/conversion_state.h"
 #include "orvane_version.h"
 #include "ui/main_frame.h"
 #include "ui/printing.h"
@@ -54,7 +54,7 @@ public:
     QString language() const { return translations_->language(); }
 
 private:
-    engine::ConversionState state_;
+    document::ConversionState state_;
     QtHost host_;
     document::COrvaneDoc doc_;
     QSettings settings_;

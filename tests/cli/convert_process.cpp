@@ -27,18 +27,30 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    // The inherited environment, less the variables given, then the variables given.
+    // The inherited environment, less the variables given, then the variables given: the C
+    // locale, in which the program's messages are its own Japanese words whatever the
+    // caller's language, and over it those of the options.
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> given{"LANG=C.UTF-8", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES="};
+    for (const std::string& entry : options.environment) {
+        const auto same = std::find_if(given.begin(), given.end(), [&](const std::string& g) {
+            return nameOf(g) == nameOf(entry);
+        });
+        if (same != given.end()) {
+            *same = entry;
+        } else {
+            given.push_back(entry);
+        }
+    }
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view entry(*variable);
-        const auto named = [&entry](const std::string& given) {
-            return entry.substr(0, entry.find('=') + 1) == given.substr(0, given.find('=') + 1);
-        };
-        if (std::none_of(options.environment.begin(), options.environment.end(), named)) {
+        if (std::none_of(given.begin(), given.end(),
+                         [&](const std::string& g) { return nameOf(g) == nameOf(entry); })) {
             environment.emplace_back(entry);
         }
     }
-    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    environment.insert(environment.end(), given.begin(), given.end());
     std::vector<char*> envp;
     for (std::string& entry : environment) {
         envp.push_back(entry.data());

@@ -27,7 +27,8 @@ struct ProcessOptions {
     bool captureStdout = false;  // a file, read back into ProcessResult::out
     // Run as the "nobody" account when the test runs as root, so that permissions hold.
     bool unprivileged = false;
-    // Variables set for the child ("NAME=value"), over those it inherits.
+    // Variables set for the child ("NAME=value"), over those it inherits and over the C locale
+    // it is given by default.
     std::vector<std::string> environment;
 };
 

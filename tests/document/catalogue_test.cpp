@@ -75,7 +75,9 @@ const std::vector<Message> kMessages{
     {"form", "色付け", u"Color"},
     // Beyond the basic plane: a surrogate pair, and a lone surrogate.
     {"form", "猫", u"\U0001F408 cat"},
-    {"form", "壊れた", u"a\xD800" u"b"},
+    {"form", "壊れた",
+     u"a\xD800"
+     u"b"},
 };
 
 TEST(MessageCatalogue, translatesUnderItsContextAndLeavesOtherTextsAsWritten) {

@@ -4,19 +4,21 @@
 //
 // Usage: orvane_fuzz_seeds CORPUS-FOLDER
 
+#include <tiffio.h>
+#include <zlib.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 #include "adjust/adj_file.h"
 #include "picture/bmp_builder.h"
 #include "picture/jpeg_codec.h"
+#include "support/jpeg_files.h"
+#include "support/picture_encoders.h"
 
 namespace {
 
@@ -128,92 +130,186 @@ void bmpSeeds(const fs::path& dir) {
 }
 
 // A JPEG written by libjpeg with the given settings, from varied pixel values.
-Bytes writeJpeg(int width, int height, int components, J_COLOR_SPACE space, bool progressive,
+Bytes writeJpeg(int width, int height, orvane::testing::JpegColours colours, bool progressive,
                 const Bytes& app1 = {}) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 75, TRUE);
-    if (progressive) {
-        jpeg_simple_progression(&info);
-    }
-    jpeg_start_compress(&info, TRUE);
-    if (!app1.empty()) {
-        jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
-    }
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width * components));
-    while (info.next_scanline < info.image_height) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            row[i] = static_cast<JSAMPLE>(i * 13 + info.next_scanline * 29);
+    orvane::testing::JpegSettings settings;
+    settings.colours = colours;
+    settings.scans =
+        progressive ? orvane::testing::JpegScans::Progressive : orvane::testing::JpegScans::One;
+    settings.app1 = app1;
+    const int components = colours == orvane::testing::JpegColours::Grey   ? 1
+                           : colours == orvane::testing::JpegColours::Cmyk ? 4
+                                                                           : 3;
+    return orvane::testing::EncodeJpeg(width, height, settings, [&](int y, std::uint8_t* row) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width * components); ++i) {
+            row[i] = static_cast<std::uint8_t>(i * 13 + static_cast<std::size_t>(y) * 29);
         }
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return bytes;
-}
-
-Bytes exifWithOrientation(int orientation, bool bigEndian) {
-    Bytes b = {'E', 'x', 'i', 'f', 0, 0};
-    auto put16 = [&](unsigned v) {
-        if (bigEndian) {
-            b.push_back(static_cast<std::uint8_t>(v >> 8));
-            b.push_back(static_cast<std::uint8_t>(v));
-        } else {
-            b.push_back(static_cast<std::uint8_t>(v));
-            b.push_back(static_cast<std::uint8_t>(v >> 8));
-        }
-    };
-    auto put32 = [&](unsigned v) {
-        if (bigEndian) {
-            put16(v >> 16);
-            put16(v & 0xFFFF);
-        } else {
-            put16(v & 0xFFFF);
-            put16(v >> 16);
-        }
-    };
-    b.push_back(bigEndian ? 'M' : 'I');
-    b.push_back(bigEndian ? 'M' : 'I');
-    put16(42);
-    put32(8);
-    put16(1);       // one entry
-    put16(0x0112);  // orientation
-    put16(3);       // SHORT
-    put32(1);
-    put16(static_cast<unsigned>(orientation));
-    put16(0);
-    put32(0);  // no next IFD
-    return b;
+    });
 }
 
 void jpegSeeds(const fs::path& dir) {
     fs::create_directories(dir);
-    save(dir / "rgb_9x7.jpg", writeJpeg(9, 7, 3, JCS_RGB, false));
-    save(dir / "rgb_33x17_progressive.jpg", writeJpeg(33, 17, 3, JCS_RGB, true));
-    save(dir / "grey_10x6.jpg", writeJpeg(10, 6, 1, JCS_GRAYSCALE, false));
-    save(dir / "cmyk_8x8.jpg", writeJpeg(8, 8, 4, JCS_CMYK, false));
+    using orvane::testing::JpegColours;
+    save(dir / "rgb_9x7.jpg", writeJpeg(9, 7, JpegColours::Rgb, false));
+    save(dir / "rgb_33x17_progressive.jpg", writeJpeg(33, 17, JpegColours::Rgb, true));
+    save(dir / "grey_10x6.jpg", writeJpeg(10, 6, JpegColours::Grey, false));
+    save(dir / "cmyk_8x8.jpg", writeJpeg(8, 8, JpegColours::Cmyk, false));
     for (int orientation = 1; orientation <= 8; ++orientation) {
         save(dir / ("exif_" + std::to_string(orientation) + ".jpg"),
-             writeJpeg(6, 4, 3, JCS_RGB, false, exifWithOrientation(orientation, orientation % 2)));
+             writeJpeg(6, 4, JpegColours::Rgb, false,
+                       orvane::testing::ExifOrientationBlock(orientation, orientation % 2 != 0)));
     }
-    const Bytes whole = writeJpeg(16, 16, 3, JCS_RGB, false);
+    const Bytes whole = writeJpeg(16, 16, JpegColours::Rgb, false);
     save(dir / "bad_truncated_header.jpg", Bytes(whole.begin(), whole.begin() + 40));
     save(dir / "cut_data.jpg", Bytes(whole.begin(), whole.end() - 60));
     save(dir / "bad_png_named_jpg.jpg", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});
     save(dir / "bad_empty.jpg", {});
+}
+
+// A copy of `bytes` cut to `keep` bytes, or with the byte at `at` flipped.
+Bytes cut(const Bytes& bytes, std::size_t keep) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(keep, bytes.size())));
+}
+Bytes flipped(Bytes bytes, std::size_t at) {
+    if (at < bytes.size()) {
+        bytes[at] ^= 0x5A;
+    }
+    return bytes;
+}
+
+void pngSeeds(const fs::path& dir) {
+    using namespace orvane::testing;
+    fs::create_directories(dir);
+    save(dir / "rgb8.png", EncodePng(PatternRaster(9, 7, 3, 8, false)));
+    save(dir / "rgba16.png", EncodePng(PatternRaster(6, 5, 4, 16, true)));
+    save(dir / "grey2.png", EncodePng(PatternRaster(11, 3, 1, 2, false)));
+    save(dir / "grey_alpha8.png", EncodePng(PatternRaster(5, 5, 2, 8, true)));
+    PngOptions interlaced;
+    interlaced.interlaced = true;
+    save(dir / "rgb8_interlaced.png", EncodePng(PatternRaster(13, 11, 3, 8, false), interlaced));
+    save(dir / "rgba8_interlaced.png", EncodePng(PatternRaster(10, 9, 4, 8, true), interlaced));
+    PngOptions palette;
+    for (int i = 0; i < 16; ++i) {
+        palette.paletteRgba.insert(
+            palette.paletteRgba.end(),
+            {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i * 9),
+             static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i * 17)});
+    }
+    save(dir / "palette4_trns.png", EncodePng(PatternRaster(7, 6, 1, 4, false), palette));
+    PngOptions profiled;
+    profiled.icc = DisplayP3Profile();
+    save(dir / "rgb8_p3.png", EncodePng(PatternRaster(4, 4, 3, 8, false), profiled));
+    const Bytes whole = EncodePng(PatternRaster(16, 16, 3, 8, false));
+    save(dir / "bad_truncated.png", cut(whole, whole.size() - 20));
+    save(dir / "bad_header_only.png", cut(whole, 33));
+    save(dir / "bad_crc.png", flipped(whole, 40));
+    // A header claiming 60000 × 60000 (with its checksum made anew), then the little data of
+    // the 16 × 16 picture.
+    Bytes huge = whole;
+    for (std::size_t at : {16u, 20u}) {
+        huge[at] = 0;
+        huge[at + 1] = 0;
+        huge[at + 2] = 0xEA;
+        huge[at + 3] = 0x60;
+    }
+    const unsigned long crc = crc32(0, huge.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) {
+        huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    }
+    save(dir / "bad_huge.png", huge);
+    save(dir / "bad_empty.png", {});
+    save(dir / "bad_jpeg_named_png.png", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0});
+}
+
+void webpSeeds(const fs::path& dir) {
+    using namespace orvane::testing;
+    fs::create_directories(dir);
+    save(dir / "lossy.webp", EncodeWebp(PatternRaster(17, 9, 3, 8, false)));
+    WebpOptions lossless;
+    lossless.lossless = true;
+    save(dir / "lossless_alpha.webp", EncodeWebp(PatternRaster(8, 8, 4, 8, true), lossless));
+    save(dir / "lossy_alpha.webp", EncodeWebp(PatternRaster(12, 5, 4, 8, true)));
+    WebpOptions profiled;
+    profiled.icc = DisplayP3Profile();
+    save(dir / "lossy_p3.webp", EncodeWebp(PatternRaster(6, 6, 3, 8, false), profiled));
+    WebpOptions animated;
+    animated.animationFrames = 2;
+    save(dir / "animated.webp", EncodeWebp(PatternRaster(7, 5, 4, 8, true), animated));
+    const Bytes whole = EncodeWebp(PatternRaster(32, 32, 3, 8, false));
+    save(dir / "bad_truncated.webp", cut(whole, whole.size() / 2));
+    save(dir / "bad_flipped.webp", flipped(whole, 30));
+    save(dir / "bad_riff_only.webp", cut(whole, 12));
+    save(dir / "bad_empty.webp", {});
+}
+
+void tiffSeeds(const fs::path& dir) {
+    using namespace orvane::testing;
+    fs::create_directories(dir);
+    save(dir / "rgb8_strips.tif", EncodeTiff(PatternRaster(9, 7, 3, 8, false)));
+    TiffOptions tiled;
+    tiled.tiled = true;
+    tiled.compression = COMPRESSION_ADOBE_DEFLATE;
+    save(dir / "rgba16_tiled_deflate.tif", EncodeTiff(PatternRaster(20, 18, 4, 16, true), tiled));
+    TiffOptions lzw;
+    lzw.compression = COMPRESSION_LZW;
+    lzw.orientation = 6;
+    save(dir / "rgb8_lzw_turned.tif", EncodeTiff(PatternRaster(10, 4, 3, 8, false), lzw));
+    TiffOptions grey;
+    grey.kind = TiffKind::GreyWhiteIsZero;
+    save(dir / "grey16_white_is_zero.tif", EncodeTiff(PatternRaster(5, 5, 1, 16, false), grey));
+    TiffOptions cmyk;
+    cmyk.kind = TiffKind::Cmyk;
+    save(dir / "cmyk8.tif", EncodeTiff(PatternRaster(6, 4, 4, 8, false), cmyk));
+    TiffOptions palette;
+    palette.kind = TiffKind::Palette;
+    for (int i = 0; i < 3 * 256; ++i) {
+        palette.colourMap.push_back(static_cast<std::uint16_t>(i * 331));
+    }
+    save(dir / "palette8.tif", EncodeTiff(PatternRaster(7, 3, 1, 8, false), palette));
+    TiffOptions planes;
+    planes.separatePlanes = true;
+    save(dir / "rgb8_planes.tif", EncodeTiff(PatternRaster(5, 6, 3, 8, false), planes));
+    TiffOptions jpeg;
+    jpeg.compression = COMPRESSION_JPEG;
+    save(dir / "rgb8_jpeg.tif", EncodeTiff(PatternRaster(16, 16, 3, 8, false), jpeg));
+    TiffOptions bilevel;
+    bilevel.kind = TiffKind::Grey;
+    save(dir / "grey1.tif", EncodeTiff(PatternRaster(12, 3, 1, 1, false), bilevel));
+    const Bytes whole = EncodeTiff(PatternRaster(16, 16, 3, 8, false), lzw);
+    save(dir / "bad_truncated.tif", cut(whole, whole.size() / 2));
+    save(dir / "bad_header_only.tif", cut(whole, 8));
+    save(dir / "bad_empty.tif", {});
+}
+
+void heifSeeds(const fs::path& dir) {
+    using namespace orvane::testing;
+    fs::create_directories(dir);
+    HeifOptions heic;
+    heic.quality = 50;
+    heic.orientation = 6;
+    if (auto bytes = EncodeHeif(PatternRaster(16, 8, 3, 8, false), heic)) {
+        save(dir / "heic_turned.heic", *bytes);
+        save(dir / "bad_truncated.heic", cut(*bytes, bytes->size() * 3 / 4));
+    }
+    HeifOptions avif;
+    avif.avif = true;
+    avif.quality = 50;
+    if (auto bytes = EncodeHeif(PatternRaster(8, 8, 4, 8, true), avif)) {
+        save(dir / "avif_alpha.avif", *bytes);
+    }
+    // (libaom 3.6 aborts on 10-bit AVIF from libheif 1.15: 12 bits stand for deep AVIF here.)
+    HeifOptions wide;
+    wide.avif = true;
+    wide.icc = DisplayP3Profile();
+    if (auto bytes = EncodeHeif(PatternRaster(8, 6, 3, 12, false), wide)) {
+        save(dir / "avif12_p3.avif", *bytes);
+    }
+    HeifOptions deep;
+    deep.nclxPrimaries = 12;  // Display P3 as numbers
+    if (auto bytes = EncodeHeif(PatternRaster(6, 6, 3, 10, false), deep)) {
+        save(dir / "heic10_nclx_p3.heic", *bytes);
+    }
+    save(dir / "bad_empty.heic", {});
 }
 
 void adjSeeds(const fs::path& dir) {
@@ -272,6 +368,10 @@ int main(int argc, char** argv) {
     const fs::path corpus(argv[1]);
     bmpSeeds(corpus / "bmp");
     jpegSeeds(corpus / "jpeg");
+    pngSeeds(corpus / "png");
+    webpSeeds(corpus / "webp");
+    tiffSeeds(corpus / "tiff");
+    heifSeeds(corpus / "heif");
     adjSeeds(corpus / "adj");
     dropSeeds(corpus / "drop", corpus);
     return 0;
