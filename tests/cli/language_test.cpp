@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/converter.h"
 #include "cli/wording.h"
 #include "convert_process.h"
+#include "document/catalogue.h"
 #include "picture/dib.h"
 #include "picture/lossless_writers.h"
 #include "support/test_support.h"
@@ -120,6 +122,77 @@ TEST(Reason, oneLineWithTheDetailInside) {
               "Error storing JPEG file (No space left on device)");
     EXPECT_EQ(Reason(nullptr, "Sentence.", "why"), "Sentence (why).");
     EXPECT_EQ(Reason(nullptr, "Sentence.", ""), "Sentence.");
+}
+
+// The words for every way a conversion can fail, without a catalogue (the program's own
+// Japanese) and with the English catalogue the build puts beside the converter: the program's
+// messages are translated with their detail inside the sentence, the converter's own lines are
+// the same in both.
+TEST(MessageFor, everyFailureInBothLanguages) {
+    const std::optional<document::MessageCatalogue> english = document::MessageCatalogue::Load(
+        fs::path(ORVANE_CONVERT_PATH).parent_path() / "translations" / "orvane_en.qm");
+    ASSERT_TRUE(english);
+    const auto result = [](JobOutcome outcome, std::string detail) {
+        JobResult r;
+        r.outcome = outcome;
+        r.detail = std::move(detail);
+        return r;
+    };
+    const auto readFailed = [&](picture::PictureError error, std::string detail) {
+        JobResult r = result(JobOutcome::ReadFailed, std::move(detail));
+        r.readError = error;
+        return r;
+    };
+    const auto storeFailed = [&](PageFormat format) {
+        JobResult r = result(JobOutcome::StoreFailed, "No space left on device");
+        r.format = format;
+        return r;
+    };
+    const auto adj = [&](JobOutcome outcome) {
+        JobResult r = result(outcome, "Permission denied");
+        r.file = "p.adj";
+        return r;
+    };
+    struct Case {
+        JobResult result;
+        std::string japanese;
+        std::string english;
+    };
+    const std::vector<Case> cases{
+        {result(JobOutcome::Converted, ""), "", ""},
+        {result(JobOutcome::Refused, "p_nri.jpg is one of the pictures"),
+         "p_nri.jpg is one of the pictures", "p_nri.jpg is one of the pictures"},
+        {result(JobOutcome::UnsupportedName, ""), "このファイル形式には対応していません。",
+         "This type of file is not supported."},
+        {readFailed(picture::PictureError::JpegRead, "Not a JPEG file"),
+         "Error opening JPEG file (Not a JPEG file)",
+         "The JPEG file could not be read (Not a JPEG file)."},
+        {readFailed(picture::PictureError::CannotOpen, "No such file or directory"),
+         "画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。 (No such file or "
+         "directory)",
+         "The picture cannot be opened. Open it again, or restart Orvane (No such file or "
+         "directory)."},
+        {readFailed(picture::PictureError::UnsupportedDepth, "4 bits per pixel"),
+         "256色以上の画像を処理します。 (4 bits per pixel)",
+         "Only pictures of 256 colors or more can be used (4 bits per pixel)."},
+        {storeFailed(PageFormat::Jpg), "Error storing JPEG file (No space left on device)",
+         "The JPEG file could not be written (No space left on device)."},
+        {storeFailed(PageFormat::Png), "Error storing PNG file (No space left on device)",
+         "The PNG file could not be written (No space left on device)."},
+        {storeFailed(PageFormat::Bmp), "Error storing BMP file (No space left on device)",
+         "The BMP file could not be written (No space left on device)."},
+        {adj(JobOutcome::AdjUnreadable), "cannot read p.adj: Permission denied",
+         "cannot read p.adj: Permission denied"},
+        {adj(JobOutcome::AdjUnwritable), "cannot write p.adj: Permission denied",
+         "cannot write p.adj: Permission denied"},
+        {result(JobOutcome::OutOfMemory, ""), "メモリが取得出来ません。",
+         "There is not enough memory."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.japanese);
+        EXPECT_EQ(MessageFor(c.result), c.japanese);
+        EXPECT_EQ(MessageFor(c.result, &*english), c.english);
+    }
 }
 
 }  // namespace
