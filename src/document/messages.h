@@ -16,6 +16,11 @@ inline constexpr std::string_view kUnsupportedDepth = "256色以上の画像を�
 inline constexpr std::string_view kOutOfMemory = "メモリが取得出来ません。";
 inline constexpr std::string_view kJpegOpenFailed = "Error opening JPEG file";
 inline constexpr std::string_view kUnsupportedFileType = "このファイル形式には対応していません。";
+// A damaged or unsupported file of the families beyond BMP and JPEG, one text a family.
+inline constexpr std::string_view kPngOpenFailed = "PNG画像が開けません。";
+inline constexpr std::string_view kWebpOpenFailed = "WebP画像が開けません。";
+inline constexpr std::string_view kTiffOpenFailed = "TIFF画像が開けません。";
+inline constexpr std::string_view kHeifOpenFailed = "HEIC/AVIF画像が開けません。";
 
 // Writing pages. The PNG and BMP texts belong to the converter's lossless formats.
 inline constexpr std::string_view kJpegStoreFailed = "Error storing JPEG file";

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
 
 #include "document/messages.h"
 
@@ -21,8 +22,27 @@ QString FileFilter(FileKind kind) {
     // The label is shown as written (the dialog hides the pattern list that follows it); the
     // bracket patterns make the match independent of case whatever dialog is used.
     switch (kind) {
-        case FileKind::Picture:
-            return QStringLiteral("画像ファイル(*.jpg;*.bmp) (*.[jJ][pP][gG] *.[bB][mM][pP])");
+        case FileKind::Picture: {
+            // BMP and JPG first, as the program has always listed them, then the other
+            // families' extensions (those picture::PictureFormatOf takes exactly).
+            static constexpr std::string_view kExtensions[] = {"jpg",  "bmp",  "jpeg", "jpe",
+                                                               "jfif", "png",  "webp", "tif",
+                                                               "tiff", "heic", "heif", "avif"};
+            QStringList labels;
+            QStringList patterns;
+            for (std::string_view extension : kExtensions) {
+                labels << QStringLiteral("*.") + FromUtf8(extension);
+                QString pattern = QStringLiteral("*.");
+                for (char c : extension) {
+                    pattern += QStringLiteral("[%1%2]")
+                                   .arg(QChar::fromLatin1(c))
+                                   .arg(QChar::fromLatin1(c).toUpper());
+                }
+                patterns << pattern;
+            }
+            return QStringLiteral("画像ファイル(%1) (%2)")
+                .arg(labels.join(QLatin1Char(';')), patterns.join(QLatin1Char(' ')));
+        }
         case FileKind::Adjustment:
             return QStringLiteral("調整ファイル(*.adj) (*.[aA][dD][jJ])");
     }

@@ -236,8 +236,10 @@ TEST_P(HugeClaims, aPictureOverTheBlockBoundIsTooLargeForMemory) {
     // 30000 × 30000 (2.7 GB of rows); libheif's own limit refuses any side over 32768 itself.
     TempDir dir;
     const Claim& c = GetParam();
-    EXPECT_TRUE(refused(readAs(dir, c.name, c.make(30000, 30000)), c.format,
-                        PictureError::OutOfMemory, "picture too large: 30000 × 30000 pixels"));
+    const ReadResult huge = readAs(dir, c.name, c.make(30000, 30000));
+    EXPECT_TRUE(refused(huge, c.format, PictureError::OutOfMemory));
+    // The same words as the BMP and JPEG readers give.
+    EXPECT_EQ(huge.detail, TooLargeReason(30000, 30000));
     EXPECT_FALSE(readAs(dir, c.name, c.make(60000, 60000)).ok());
 }
 
