@@ -311,6 +311,18 @@ TEST(HugeClaimsTurned, aTurnedPictureMustFitUprightToo) {
 
 // Below the floor a flat picture is read whatever its file's size: 16 megapixels of one
 // colour compress to a few kilobytes and are still a picture.
+// A fuzzing finding: 638 bytes whose grid declares 8 × 16 pixels while libheif makes a canvas
+// of 4096 × 2048 from its grid data (a second, 17 under the sanitizers) before comparing. The
+// size limit the reader gives libheif from the declared size stops it first.
+TEST(HugeClaimsGrid, aGridLargerThanItsDeclaredSizeIsDamaged) {
+    const std::filesystem::path file = std::filesystem::path(ORVANE_FUZZ_CORPUS_DIR) / "heif" /
+                                       "found_small_size_box_large_hevc_frame.heic";
+    const ReadResult read = ReadPictureFile(PictureFormat::Heif, file);
+    EXPECT_TRUE(refused(read, PictureFormat::Heif, PictureError::CannotOpen,
+                        "damaged file: larger than the declared 8 × 16"));
+    EXPECT_NE(read.detail.find("4096x2048"), std::string::npos) << read.detail;
+}
+
 TEST(HugeClaimsFloor, aFlatPictureBelowTheFloorIsRead) {
     TempDir dir;
     Raster flat(4000, 4000, 1, 8);
