@@ -57,11 +57,11 @@ if(NOT status EQUAL 0 OR NOT usage MATCHES "^Usage: orvane-convert")
 endif()
 # The installed converter finds the installed catalogues, even in a prefix it was not built
 # for: a refusal in English under an English locale.
-file(WRITE "${PREFIX}/x.png" "")
+file(WRITE "${PREFIX}/x.gif" "")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8
-                        "${PREFIX}/bin/orvane-convert" x.png
+                        "${PREFIX}/bin/orvane-convert" x.gif
                 WORKING_DIRECTORY "${PREFIX}" RESULT_VARIABLE status ERROR_VARIABLE refusal)
-if(NOT status EQUAL 1 OR NOT refusal STREQUAL "orvane-convert: x.png: This type of file is not supported.\n")
+if(NOT status EQUAL 1 OR NOT refusal STREQUAL "orvane-convert: x.gif: This type of file is not supported.\n")
   message(FATAL_ERROR "check_install: the installed orvane-convert did not refuse in English "
                       "(${status}): ${refusal}")
 endif()

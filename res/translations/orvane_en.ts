@@ -42,12 +42,12 @@
 <context>
     <name>files</name>
     <message>
-        <source>画像ファイル(*.jpg;*.bmp)</source>
-        <translation>Pictures (*.jpg;*.bmp)</translation>
-    </message>
-    <message>
         <source>調整ファイル(*.adj)</source>
         <translation>Adjustment files (*.adj)</translation>
+    </message>
+    <message>
+        <source>画像ファイル(*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif)</source>
+        <translation>Pictures (*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif)</translation>
     </message>
 </context>
 <context>
@@ -357,6 +357,22 @@ It belongs in one of these folders:</translation>
     <message>
         <source>表示する言語は、次回の起動から切り替わります。</source>
         <translation>The new language takes effect the next time Orvane starts.</translation>
+    </message>
+    <message>
+        <source>PNG画像が開けません。</source>
+        <translation>The PNG file could not be read.</translation>
+    </message>
+    <message>
+        <source>WebP画像が開けません。</source>
+        <translation>The WebP file could not be read.</translation>
+    </message>
+    <message>
+        <source>TIFF画像が開けません。</source>
+        <translation>The TIFF file could not be read.</translation>
+    </message>
+    <message>
+        <source>HEIC/AVIF画像が開けません。</source>
+        <translation>The HEIC/AVIF file could not be read.</translation>
     </message>
 </context>
 <context>

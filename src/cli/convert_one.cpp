@@ -15,6 +15,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
 #include "picture/lossless_writers.h"
+#include "picture/picture_format.h"
 
 namespace orvane::cli {
 namespace {
@@ -29,8 +30,10 @@ JobResult failed(JobOutcome outcome, std::string detail = {}) {
     return result;
 }
 
-JobResult readFailed(picture::PictureError error, std::string detail) {
+JobResult readFailed(picture::PictureFormat format, picture::PictureError error,
+                     std::string detail) {
     JobResult result = failed(JobOutcome::ReadFailed, std::move(detail));
+    result.readFormat = format;
     result.readError = error;
     return result;
 }
@@ -109,10 +112,11 @@ private:
     std::optional<fileio::AtomicFile> file_;
 };
 
-// A JPEG page of a JPEG picture alone can be made row by row; a BMP picture, a page with its
-// picture and a page in another format are made from the picture read whole.
+// A JPEG page of a JPEG picture alone can be made row by row; a picture of another family, a
+// page with its picture and a page in another format are made from the picture read whole.
 bool streamable(const ConversionJob& job, const ConvertOptions& options) {
-    return !document::IsBmpName(job.input) && options.format == PageFormat::Jpg && !job.composite;
+    return picture::PictureFormatOf(job.input) == picture::PictureFormat::Jpeg &&
+           options.format == PageFormat::Jpg && !job.composite;
 }
 
 // The page of an opened JPEG picture, decoded, made and encoded a few rows at a time.
@@ -130,7 +134,7 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
     engine::RunOptions run;
     run.threads = static_cast<std::int32_t>(threads);
     if (engine::StreamPage(reader, writer, values, run) == engine::StreamOutcome::SourceFailed) {
-        return readFailed(reader.error(), reader.detail());
+        return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
     }
     // After a refused row finish() tells why and removes what was written.
     const picture::WriteResult finished = writer.finish();
@@ -145,7 +149,7 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
                                PendingAdj& adj) {
     picture::ReadResult read = document::ReadPictureFile(job.input);
     if (!read.ok()) {
-        return readFailed(read.error, read.detail);
+        return readFailed(read.format, read.error, read.detail);
     }
     if (JobResult prepared = adj.prepare(); !prepared.ok()) {
         return prepared;
@@ -174,7 +178,7 @@ JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
     if (streamable(job, options)) {
         picture::JpegRowReader reader;
         if (!reader.open(job.input)) {
-            return readFailed(reader.error(), reader.detail());
+            return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
         }
         if (reader.orientation() == 1) {
             return streamPage(reader, job, values, threads, adj);
@@ -211,7 +215,9 @@ std::string MessageFor(const JobResult& result, const document::MessageCatalogue
         case JobOutcome::AdjUnreadable:
             return "cannot read " + result.file.string() + ": " + result.detail;
         case JobOutcome::ReadFailed:
-            return Reason(catalogue, document::ReadFailureMessage(result.readError), result.detail);
+            return Reason(catalogue,
+                          document::ReadFailureMessage(result.readFormat, result.readError),
+                          result.detail);
         case JobOutcome::StoreFailed:
             return Reason(catalogue, storeFailedMessage(result.format), result.detail);
         case JobOutcome::AdjUnwritable:

@@ -40,7 +40,8 @@ struct Plan {
     std::vector<std::string> skipped;
 };
 
-// Expands folders into their *.bmp and *.jpg pictures (any case, not recursive, sorted,
+// Expands folders into their pictures (*.bmp, *.jpg, *.jpeg, *.jpe, *.jfif, *.png, *.webp,
+// *.tif, *.tiff, *.heic, *.heif, *.avif in any case; not recursive, sorted,
 // leaving out pages an earlier run wrote: names ending in _nri, _nri-c, _nrie or _nrie-c),
 // skips pictures named on the command line that carry such a name, takes a picture named more
 // than once (say as a folder's picture and by its own name) once, and names every picture's
@@ -56,7 +57,7 @@ enum class JobOutcome {
     Refused,          // the job has a problem from planning (in detail)
     UnsupportedName,  // a name the program does not open as a picture
     AdjUnreadable,    // an ADJ file that is looked at exists but cannot be read
-    ReadFailed,       // the picture could not be read (readError)
+    ReadFailed,       // the picture could not be read (readFormat, readError)
     StoreFailed,      // the page or the page with its picture could not be written (format)
     AdjUnwritable,    // the picture's ADJ file could not be written
     OutOfMemory,
@@ -64,6 +65,7 @@ enum class JobOutcome {
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::Converted;
+    picture::PictureFormat readFormat = picture::PictureFormat::Bmp;      // ReadFailed
     picture::PictureError readError = picture::PictureError::CannotOpen;  // ReadFailed
     PageFormat format = PageFormat::Jpg;  // StoreFailed: the format of the file
     std::filesystem::path file;           // AdjUnreadable, AdjUnwritable: the ADJ file

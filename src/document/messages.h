@@ -23,6 +23,14 @@ inline constexpr std::string_view kJpegOpenFailed =
     ORVANE_TEXT("messages", "Error opening JPEG file");
 inline constexpr std::string_view kUnsupportedFileType =
     ORVANE_TEXT("messages", "このファイル形式には対応していません。");
+// A damaged or unsupported file of the families beyond BMP and JPEG, one text a family.
+inline constexpr std::string_view kPngOpenFailed = ORVANE_TEXT("messages", "PNG画像が開けません。");
+inline constexpr std::string_view kWebpOpenFailed =
+    ORVANE_TEXT("messages", "WebP画像が開けません。");
+inline constexpr std::string_view kTiffOpenFailed =
+    ORVANE_TEXT("messages", "TIFF画像が開けません。");
+inline constexpr std::string_view kHeifOpenFailed =
+    ORVANE_TEXT("messages", "HEIC/AVIF画像が開けません。");
 
 // Writing pages. The PNG and BMP texts belong to the converter's lossless formats.
 inline constexpr std::string_view kJpegStoreFailed =

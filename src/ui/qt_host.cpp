@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTreeView>
 
 #include "document/messages.h"
@@ -16,9 +17,27 @@ QString FileFilter(FileKind kind) {
     // The label is shown as written (the dialog hides the pattern list that follows it); the
     // bracket patterns make the match independent of case whatever dialog is used.
     switch (kind) {
-        case FileKind::Picture:
-            return Tr("files", "画像ファイル(*.jpg;*.bmp)") +
-                   QStringLiteral(" (*.[jJ][pP][gG] *.[bB][mM][pP])");
+        case FileKind::Picture: {
+            // BMP and JPG first, as the program has always listed them, then the other
+            // families' extensions (those picture::PictureFormatOf takes exactly).
+            static constexpr std::string_view kExtensions[] = {"jpg",  "bmp",  "jpeg", "jpe",
+                                                               "jfif", "png",  "webp", "tif",
+                                                               "tiff", "heic", "heif", "avif"};
+            QStringList patterns;
+            for (std::string_view extension : kExtensions) {
+                QString pattern = QStringLiteral("*.");
+                for (char c : extension) {
+                    pattern += QStringLiteral("[%1%2]")
+                                   .arg(QChar::fromLatin1(c))
+                                   .arg(QChar::fromLatin1(c).toUpper());
+                }
+                patterns << pattern;
+            }
+            return Tr("files",
+                      "画像ファイル(*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;"
+                      "*.heic;*.heif;*.avif)") +
+                   QStringLiteral(" (%1)").arg(patterns.join(QLatin1Char(' ')));
+        }
         case FileKind::Adjustment:
             return Tr("files", "調整ファイル(*.adj)") + QStringLiteral(" (*.[aA][dD][jJ])");
     }

@@ -54,12 +54,12 @@ protected:
 };
 
 TEST_P(ConverterLanguage, refusesAFileTypeInTheUsersLanguage) {
-    testing::WriteBytes(dir_ / "x.png", {0x89, 'P', 'N', 'G'});
-    const testing::ProcessResult result = run({"x.png"});
+    testing::WriteBytes(dir_ / "x.gif", {'G', 'I', 'F', '8', '9', 'a'});
+    const testing::ProcessResult result = run({"x.gif"});
     EXPECT_EQ(result.status, 1);
     const std::string expected =
-        GetParam().english ? "orvane-convert: x.png: This type of file is not supported.\n"
-                           : "orvane-convert: x.png: このファイル形式には対応していません。\n";
+        GetParam().english ? "orvane-convert: x.gif: This type of file is not supported.\n"
+                           : "orvane-convert: x.gif: このファイル形式には対応していません。\n";
     EXPECT_EQ(result.err, expected);
 }
 

@@ -222,8 +222,11 @@ const std::vector<ProgramText>& ProgramTexts() {
              f.trigger(Command::PrintPreview);
              return last;
          }},
-        {"file dialogs", "画像ファイル(*.jpg;*.bmp)|調整ファイル(*.adj)",
-         "Pictures (*.jpg;*.bmp)|Adjustment files (*.adj)",
+        {"file dialogs",
+         "画像ファイル(*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;"
+         "*.avif)|調整ファイル(*.adj)",
+         "Pictures (*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;"
+         "*.avif)|Adjustment files (*.adj)",
          [](AppFixture&) {
              // The label, without the patterns the dialog hides.
              QStringList labels;
@@ -239,9 +242,13 @@ const std::vector<ProgramText>& ProgramTexts() {
          [](AppFixture& f) { return Said(f, [&f] { f.app().doc().CreatePage(); }); }},
         {"enlarge without a page", "先に、塗り絵を作成して下さい", "Create the page first.",
          [](AppFixture& f) { return Said(f, [&f] { f.view().showEnlarged(); }); }},
-        {"open a PNG file", "このファイル形式には対応していません。",
+        {"open a GIF file", "このファイル形式には対応していません。",
          "This type of file is not supported.",
-         [](AppFixture& f) { return Said(f, [&f] { f.openByCommand(f.path("photo.png")); }); }},
+         [](AppFixture& f) { return Said(f, [&f] { f.openByCommand(f.path("photo.gif")); }); }},
+        {"open a PNG file that cannot be read",
+         "PNG画像が開けません。 + 先に、画像をドロップして下さい",
+         "The PNG file could not be read. + Drop or open a picture first.",
+         [](AppFixture& f) { return Said(f, [&f] { f.openByCommand(f.path("missing.png")); }); }},
         {"open a picture that cannot be read",
          "画像が開けません。\n\nもう一度開き直すかプログラムを再起動して下さい。 + "
          "先に、画像をドロップして下さい",
