@@ -6,6 +6,7 @@
 
 #include "adjust/adj_file.h"
 #include "cli/converter.h"
+#include "cli/wording.h"
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
@@ -15,6 +16,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
 #include "picture/lossless_writers.h"
+#include "picture/picture_format.h"
 
 namespace orvane::cli {
 namespace {
@@ -29,8 +31,10 @@ JobResult failed(JobOutcome outcome, std::string detail = {}) {
     return result;
 }
 
-JobResult readFailed(picture::PictureError error, std::string detail) {
+JobResult readFailed(picture::PictureFormat format, picture::PictureError error,
+                     std::string detail) {
     JobResult result = failed(JobOutcome::ReadFailed, std::move(detail));
+    result.readFormat = format;
     result.readError = error;
     return result;
 }
@@ -45,32 +49,6 @@ JobResult adjFailed(JobOutcome outcome, const fs::path& file, std::string reason
     JobResult result = failed(outcome, std::move(reason));
     result.file = file;
     return result;
-}
-
-// The program's message on one line: its line breaks become spaces.
-std::string flattened(std::string_view message) {
-    std::string line;
-    for (char c : message) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() != ' ') {
-                line += ' ';
-            }
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
-// The program's message, on one line, with the detail after it in parentheses.
-std::string withDetail(std::string_view message, std::string_view detail) {
-    std::string text = flattened(message);
-    if (!detail.empty()) {
-        text += " (";
-        text += detail;
-        text += ')';
-    }
-    return text;
 }
 
 std::string_view storeFailedMessage(PageFormat format) {
@@ -184,10 +162,11 @@ private:
     std::optional<fileio::AtomicFile> file_;
 };
 
-// A JPEG page of a JPEG picture alone can be made row by row; a BMP picture, a page with its
-// picture and a page in another format are made from the picture read whole.
+// A JPEG page of a JPEG picture alone can be made row by row; a picture of another family, a
+// page with its picture and a page in another format are made from the picture read whole.
 bool streamable(const ConversionJob& job, const ConvertOptions& options) {
-    return !document::IsBmpName(job.input) && options.format == PageFormat::Jpg && !job.composite;
+    return picture::PictureFormatOf(job.input) == picture::PictureFormat::Jpeg &&
+           options.format == PageFormat::Jpg && !job.composite;
 }
 
 // The page of an opened JPEG picture, decoded, made and encoded a few rows at a time.
@@ -205,7 +184,7 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
     engine::RunOptions run;
     run.threads = static_cast<std::int32_t>(threads);
     if (engine::StreamPage(reader, writer, values, run) == engine::StreamOutcome::SourceFailed) {
-        return readFailed(reader.error(), reader.detail());
+        return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
     }
     // After a refused row finish() tells why and removes what was written.
     const picture::WriteResult finished = writer.finish();
@@ -220,7 +199,7 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
                                PendingAdj& adj) {
     picture::ReadResult read = document::ReadPictureFile(job.input);
     if (!read.ok()) {
-        return readFailed(read.error, read.detail);
+        return readFailed(read.format, read.error, read.detail);
     }
     if (JobResult prepared = adj.prepare(); !prepared.ok()) {
         return prepared;
@@ -252,7 +231,7 @@ JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
     if (streamable(job, options)) {
         picture::JpegRowReader reader;
         if (!reader.open(job.input)) {
-            return readFailed(reader.error(), reader.detail());
+            return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
         }
         if (reader.orientation() == 1) {
             return streamPage(reader, job, values, threads, adj);
@@ -278,26 +257,28 @@ std::vector<fs::path> ownAdjFiles(const fs::path& input, const ConvertOptions& o
 
 }  // namespace
 
-std::string MessageFor(const JobResult& result) {
+std::string MessageFor(const JobResult& result, const document::MessageCatalogue* catalogue) {
     switch (result.outcome) {
         case JobOutcome::Converted:
             return {};
         case JobOutcome::Refused:
             return result.detail;
         case JobOutcome::UnsupportedName:
-            return std::string(messages::kUnsupportedFileType);
+            return Reason(catalogue, messages::kUnsupportedFileType);
         case JobOutcome::AdjUnreadable:
             return "cannot read " + result.file.string() + ": " + result.detail;
         case JobOutcome::ReadFailed:
-            return withDetail(document::ReadFailureMessage(result.readError), result.detail);
+            return Reason(catalogue,
+                          document::ReadFailureMessage(result.readFormat, result.readError),
+                          result.detail);
         case JobOutcome::StoreFailed:
-            return withDetail(storeFailedMessage(result.format), result.detail);
+            return Reason(catalogue, storeFailedMessage(result.format), result.detail);
         case JobOutcome::AdjUnwritable:
             return "cannot write " + result.file.string() + ": " + result.detail;
         case JobOutcome::OutOfMemory:
             break;
     }
-    return std::string(messages::kOutOfMemory);
+    return Reason(catalogue, messages::kOutOfMemory, result.detail);
 }
 
 std::variant<engine::PageValues, JobResult> ValuesFor(
@@ -377,7 +358,7 @@ BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
     try {
         picture::ReadResult read = document::ReadPictureFile(job.input);
         if (!read.ok()) {
-            made.result = readFailed(read.error, read.detail);
+            made.result = readFailed(read.format, read.error, read.detail);
             return made;
         }
         made.source = std::move(*read.picture);

@@ -107,7 +107,7 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
         base = std::get<engine::PageValues>(values);
     }
 
-    ProgressReport report(err, terminal);
+    ProgressReport report(err, terminal, options.catalogue);
     std::optional<pdf::PdfBook> book;
     if (options.book) {
         std::string reason;

@@ -175,10 +175,12 @@ unsigned ThreadsPerPicture(const ConvertOptions& options, std::size_t pictures, 
 
 std::string UsageText() {
     return "Usage: orvane-convert [OPTION]... PICTURE|FOLDER...\n"
-           "Turn BMP and JPEG pictures into coloring pages.\n"
+           "Turn pictures into coloring pages.\n"
            "\n"
-           "Each picture named, and every *.bmp and *.jpg picture in each folder named (not in\n"
-           "its subfolders), becomes a page written beside it as <name>_nri.<format>, or\n"
+           "Each picture named, and every picture in each folder named (not in its\n"
+           "subfolders: *.bmp, *.jpg, *.jpeg, *.jpe, *.jfif, *.png, *.webp, *.tif, *.tiff,\n"
+           "*.heic, *.heif, *.avif in any case), becomes a page written beside it as\n"
+           "<name>_nri.<format>, or\n"
            "<name>_nri-c.<format> when colorized, with the values used in <name>.adj.\n"
            "Pages of an earlier run (names ending in _nri, _nri-c, _nrie or _nrie-c) are\n"
            "skipped. Without --pattern, --tone and --adj, the picture's own ADJ file\n"

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "document/catalogue.h"
 #include "layout/paper.h"
 
 namespace orvane::cli {
@@ -43,6 +44,9 @@ struct ConvertOptions {
     // while a lone picture still uses them all (ThreadsPerPicture).
     std::optional<unsigned> threads;
     std::vector<std::filesystem::path> inputs;
+    // The language of the reasons given for failures: the catalogue of the user's language,
+    // or none for the program's own words. Not from the command line: main() finds it.
+    const document::MessageCatalogue* catalogue = nullptr;
 };
 
 // What the command line asks for: a conversion, the usage text, the version, or a usage

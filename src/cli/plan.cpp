@@ -60,7 +60,7 @@ std::vector<fs::path> picturesIn(const fs::path& folder, std::vector<std::string
         return {};
     }
     if (found.empty()) {
-        problems.push_back(folder.string() + ": no BMP or JPEG pictures in this folder");
+        problems.push_back(folder.string() + ": no pictures in this folder");
     }
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
         return NaturalLess(a.filename().native(), b.filename().native());

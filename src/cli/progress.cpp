@@ -123,7 +123,7 @@ void ProgressReport::pictureDone(const ConversionJob& job, const JobResult& resu
         bar_->clear();
     }
     if (!result.ok()) {
-        line("orvane-convert: " + job.input.string() + ": " + MessageFor(result));
+        line("orvane-convert: " + job.input.string() + ": " + MessageFor(result, catalogue_));
     } else if (!terminal_) {
         line('[' + std::to_string(done_) + '/' + std::to_string(total_) + "] " +
              job.input.string() + " -> " + job.page.string());

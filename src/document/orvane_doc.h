@@ -16,6 +16,7 @@
 #include "document/conversion_state.h"
 #include "document/document_host.h"
 #include "document/output_names.h"
+#include "document/translatable.h"
 #include "engine/page_engine.h"
 #include "layout/paper.h"
 #include "picture/dib.h"
@@ -25,15 +26,21 @@ namespace orvane::document {
 // The prefix of the main window's caption; the open picture's file name follows it.
 inline constexpr std::string_view kMainTitlePrefix = "Orvane : ";
 // The prefix of the enlarged view's caption.
-inline constexpr std::string_view kEnlargedTitlePrefix = "ぬり絵拡大画像 : ";
+inline constexpr std::string_view kEnlargedTitlePrefix =
+    ORVANE_TEXT("enlarged", "ぬり絵拡大画像 : ");
 
-// Reads a picture file with the reader its name calls for: a BMP file when the extension
-// contains "BMP", else a JPEG file. The window and the converter read every picture so.
+// Reads a picture file with the reader its name calls for (picture::PictureFormatOf: a BMP
+// file when the extension contains "BMP", a JPEG file when it contains "JPG" or is .jpeg, and
+// so on for PNG, WebP, TIFF and HEIF). A name that is no picture's goes to the JPEG reader, as
+// it always has; the callers let only picture names through (IsPictureName). The window and
+// the converter read every picture so.
 picture::ReadResult ReadPictureFile(const std::filesystem::path& path);
 
-// The program's message for a reader's failure; the window shows it as it is, the converter
-// adds the reader's detail after it.
-std::string_view ReadFailureMessage(picture::PictureError error);
+// The program's message for a reader's failure: for depth, memory (a picture too large among
+// them) and JPEG files as always; a damaged or unsupported file of the other families names
+// its family ("PNG画像が開けません。"). The window shows it as it is, the converter adds the
+// reader's detail after it.
+std::string_view ReadFailureMessage(picture::PictureFormat format, picture::PictureError error);
 
 class COrvaneDoc {
 public:
@@ -45,8 +52,8 @@ public:
     COrvaneDoc& operator=(const COrvaneDoc&) = delete;
 
     // --- Reading pictures -------------------------------------------------------------
-    // Reads `path` into the source slots, as a BMP file when its extension contains "BMP",
-    // else as a JPEG file, or shows the reader's message and leaves them empty. Releases
+    // Reads `path` into the source slots with the reader its name calls for (ReadPictureFile),
+    // or shows the reader's message and leaves them empty. Releases
     // nothing: the caller has released the previous picture. A refusal for depth shows the
     // guide texts again. Returns whether a picture is now open.
     bool ReadPicture(const std::filesystem::path& path);
@@ -177,7 +184,7 @@ private:
         return value ? &*value : nullptr;
     }
     // Shows the message that belongs to a reader's failure.
-    void reportReadFailure(picture::PictureError error);
+    void reportReadFailure(const picture::ReadResult& result);
     // Takes a successfully read picture into the source slots and geometry.
     void takePicture(picture::DibImage&& image);
     // Sets the paint request and has the view painted at once.

@@ -21,6 +21,7 @@
 #include "ui/geometry.h"
 #include "ui/paper_setting.h"
 #include "ui/qt_host.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
 
@@ -134,7 +135,7 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
     // A button that closes the preview, at the end of its tool bar.
     if (auto* bar = dialog.findChild<QToolBar*>()) {
         bar->addSeparator();
-        QAction* close = bar->addAction(QString::fromUtf8(kPreviewCloseText));
+        QAction* close = bar->addAction(Tr("preview", kPreviewCloseText));
         QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
     }
     // Most of the screen, so that the sheet is seen at a size worth looking at.

@@ -7,7 +7,9 @@
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <string_view>
 
+#include "document/translatable.h"
 #include "document/view_logic.h"
 
 class QPainter;
@@ -29,7 +31,7 @@ bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& t
 // The settings key of the number of pages the preview shows side by side (1 or 2).
 inline constexpr char kPreviewPagesKey[] = "PreviewPages";
 // The preview's button that closes it, and how much of the screen's free area it takes.
-inline constexpr char kPreviewCloseText[] = "閉じる";
+inline constexpr std::string_view kPreviewCloseText = ORVANE_TEXT("preview", "閉じる");
 inline constexpr double kPreviewScreenShare = 0.8;
 
 class PrintSession {

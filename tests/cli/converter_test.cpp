@@ -136,20 +136,20 @@ TEST(Converter, folderWithABrokenPictureConvertsTheOthersAndFails) {
 TEST(Converter, reportsUnreadableAndUnsupportedPicturesByName) {
     TempDir dir;
     testing::WriteBytes(dir / "flat.bmp", {'B', 'M', 0, 0});
-    testing::WriteBytes(dir / "image.png", {0x89, 'P', 'N', 'G'});
+    testing::WriteBytes(dir / "image.gif", {'G', 'I', 'F', '8'});
     const Outcome outcome = runConvert(
-        {(dir / "flat.bmp").string(), (dir / "image.png").string(), (dir / "gone.jpg").string()});
+        {(dir / "flat.bmp").string(), (dir / "image.gif").string(), (dir / "gone.jpg").string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find(
                   "flat.bmp: 画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。"),
               std::string::npos)
         << outcome.err;
-    EXPECT_NE(outcome.err.find("image.png: このファイル形式には対応していません。"),
+    EXPECT_NE(outcome.err.find("image.gif: このファイル形式には対応していません。"),
               std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find("gone.jpg: Error opening JPEG file"), std::string::npos)
         << outcome.err;
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"flat.bmp", "image.png"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"flat.bmp", "image.gif"}));
 }
 
 TEST(Converter, pagesOfAnEarlierRunNamedOnTheCommandLineAreSkipped) {

@@ -263,8 +263,9 @@ TEST_F(Workflow, onlyAPictureThatWasReadCountsAsOpened) {
         {"a dropped picture over an unsaved page", true, "coffee.bmp", true, Answer::No, true},
         {"a dropped ADJ file", true, "values.adj", true, Answer::No, false},
         {"a dropped ADJ file, no picture open", false, "values.adj", true, Answer::No, false},
-        {"a refused PNG", true, "photo.png", false, Answer::No, false},
-        {"a typed .jpeg name", true, "camera.jpeg", false, Answer::No, false},
+        {"a damaged PNG", true, "photo.png", false, Answer::No, false},
+        {"a damaged .jpeg", true, "camera.jpeg", false, Answer::No, false},
+        {"a name no picture has", true, "photo.gif", false, Answer::No, false},
         {"a picture over an unsaved page, Cancel", true, "coffee.bmp", false, Answer::Cancel,
          false},
         {"a dropped picture, Cancel", true, "coffee.bmp", true, Answer::Cancel, false},
@@ -276,6 +277,7 @@ TEST_F(Workflow, onlyAPictureThatWasReadCountsAsOpened) {
     ASSERT_TRUE(adjust::WriteAdjFile(pics / "values.adj", 20, 200));
     orvane::testing::WriteBytes(pics / "photo.png", {0x89, 'P', 'N', 'G'});
     orvane::testing::WriteBytes(pics / "camera.jpeg", {0xFF, 0xD8, 0xFF});
+    MakeBmp("photo.gif");
     orvane::testing::WriteBytes(pics / "broken.bmp", {'B', 'M', 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -664,31 +666,66 @@ TEST_F(Workflow, pdfThatCannotBeWrittenSaysSoAndWritesNoAdjFile) {
 }
 
 TEST_F(Workflow, theExtensionOfTheFileNameDecidesWhatOpens) {
+    enum class Content { Bmp, Jpeg, Png };
     struct Case {
         const char* name;
-        bool accepted;
+        Content content;
+        bool accepted;           // past the name test: the name is set and the title shows it
+        std::string_view error;  // the message when the name was accepted but not the file
     };
-    const Case cases[] = {{"photo.jpg", true},  {"photo.JPG", true}, {"photo.Jpg", true},
-                          {"photo.bmpx", true}, {"photo.bmp", true}, {"photo.jpeg", false},
-                          {"photo.png", false}, {"photo", false}};
+    // A file is read by the reader its name calls for, whatever it holds: a PNG file named
+    // .jpg meets the JPEG reader and gets its message, a JPEG file named .png the PNG reader's.
+    const Case cases[] = {
+        {"photo.jpg", Content::Jpeg, true, {}},
+        {"photo.JPG", Content::Jpeg, true, {}},
+        {"photo.Jpg", Content::Jpeg, true, {}},
+        {"photo.bmpx", Content::Bmp, true, {}},
+        {"photo.bmp", Content::Bmp, true, {}},
+        {"photo.jpeg", Content::Jpeg, true, {}},
+        {"photo.JFIF", Content::Jpeg, true, {}},
+        {"photo.png", Content::Png, true, {}},
+        {"photo.Png", Content::Png, true, {}},
+        {"shot.jpg", Content::Png, true, msg::kJpegOpenFailed},
+        {"camera.png", Content::Jpeg, true, msg::kPngOpenFailed},
+        {"camera.webp", Content::Jpeg, true, msg::kWebpOpenFailed},
+        {"camera.tif", Content::Jpeg, true, msg::kTiffOpenFailed},
+        {"camera.HEIC", Content::Jpeg, true, msg::kHeifOpenFailed},
+        {"camera.avif", Content::Jpeg, true, msg::kHeifOpenFailed},
+        {"photo.gif", Content::Jpeg, false, {}},
+        {"photo.pngx", Content::Png, false, {}},
+        {"photo", Content::Jpeg, false, {}},
+    };
     const picture::DibImage image = SquarePicture(12, 12);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = pics / c.name;
-        if (IsBmpName(path)) {
-            ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok);
-        } else {
-            ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok);
+        switch (c.content) {
+            case Content::Bmp:
+                ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok);
+                break;
+            case Content::Jpeg:
+                ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok);
+                break;
+            case Content::Png:
+                ASSERT_TRUE(picture::WritePngFile(path, image.bits.data(), 12, 12).ok);
+                break;
         }
         host.events.clear();
         doc.ClosePicture();
         const fs::path before = doc.outputNames().page;
         EXPECT_EQ(doc.OpenPicture(path), c.accepted ? 1 : 0);
-        EXPECT_EQ(doc.HasPage(), c.accepted);
+        EXPECT_EQ(doc.HasPage(), c.accepted && c.error.empty());
         if (!c.accepted) {
             EXPECT_EQ(host.messages(),
                       std::vector<std::string>{std::string(msg::kUnsupportedFileType)});
             EXPECT_EQ(doc.outputNames().page, before);
+        } else if (!c.error.empty()) {
+            // As for any picture that could not be read: its reader's message, then the page
+            // that is made at once finds no picture.
+            EXPECT_EQ(host.messages(),
+                      (std::vector<std::string>{std::string(c.error),
+                                                std::string(msg::kDropPictureFirst)}));
+            EXPECT_FALSE(doc.HasPicture());
         }
     }
     // A dot in a folder's name is not an extension.
@@ -708,6 +745,9 @@ TEST(OutputNames, comeFromTheFileNameAlone) {
     const Case cases[] = {
         {"/pics/cat.jpg", "/pics/cat_nri.jpg", "/pics/cat_nrie.jpg", "/pics/cat.adj"},
         {"/pics/cat.JPG", "/pics/cat_nri.jpg", "/pics/cat_nrie.jpg", "/pics/cat.adj"},
+        {"/pics/IMG_0412.HEIC", "/pics/IMG_0412_nri.jpg", "/pics/IMG_0412_nrie.jpg",
+         "/pics/IMG_0412.adj"},
+        {"/pics/scan.tiff", "/pics/scan_nri.jpg", "/pics/scan_nrie.jpg", "/pics/scan.adj"},
         {"/pics/my.cat.bmp", "/pics/my.cat_nri.jpg", "/pics/my.cat_nrie.jpg", "/pics/my.cat.adj"},
         {"/a.b/cat.bmpx", "/a.b/cat_nri.jpg", "/a.b/cat_nrie.jpg", "/a.b/cat.adj"},
     };

@@ -327,13 +327,24 @@ void GeometryTest::fileFiltersMatchAnyCaseOfExtension_data() {
     QTest::addColumn<bool>("matches");
     const int picture = static_cast<int>(FileKind::Picture);
     const int adj = static_cast<int>(FileKind::Adjustment);
-    const QString pictures = QStringLiteral("画像ファイル(*.jpg;*.bmp)");
+    const QString pictures = QStringLiteral(
+        "画像ファイル(*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;"
+        "*.avif)");
     const QString adjs = QStringLiteral("調整ファイル(*.adj)");
     QTest::newRow("jpg") << picture << pictures << "cat.jpg" << true;
     QTest::newRow("JPG") << picture << pictures << "CAT.JPG" << true;
     QTest::newRow("Bmp") << picture << pictures << "dog.Bmp" << true;
-    QTest::newRow("jpeg is not jpg") << picture << pictures << "cat.jpeg" << false;
-    QTest::newRow("png") << picture << pictures << "cat.png" << false;
+    QTest::newRow("jpeg") << picture << pictures << "cat.jpeg" << true;
+    QTest::newRow("Jfif") << picture << pictures << "cat.Jfif" << true;
+    QTest::newRow("png") << picture << pictures << "cat.png" << true;
+    QTest::newRow("WebP") << picture << pictures << "cat.WebP" << true;
+    QTest::newRow("TIF") << picture << pictures << "SCAN.TIF" << true;
+    QTest::newRow("tiff") << picture << pictures << "scan.tiff" << true;
+    QTest::newRow("HEIC") << picture << pictures << "IMG_0412.HEIC" << true;
+    QTest::newRow("heif") << picture << pictures << "a.heif" << true;
+    QTest::newRow("avif") << picture << pictures << "a.avif" << true;
+    QTest::newRow("gif") << picture << pictures << "cat.gif" << false;
+    QTest::newRow("a longer extension") << picture << pictures << "cat.pngx" << false;
     QTest::newRow("adj") << adj << adjs << "cat.adj" << true;
     QTest::newRow("ADJ") << adj << adjs << "CAT.ADJ" << true;
     QTest::newRow("adj is not a picture") << picture << pictures << "cat.adj" << false;

@@ -104,7 +104,7 @@ void ShellTest::menuFollowsCommandTable() {
              (QStringList{"調整 1", "調整 2", "調整 3"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "調整の読込")),
              (QStringList{"調整 1", "調整 2", "調整 3"}));
-    QCOMPARE(EntriesOf(MenuTitled(frame, "表示")), QStringList{"ツールバー"});
+    QCOMPARE(EntriesOf(MenuTitled(frame, "表示")), (QStringList{"ツールバー", "言語"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "ヘルプ")),
              (QStringList{"操作説明", "-", "バージョン情報"}));
     // The placeholder is greyed; the presets go to their own commands.
@@ -321,8 +321,9 @@ void ShellTest::recentFilesHoldOnlyPicturesThatWereRead() {
     const QString coffee = WriteCheckerPicture(fixture.path("coffee.bmp"), 40, 30);
     const QString adj = fixture.path("values.adj");
     QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 20, 200));
+    QFile::copy(cat, fixture.path("photo.gif"));
+    QFile::copy(cat, fixture.path("camera.jpeg2"));
     QFile::copy(cat, fixture.path("photo.png"));
-    QFile::copy(cat, fixture.path("camera.jpeg"));
     fixture.openByCommand(cat);
     const QStringList expected{cat};
     QCOMPARE(fixture.frame().recentFiles(), expected);
@@ -332,10 +333,19 @@ void ShellTest::recentFilesHoldOnlyPicturesThatWereRead() {
     QCOMPARE(fixture.doc().values().pattern, 20);
     QCOMPARE(fixture.frame().recentFiles(), expected);
     // Names the open refuses, whether dropped or typed into the dialog.
-    DropFiles(fixture.view(), {fixture.path("photo.png")});
-    fixture.openByCommand(fixture.path("camera.jpeg"));
+    DropFiles(fixture.view(), {fixture.path("photo.gif")});
+    fixture.openByCommand(fixture.path("camera.jpeg2"));
     QCOMPARE(fixture.messages.back(), std::string(messages::kUnsupportedFileType));
     QCOMPARE(fixture.frame().recentFiles(), expected);
+    // A BMP file named .png: the PNG reader refuses it, and it is not listed.
+    fixture.answers = {Answer::No};
+    const std::size_t before = fixture.messages.size();
+    DropFiles(fixture.view(), {fixture.path("photo.png")});
+    QVERIFY(fixture.messages.size() > before);
+    QCOMPARE(fixture.messages[before], std::string(messages::kPngOpenFailed));
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    fixture.answers = {Answer::No};
+    fixture.openByCommand(cat);
     // Another picture over the unsaved page, and Cancel: CAT.BMP stays open and on top.
     fixture.answers = {Answer::Cancel};
     fixture.openByCommand(coffee);
