@@ -235,6 +235,10 @@ Press Discard Picture to open the next picture without saving.</translation>
         <source>バージョン情報(&amp;A)</source>
         <translation>&amp;About Orvane</translation>
     </message>
+    <message>
+        <source>PDFに保存(&amp;D)</source>
+        <translation>Save as P&amp;DF</translation>
+    </message>
 </context>
 <context>
     <name>messages</name>
@@ -374,6 +378,14 @@ It belongs in one of these folders:</translation>
         <source>HEIC/AVIF画像が開けません。</source>
         <translation>The HEIC/AVIF file could not be read.</translation>
     </message>
+    <message>
+        <source>Error storing PDF file</source>
+        <translation>The PDF file could not be written.</translation>
+    </message>
+    <message>
+        <source>PDFを保存しました。</source>
+        <translation>The PDF file has been saved.</translation>
+    </message>
 </context>
 <context>
     <name>preview</name>
@@ -447,6 +459,10 @@ It belongs in one of these folders:</translation>
     <message>
         <source>ツールバー</source>
         <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>PDFに保存</source>
+        <translation>Save as PDF</translation>
     </message>
 </context>
 </TS>
