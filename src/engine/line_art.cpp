@@ -58,7 +58,7 @@ void LineArtRows::pushSourceRow(const std::uint8_t* row) {
     assert(needsSourceRow() && !pageRowReady());
     const int slot = ringSlot(nextSource_);
     const std::ptrdiff_t width = width_;
-    GrayRow(row, buffers_->gray.data() + slot * width, width);
+    GrayRow(row, buffers_->gray.data() + slot * width, width, kernel_);
     if (tone_.colorize()) {
         if (sourceRowsStay_) {
             buffers_->sourceRows[slot] = row;
@@ -90,7 +90,7 @@ void LineArtRows::takePageRow(std::uint8_t* out, std::uint8_t* edgesOut) {
         edges[1] = frame;
         edges[width - 2] = frame;
         edges[width - 1] = frame;
-        EdgeRow(window, rule_, buffers_->columnSums.data(), edges, width);
+        EdgeRow(window, rule_, buffers_->columnSums.data(), edges, width, kernel_);
     }
     const std::uint8_t* source = tone_.colorize() ? buffers_->sourceRows[ringSlot(p)] : nullptr;
     ToneRow(tone_, edges, source, out, width_, kernel_);

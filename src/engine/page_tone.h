@@ -12,15 +12,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/kernel.h"
+
 namespace orvane::engine {
 
-// Which code makes the rows. Best takes the widest vector instructions that the processor
-// offers (decided at run time) and the plain code otherwise; Plain always takes the plain
-// code. Both give the same bytes.
-enum class Kernel { Best, Plain };
-
-// True when Best runs vector code on this processor.
-bool VectorKernelAvailable();
+// A row of the colour blend, the page bytes over every picture byte c for one edge value, as
+// integer arithmetic that vector code can do without a table: for a tone t in 0..255 the
+// blend is ⌊(78·t + 22·c) / 100⌋, except at the few c where the real sum is a whole number
+// and the double sum falls just below it; there it is one less. Worked out and checked
+// against the table for every c when the tables are made.
+struct BlendLine {
+    static constexpr int kMaxExceptions = 8;
+    bool exact = false;        // the arithmetic gives the row for every c
+    std::uint16_t offset = 0;  // 78·t
+    int exceptionCount = 0;    // the c whose byte is one less
+    std::uint8_t exceptions[kMaxExceptions] = {};
+};
 
 class PageTone {
 public:
@@ -36,9 +43,14 @@ public:
     const std::uint8_t* toneTable() const { return tone_.data(); }
     // With colorize: 256 bytes, the page byte over picture byte c for edge value v.
     const std::uint8_t* blendRow(std::uint8_t v) const { return blend_.data() + 256 * v; }
+    // With colorize: the blend rows of an outline (v = 0) and of background (v = 255).
+    const BlendLine& outlineBlend() const { return outlineBlend_; }
+    const BlendLine& backgroundBlend() const { return backgroundBlend_; }
 
 private:
     bool colorize_ = false;
+    BlendLine outlineBlend_;
+    BlendLine backgroundBlend_;
     std::vector<std::uint8_t> tone_;   // 256 entries, by v
     std::vector<std::uint8_t> blend_;  // 256 × 256 entries, by v then c; empty without colour
 };

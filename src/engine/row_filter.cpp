@@ -3,16 +3,9 @@
 
 #include <algorithm>
 
-namespace orvane::engine {
+#include "engine/vector_rows.h"
 
-// The row loops are compiled twice, for AVX2 and for the baseline, and the loader picks the one
-// the processor can run; the arithmetic is integer, so both give the same rows. Only x86-64
-// has the AVX2 form; clang (used for fuzzing builds) compiles them once, for the baseline.
-#if defined(__x86_64__) && !defined(__clang__)
-#define ORVANE_ROW_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define ORVANE_ROW_LOOP
-#endif
+namespace orvane::engine {
 
 EdgeRule::EdgeRule(std::int32_t pattern)
     : d_(16 * static_cast<std::int64_t>(pattern)),
@@ -47,7 +40,11 @@ std::uint8_t EdgeRule::valueFor(std::int32_t r) const {
     return static_cast<std::uint8_t>(std::clamp<std::int64_t>(16 * edge, 0, 65280) >> 8);
 }
 
-ORVANE_ROW_LOOP void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width) {
+void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width, Kernel kernel) {
+    if (kernel == Kernel::Best) {
+        vector_rows::GrayRow(bgr, gray, width);
+        return;
+    }
     // The weights add up to 8192 = 16 · 512, so the shift by 9 leaves 16 × luma; the sum is at
     // most 8192 · 255 and fits 32 bits.
     for (std::ptrdiff_t x = 0; x < width; ++x) {
@@ -57,16 +54,21 @@ ORVANE_ROW_LOOP void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::
     }
 }
 
-ORVANE_ROW_LOOP void EdgeRow(const std::uint16_t* const window[kWindowRows], const EdgeRule& rule,
-                             std::uint16_t* sums, std::uint8_t* edges, std::ptrdiff_t width) {
-    const std::uint16_t* const r0 = window[0];
-    const std::uint16_t* const r1 = window[1];
+void EdgeRow(const std::uint16_t* const window[kWindowRows], const EdgeRule& rule,
+             std::uint16_t* sums, std::uint8_t* edges, std::ptrdiff_t width, Kernel kernel) {
     const std::uint16_t* const r2 = window[2];
-    const std::uint16_t* const r3 = window[3];
-    const std::uint16_t* const r4 = window[4];
-    // Five gray values are at most 5 · 4080 and fit 16 bits.
-    for (std::ptrdiff_t x = 0; x < width; ++x) {
-        sums[x] = static_cast<std::uint16_t>(r0[x] + r1[x] + r2[x] + r3[x] + r4[x]);
+    if (kernel == Kernel::Best) {
+        vector_rows::ColumnSums(window, sums, width);
+        if (rule.isThreshold()) {
+            vector_rows::ThresholdEdges(sums, r2, rule.threshold(), edges, width);
+            return;
+        }
+    } else {
+        // Five gray values are at most 5 · 4080 and fit 16 bits.
+        for (std::ptrdiff_t x = 0; x < width; ++x) {
+            sums[x] = static_cast<std::uint16_t>(window[0][x] + window[1][x] + r2[x] +
+                                                 window[3][x] + window[4][x]);
+        }
     }
     // r = 24·g minus the 24 neighbours = 25·g minus the whole window; |r| ≤ 24 · 4080.
     if (rule.isThreshold()) {
@@ -79,6 +81,8 @@ ORVANE_ROW_LOOP void EdgeRow(const std::uint16_t* const window[kWindowRows], con
         }
         return;
     }
+    // Patterns outside 0..127, which only a hand-edited file brings, take the whole rule
+    // with either kernel.
     for (std::ptrdiff_t x = 2; x < width - 2; ++x) {
         const std::int32_t total =
             std::int32_t{sums[x - 2]} + sums[x - 1] + sums[x] + sums[x + 1] + sums[x + 2];

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/kernel.h"
+
 namespace orvane::engine {
 
 // Rows of the window around a pixel: a pixel's response is taken over the 5×5 window centred
@@ -39,13 +41,15 @@ private:
 
 // The gray values of a row of `width` pixels of blue, green, red bytes: 16 × luma as
 // (4809·G + 2449·R + 934·B) >> 9.
-void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width);
+void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width,
+             Kernel kernel = Kernel::Best);
 
 // The edge values of one row for the gray values of the five rows of its window (`window[2]`
 // the row itself): for 2 ≤ x < width − 2, edges[x] = rule.valueFor(r) with r = 25·g minus the
 // sum of g over the 5×5 window, which is 24·g minus its 24 neighbours. The two pixels at each
 // end are not written. `sums` is room for `width` column sums. At least 5 pixels wide.
 void EdgeRow(const std::uint16_t* const window[kWindowRows], const EdgeRule& rule,
-             std::uint16_t* sums, std::uint8_t* edges, std::ptrdiff_t width);
+             std::uint16_t* sums, std::uint8_t* edges, std::ptrdiff_t width,
+             Kernel kernel = Kernel::Best);
 
 }  // namespace orvane::engine

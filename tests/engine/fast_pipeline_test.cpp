@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's one-pass pipeline against the literal five-pass pipeline, byte for byte: the
 // toned page and its edge values, on random pictures of awkward sizes, on the sample
-// photographs, for patterns and line tones far outside the slider ranges, with the vector
-// kernel and the plain one, on one thread and on several.
+// photographs, for patterns and line tones far outside the slider ranges, with the plain
+// kernel and the vector kernel of every instruction set the processor offers, on one thread
+// and on several.
 
 #include <gtest/gtest.h>
 
@@ -111,18 +112,17 @@ void ExpectSameAsReference(const DibImage& source, std::int32_t pattern, const F
     const PageValues values{pattern, finish.lineTone, finish.colorize};
     const PixelBlock toned = reference::RunReference(RowsOf(source), values, true);
     const PixelBlock untoned = reference::RunReference(RowsOf(source), values, false);
-    for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
+    test::ForEachKernel([&](Kernel kernel, const std::string& name) {
         for (const std::int32_t threads : threadCounts) {
             SCOPED_TRACE(::testing::Message()
-                         << finish << (kernel == Kernel::Best ? ", best kernel" : ", plain kernel")
-                         << ", " << threads << " thread(s)");
+                         << finish << ", " << name << " kernel, " << threads << " thread(s)");
             const Page page = MakePage(RowsOf(source), values, {threads, kernel, true});
             ExpectSameRows(page.rows, toned, source.stride());
             ExpectEdgesOf(page.edges, untoned, source.width, source.height);
             ExpectSameRows(MakePage(RowsOf(source), values, {threads, kernel, false}).rows, toned,
                            source.stride());
         }
-    }
+    });
 }
 
 class FastPipeline : public ::testing::TestWithParam<std::int32_t> {};

@@ -5,12 +5,29 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "engine/kernel.h"
 #include "engine/page_engine.h"
 #include "picture/dib.h"
 
 namespace orvane::engine::test {
+
+// Calls check(kernel, name) for every kernel this machine can run: the plain code, then the
+// vector code of each instruction set the processor offers, forced in turn (the best one
+// alone would leave the others untested on a machine that has a better one).
+template <typename Check>
+void ForEachKernel(Check&& check) {
+    check(Kernel::Plain, std::string("plain"));
+    for (const VectorTarget& target : SupportedVectorTargets()) {
+        struct Unforce {
+            ~Unforce() { ForceVectorTarget(0); }
+        } unforce;
+        ForceVectorTarget(target.id);
+        check(Kernel::Best, target.name);
+    }
+}
 
 inline PictureRows RowsOf(const picture::DibImage& source) {
     return {source.bits.data(), source.width, source.height};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -74,8 +75,8 @@ TEST(TonePage, colorizeBlendMatchesSeparatelyRoundedProductsForEveryToneAndChann
             }
         }
     }
-    for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
-        SCOPED_TRACE(kernel == Kernel::Best ? "best kernel" : "plain kernel");
+    test::ForEachKernel([&](Kernel kernel, const std::string& name) {
+        SCOPED_TRACE(name + " kernel");
         ToneFromRows(255, true, kSize, kSize, edge.data(), source.data(), page.data(), kernel);
 
         int failures = 0;
@@ -92,7 +93,7 @@ TEST(TonePage, colorizeBlendMatchesSeparatelyRoundedProductsForEveryToneAndChann
                 }
             }
         }
-    }
+    });
 }
 
 // The same blend through the vector kernel's own path, which takes pages of outlines and
@@ -112,7 +113,7 @@ TEST(TonePage, colorizeBlendOfOutlinesAndBackgroundMatchesSeparatelyRoundedProdu
             }
         }
     }
-    for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
+    test::ForEachKernel([&](Kernel kernel, const std::string& name) {
         for (int lineTone = 0; lineTone <= 255; ++lineTone) {
             ToneFromRows(lineTone, true, kWidth, kHeight, edge.data(), source.data(), page.data(),
                          kernel);
@@ -127,15 +128,14 @@ TEST(TonePage, colorizeBlendOfOutlinesAndBackgroundMatchesSeparatelyRoundedProdu
                         if (got != want) {
                             ++failures;
                             ADD_FAILURE()
-                                << (kernel == Kernel::Best ? "best" : "plain")
-                                << " kernel, lineTone " << lineTone << ", t " << t << ", c " << c
-                                << ": got " << int{got} << ", want " << int{want};
+                                << name << " kernel, lineTone " << lineTone << ", t " << t << ", c "
+                                << c << ": got " << int{got} << ", want " << int{want};
                         }
                     }
                 }
             }
         }
-    }
+    });
 }
 
 TEST(TonePage, outlinesTakeToneBaseAndBackgroundStays255ForEveryLineTone) {
@@ -207,14 +207,14 @@ INSTANTIATE_TEST_SUITE_P(Values, ReToneMatchesToned,
 namespace orvane::engine {
 namespace {
 
-// Toning with both kernels against the literal per-pixel re-toning: edge values of outlines
+// Toning with every kernel against the literal per-pixel re-toning: edge values of outlines
 // and background only (what a pattern in 0..127 makes), of any byte, and of mostly outlines
 // and background with a few other values; fill bytes of the page stay.
-TEST(TonePage, bothKernelsMatchTheLiteralReToning) {
+TEST(TonePage, everyKernelMatchesTheLiteralReToning) {
     enum class Edges { TwoValued, AnyByte, MostlyTwoValued };
     std::mt19937 random(99);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (const std::int32_t width : {1, 2, 3, 4, 5, 7, 9, 63, 64, 65, 128, 200}) {
+    for (const std::int32_t width : {1, 2, 3, 4, 5, 7, 9, 63, 64, 65, 128, 200, 300}) {
         for (const Edges kind : {Edges::TwoValued, Edges::AnyByte, Edges::MostlyTwoValued}) {
             const std::int32_t height = 3;
             const auto size = static_cast<std::size_t>(StrideFor(width) * height);
@@ -242,12 +242,12 @@ TEST(TonePage, bothKernelsMatchTheLiteralReToning) {
                     std::vector<std::uint8_t> want = filled;
                     reference::ReTonePage(lineTone, colorize, width, height, edge.data(),
                                           source.data(), want.data());
-                    for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
+                    test::ForEachKernel([&](Kernel kernel, const std::string& name) {
                         std::vector<std::uint8_t> page = filled;
                         TonePage({source.data(), width, height}, {50, lineTone, colorize != 0},
                                  plane.data(), page.data(), kernel);
-                        EXPECT_EQ(page, want);
-                    }
+                        EXPECT_EQ(page, want) << name << " kernel";
+                    });
                 }
             }
         }

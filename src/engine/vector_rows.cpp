@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The vector forms of the row loops and the tone row, written once with Highway and compiled
+// for every instruction set it knows (this file is included once for each by
+// foreach_target.h); the best one the processor runs is chosen at the first call. All the
+// arithmetic is integer, so every instruction set gives the bytes of the plain loops.
+
+// AVX-512 with VBMI is compiled in too (the library leaves it out unless asked).
+#ifndef HWY_WANT_AVX3_DL
+#define HWY_WANT_AVX3_DL
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/kernel.h"
+#include "engine/vector_rows.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/vector_rows.cpp"
+#include "hwy/cache_control.h"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace orvane::engine::HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// 16 × luma = (4809·G + 2449·R + 934·B) >> 9 in 32-bit lanes: the sum reaches 8192 · 255.
+void GrayRowV(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width) {
+    const hn::ScalableTag<std::uint32_t> d32;
+    const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+    const hn::Rebind<std::uint16_t, decltype(d32)> d16;
+    const hn::RebindToSigned<decltype(d32)> di32;
+    const auto n = static_cast<std::ptrdiff_t>(hn::Lanes(d32));
+    const auto wb = hn::Set(d32, 934u);
+    const auto wg = hn::Set(d32, 4809u);
+    const auto wr = hn::Set(d32, 2449u);
+    std::ptrdiff_t x = 0;
+    for (; x + n <= width; x += n) {
+        hn::Vec<decltype(d8)> b, g, r;
+        hn::LoadInterleaved3(d8, bgr + 3 * x, b, g, r);
+        const auto sum =
+            hn::Add(hn::Add(hn::Mul(hn::PromoteTo(d32, g), wg), hn::Mul(hn::PromoteTo(d32, r), wr)),
+                    hn::Mul(hn::PromoteTo(d32, b), wb));
+        hn::StoreU(hn::DemoteTo(d16, hn::BitCast(di32, hn::ShiftRight<9>(sum))), d16, gray + x);
+    }
+    for (; x < width; ++x) {
+        const std::uint32_t sum =
+            4809u * bgr[3 * x + 1] + 2449u * bgr[3 * x + 2] + 934u * bgr[3 * x];
+        gray[x] = static_cast<std::uint16_t>(sum >> 9);
+    }
+}
+
+// Five gray values are at most 5 · 4080 and fit 16 bits.
+void ColumnSumsV(const std::uint16_t* const* window, std::uint16_t* sums, std::ptrdiff_t width) {
+    const hn::ScalableTag<std::uint16_t> d;
+    const auto n = static_cast<std::ptrdiff_t>(hn::Lanes(d));
+    const std::uint16_t* const r0 = window[0];
+    const std::uint16_t* const r1 = window[1];
+    const std::uint16_t* const r2 = window[2];
+    const std::uint16_t* const r3 = window[3];
+    const std::uint16_t* const r4 = window[4];
+    std::ptrdiff_t x = 0;
+    for (; x + n <= width; x += n) {
+        const auto upper = hn::Add(hn::LoadU(d, r0 + x), hn::LoadU(d, r1 + x));
+        const auto lower = hn::Add(hn::LoadU(d, r3 + x), hn::LoadU(d, r4 + x));
+        hn::StoreU(hn::Add(hn::Add(upper, lower), hn::LoadU(d, r2 + x)), d, sums + x);
+    }
+    for (; x < width; ++x) {
+        sums[x] = static_cast<std::uint16_t>(r0[x] + r1[x] + r2[x] + r3[x] + r4[x]);
+    }
+}
+
+// The window's sum reaches 25 · 4080, beyond 16 bits: 32-bit lanes.
+void ThresholdEdgesV(const std::uint16_t* sums, const std::uint16_t* centre, std::int32_t threshold,
+                     std::uint8_t* edges, std::ptrdiff_t width) {
+    const hn::ScalableTag<std::int32_t> d32;
+    const hn::Rebind<std::uint16_t, decltype(d32)> d16;
+    const hn::Rebind<std::uint8_t, decltype(d32)> d8;
+    const auto n = static_cast<std::ptrdiff_t>(hn::Lanes(d32));
+    const auto limit = hn::Set(d32, threshold);
+    const auto background = hn::Set(d32, 255);
+    const auto twentyFive = hn::Set(d32, 25);
+    const auto sumAt = [&](std::ptrdiff_t x) {
+        return hn::PromoteTo(d32, hn::LoadU(d16, sums + x));
+    };
+    const std::ptrdiff_t end = width - 2;
+    std::ptrdiff_t x = 2;
+    for (; x + n <= end; x += n) {
+        const auto total = hn::Add(
+            hn::Add(hn::Add(sumAt(x - 2), sumAt(x - 1)), hn::Add(sumAt(x + 1), sumAt(x + 2))),
+            sumAt(x));
+        const auto g = hn::PromoteTo(d32, hn::LoadU(d16, centre + x));
+        const auto darkness = hn::Sub(total, hn::Mul(g, twentyFive));  // −r
+        const auto v = hn::IfThenElseZero(hn::Lt(darkness, limit), background);
+        hn::StoreU(hn::DemoteTo(d8, v), d8, edges + x);
+    }
+    for (; x < end; ++x) {
+        const std::int32_t total =
+            std::int32_t{sums[x - 2]} + sums[x - 1] + sums[x] + sums[x + 1] + sums[x + 2];
+        edges[x] = total - 25 * std::int32_t{centre[x]} >= threshold ? 0 : 255;
+    }
+}
+
+#if HWY_TARGET == HWY_SCALAR
+// Vectors of one lane (a build for a processor the library has no vectors for): the plain
+// tone row.
+void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
+              std::uint8_t* out, std::ptrdiff_t width, bool) {
+    ToneRowPlain(tone, edges, source, out, 0, width);
+}
+#else
+// One blend row (BlendLine) over the picture bytes c, in 16-bit lanes: 78·t + 22·c stays
+// below 25 501, and ⌊y / 100⌋ = (y · 5243) >> 19 for every such y.
+template <class D16, class V16>
+V16 blendHalf(D16 d16, const BlendLine& line, V16 c) {
+    const auto y = hn::Add(hn::Mul(c, hn::Set(d16, 22)), hn::Set(d16, line.offset));
+    auto page = hn::ShiftRight<3>(hn::MulHigh(y, hn::Set(d16, 5243)));
+    for (int i = 0; i < line.exceptionCount; ++i) {
+        // A true lane is all ones, −1: one less there.
+        page = hn::Add(page, hn::VecFromMask(d16, hn::Eq(c, hn::Set(d16, line.exceptions[i]))));
+    }
+    return page;
+}
+
+template <class D8, class V8>
+V8 blend(D8 d8, const BlendLine& line, V8 c) {
+    const hn::Repartition<std::uint16_t, D8> d16;
+    const hn::Half<D8> dh;
+    const hn::RebindToSigned<decltype(d16)> di16;
+    const auto lower = blendHalf(d16, line, hn::PromoteTo(d16, hn::LowerHalf(dh, c)));
+    const auto upper = blendHalf(d16, line, hn::PromoteTo(d16, hn::UpperHalf(dh, c)));
+    return hn::Combine(d8, hn::DemoteTo(dh, hn::BitCast(di16, upper)),
+                       hn::DemoteTo(dh, hn::BitCast(di16, lower)));
+}
+
+// Writes three vectors of bytes interleaved, pixel by pixel, at `to`. Streamed stores go by way
+// of a buffer in the cache, as they need whole aligned vectors.
+template <class D8, class V8>
+void storePixels(D8 d8, V8 blue, V8 green, V8 red, std::uint8_t* to, bool streamed,
+                 std::uint8_t* buffer) {
+    if (!streamed) {
+        hn::StoreInterleaved3(blue, green, red, d8, to);
+        return;
+    }
+    const std::size_t n = hn::Lanes(d8);
+    hn::StoreInterleaved3(blue, green, red, d8, buffer);
+    hn::Stream(hn::Load(d8, buffer), d8, to);
+    hn::Stream(hn::Load(d8, buffer + n), d8, to + n);
+    hn::Stream(hn::Load(d8, buffer + 2 * n), d8, to + 2 * n);
+}
+
+// A whole vector of pixels a step. Without colour any edge value works, though the vector
+// path takes steps whose edge values are all 0 or 255 (every pattern in 0..127 makes only
+// those) and leaves any other step to the plain code; with colour, the same, and only when
+// both blend rows have their integer form (a line tone in 0..255 always gives it).
+void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
+              std::uint8_t* out, std::ptrdiff_t width, bool streamed) {
+    const hn::ScalableTag<std::uint8_t> d8;
+    const auto n = static_cast<std::ptrdiff_t>(hn::Lanes(d8));
+    const bool colorize = tone.colorize();
+    if (colorize && !(tone.outlineBlend().exact && tone.backgroundBlend().exact)) {
+        ToneRowPlain(tone, edges, source, out, 0, width);
+        return;
+    }
+    HWY_ALIGN std::uint8_t buffer[3 * hn::MaxLanes(d8)];
+    // Streamed stores start where out + 3·x is aligned to a vector; 3 has the inverse 43
+    // modulo any power of two up to 128, which gives the first such x, and a step of n pixels
+    // keeps the alignment. The pixels before it go the plain way.
+    std::ptrdiff_t x = 0;
+    if (streamed) {
+        const auto bytes = static_cast<std::ptrdiff_t>(n);
+        const auto misalignment = static_cast<std::ptrdiff_t>(
+            reinterpret_cast<std::uintptr_t>(out) % static_cast<std::uintptr_t>(bytes));
+        x = std::min<std::ptrdiff_t>(width, (43 * ((bytes - misalignment) % bytes)) % bytes);
+        ToneRowPlain(tone, edges, source, out, 0, x);
+    }
+    const auto zero = hn::Zero(d8);
+    const auto full = hn::Set(d8, 0xFF);
+    const std::uint8_t* table = tone.toneTable();
+    const auto outlineTone = hn::Set(d8, table[0]);
+    const auto backgroundTone = hn::Set(d8, table[255]);
+    for (; x + n <= width; x += n) {
+        const auto v = hn::LoadU(d8, edges + x);
+        const auto isOutline = hn::Eq(v, zero);
+        const auto isBackground = hn::Eq(v, full);
+        std::uint8_t* to = out + 3 * x;
+        if (!hn::AllTrue(d8, hn::Or(isOutline, isBackground))) {
+            ToneRowPlain(tone, edges, source, out, x, x + n);
+            continue;
+        }
+        if (!colorize) {
+            const auto t = hn::IfThenElse(isOutline, outlineTone, backgroundTone);
+            storePixels(d8, t, t, t, to, streamed, buffer);
+            continue;
+        }
+        hn::Vec<decltype(d8)> c0, c1, c2;
+        hn::LoadInterleaved3(d8, source + 3 * x, c0, c1, c2);
+        // Most steps of a page are background alone, a few outline alone.
+        if (hn::AllTrue(d8, isBackground)) {
+            const BlendLine& line = tone.backgroundBlend();
+            storePixels(d8, blend(d8, line, c0), blend(d8, line, c1), blend(d8, line, c2), to,
+                        streamed, buffer);
+        } else if (hn::AllTrue(d8, isOutline)) {
+            const BlendLine& line = tone.outlineBlend();
+            storePixels(d8, blend(d8, line, c0), blend(d8, line, c1), blend(d8, line, c2), to,
+                        streamed, buffer);
+        } else {
+            const BlendLine& o = tone.outlineBlend();
+            const BlendLine& b = tone.backgroundBlend();
+            storePixels(d8, hn::IfThenElse(isOutline, blend(d8, o, c0), blend(d8, b, c0)),
+                        hn::IfThenElse(isOutline, blend(d8, o, c1), blend(d8, b, c1)),
+                        hn::IfThenElse(isOutline, blend(d8, o, c2), blend(d8, b, c2)), to, streamed,
+                        buffer);
+        }
+    }
+    ToneRowPlain(tone, edges, source, out, x, width);
+    if (streamed) {
+        hwy::FlushStream();  // the streamed stores are seen before anything that follows
+    }
+}
+#endif  // HWY_TARGET == HWY_SCALAR
+
+}  // namespace orvane::engine::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace orvane::engine {
+
+HWY_EXPORT(GrayRowV);
+HWY_EXPORT(ColumnSumsV);
+HWY_EXPORT(ThresholdEdgesV);
+HWY_EXPORT(ToneRowV);
+
+namespace vector_rows {
+
+void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width) {
+    HWY_DYNAMIC_DISPATCH(GrayRowV)(bgr, gray, width);
+}
+
+void ColumnSums(const std::uint16_t* const window[5], std::uint16_t* sums, std::ptrdiff_t width) {
+    HWY_DYNAMIC_DISPATCH(ColumnSumsV)(window, sums, width);
+}
+
+void ThresholdEdges(const std::uint16_t* sums, const std::uint16_t* centre, std::int32_t threshold,
+                    std::uint8_t* edges, std::ptrdiff_t width) {
+    HWY_DYNAMIC_DISPATCH(ThresholdEdgesV)(sums, centre, threshold, edges, width);
+}
+
+void ToneRow(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
+             std::uint8_t* out, std::ptrdiff_t width, bool streamed) {
+    HWY_DYNAMIC_DISPATCH(ToneRowV)(tone, edges, source, out, width, streamed);
+}
+
+}  // namespace vector_rows
+
+namespace {
+
+// The targets of this file the processor can run, best first (a lower bit is a better
+// target).
+std::int64_t runnableTargets() {
+    return hwy::SupportedTargets() & HWY_TARGETS;
+}
+
+VectorTarget targetOf(std::int64_t id) {
+    return {id, hwy::TargetName(id)};
+}
+
+// The target forced by ForceVectorTarget, 0 for none.
+std::atomic<std::int64_t> forcedTarget{0};
+
+void chooseTargets(std::int64_t mask) {
+    hwy::SetSupportedTargetsForTest(mask);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+}
+
+}  // namespace
+
+std::vector<VectorTarget> SupportedVectorTargets() {
+    // A forced target hides the others from the library, so ask without it for the while.
+    const std::int64_t forced = forcedTarget.load();
+    if (forced != 0) {
+        chooseTargets(0);
+    }
+    std::vector<VectorTarget> targets;
+    for (std::int64_t rest = runnableTargets(); rest != 0; rest &= rest - 1) {
+        targets.push_back(targetOf(rest & -rest));
+    }
+    if (forced != 0) {
+        chooseTargets(forced);
+    }
+    return targets;
+}
+
+VectorTarget ActiveVectorTarget() {
+    const std::int64_t targets = runnableTargets();
+    return targetOf(targets & -targets);
+}
+
+void ForceVectorTarget(std::int64_t id) {
+    forcedTarget.store(id);
+    chooseTargets(id);
+}
+
+bool VectorKernelAvailable() {
+    const std::int64_t id = ActiveVectorTarget().id;
+    return id != HWY_EMU128 && id != HWY_SCALAR;
+}
+
+}  // namespace orvane::engine
+#endif  // HWY_ONCE
