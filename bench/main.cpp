@@ -1,63 +1,85 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the bench picture once, registers every benchmark against it, runs those that the
-// command line selects (the usual --benchmark_* options apply) and then prints each measured
-// time as a ratio of its baseline measured in the same run.
+// command line selects (the usual --benchmark_* options apply), then measures the engine's
+// figures against their baselines as medians of paired runs. All of it runs with the vector
+// code of the processor's best instruction set, or of each one in turn (ORVANE_BENCH_TARGETS).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bench_picture.h"
 #include "codec_bench.h"
 #include "decode_bench.h"
-#include "engine/page_tone.h"
+#include "engine/kernel.h"
 #include "engine_bench.h"
+#include "paired_ratios.h"
 
 namespace {
 
-// The console output as usual, and the best real time of each benchmark kept aside.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // Names without the "/real_time" that UseRealTime adds.
-                std::string name = run.benchmark_name();
-                const std::string suffix = "/real_time";
-                if (name.ends_with(suffix)) {
-                    name.erase(name.size() - suffix.size());
-                }
-                const double time = run.GetAdjustedRealTime();
-                const auto known = times_.find(name);
-                times_[name] = known == times_.end() ? time : std::min(known->second, time);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+using orvane::engine::VectorTarget;
 
-    // Prints time(name) / time(baseline) when both ran.
-    void printRatio(const char* what, const std::string& name, const std::string& baseline,
-                    double target) const {
-        const auto measured = times_.find(name);
-        const auto base = times_.find(baseline);
-        if (measured == times_.end() || base == times_.end() || base->second <= 0) {
-            return;
+// The re-toning target for an instruction set: a page copy's time × 1.5 with AVX2 and above,
+// × 2.0 with SSE4; none below SSE4 or off x86-64 (0).
+double toneTargetFor(const std::string& name) {
+    for (const char* wide : {"AVX2", "AVX3", "AVX3_DL", "AVX3_ZEN4"}) {
+        if (name == wide) {
+            return 1.5;
         }
-        const double ratio = measured->second / base->second;
-        std::printf("  %-58s %6.3f  (target at most %.2f: %s)\n", what, ratio, target,
-                    ratio <= target ? "met" : "missed");
     }
+    return name == "SSE4" ? 2.0 : 0.0;
+}
 
-private:
-    std::map<std::string, double> times_;
-};
+// The instruction sets to measure: the processor's best alone, or with ORVANE_BENCH_TARGETS
+// set to "each" every one it offers in turn, or the ones named there (e.g. "AVX2,SSE4").
+std::vector<VectorTarget> targetsToMeasure() {
+    const char* wanted = std::getenv("ORVANE_BENCH_TARGETS");
+    const std::vector<VectorTarget> supported = orvane::engine::SupportedVectorTargets();
+    if (wanted == nullptr || *wanted == '\0') {
+        return {orvane::engine::ActiveVectorTarget()};
+    }
+    const std::string list = wanted;
+    if (list == "each" || list == "all") {
+        return supported;
+    }
+    std::vector<VectorTarget> targets;
+    for (const VectorTarget& target : supported) {
+        if (("," + list + ",").find("," + target.name + ",") != std::string::npos) {
+            targets.push_back(target);
+        }
+    }
+    return targets;
+}
+
+// Pairs of runs for each figure: ORVANE_BENCH_PAIRS, 9 unless set; 0 leaves the figures out.
+int pairsToRun() {
+    const char* pairs = std::getenv("ORVANE_BENCH_PAIRS");
+    return pairs != nullptr && *pairs != '\0' ? std::max(0, std::atoi(pairs)) : 9;
+}
+
+void printPaired(const std::vector<orvane::bench::PairedRatio>& figures,
+                 const std::string& target) {
+    std::printf("\nVector code %s: medians of %d paired runs, ours / baseline:\n", target.c_str(),
+                pairsToRun());
+    for (const auto& f : figures) {
+        std::printf("  %-56s %8.1f / %8.1f ms = %6.3f", f.what.c_str(), f.oursMs, f.baselineMs,
+                    f.ratio);
+        if (f.target > 0) {
+            std::printf("  (target at most %.2f: %s)\n", f.target,
+                        f.ratio <= f.target ? "met" : "missed");
+        } else {
+            std::printf("  (no target for %s)\n", target.c_str());
+        }
+    }
+}
 
 }  // namespace
 
@@ -71,9 +93,18 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("picture", std::to_string(picture.image.width) + " x " +
                                                std::to_string(picture.image.height) + ", " +
                                                picture.origin);
-    benchmark::AddCustomContext("vector kernel", orvane::engine::VectorKernelAvailable()
-                                                     ? "AVX-512 byte permutes"
-                                                     : "none (plain code)");
+    const std::vector<VectorTarget> targets = targetsToMeasure();
+    if (targets.empty()) {
+        std::fprintf(stderr,
+                     "orvane_bench: ORVANE_BENCH_TARGETS names no instruction set this "
+                     "processor offers\n");
+        return 1;
+    }
+    std::string offered;
+    for (const VectorTarget& target : orvane::engine::SupportedVectorTargets()) {
+        offered += (offered.empty() ? "" : " ") + target.name;
+    }
+    benchmark::AddCustomContext("vector code offered", offered);
 
     std::string folder = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
@@ -85,20 +116,36 @@ int main(int argc, char** argv) {
     orvane::bench::RegisterCodecBenchmarks(picture.image, folder);
     std::vector<orvane::bench::DecodeFigures> decodes;
     orvane::bench::RegisterDecodeBenchmarks(ORVANE_SAMPLES_DIR, folder, decodes);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     using namespace orvane::bench;
-    std::printf("\nRatios to baselines measured in this run (best real time of each):\n");
-    reporter.printRatio("conversion, one thread / JPEG decode+encode round trip",
-                        kConversionOneThread, kRoundTripName, 0.20);
-    reporter.printRatio("conversion, two threads / JPEG decode+encode round trip",
-                        kConversionTwoThreads, kRoundTripName, 0.12);
-    reporter.printRatio("re-tone from edge values, plain / copy of the page", kTonePlain, kCopyName,
-                        1.5);
-    reporter.printRatio("re-tone from edge values, colorized / copy of the page", kToneColorized,
-                        kCopyName, 1.5);
+    std::vector<std::pair<std::string, std::vector<PairedRatio>>> figures;
+    for (const VectorTarget& target : targets) {
+        orvane::engine::ForceVectorTarget(target.id);
+        std::printf("\n==== vector code: %s (%s)\n", target.name.c_str(),
+                    orvane::engine::VectorKernelAvailable() ? "vector instructions"
+                                                            : "no vector instructions");
+        std::fflush(stdout);
+        decodes.clear();
+        // A reporter of its own for each run: the library's default one does not survive a
+        // second run.
+        benchmark::ConsoleReporter reporter(::isatty(STDOUT_FILENO) != 0
+                                                ? benchmark::ConsoleReporter::OO_Defaults
+                                                : benchmark::ConsoleReporter::OO_Tabular);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        if (pairsToRun() == 0) {
+            continue;
+        }
+        figures.emplace_back(target.name, MeasurePairedRatios(picture.image, folder, pairsToRun(),
+                                                              toneTargetFor(target.name)));
+        printPaired(figures.back().second, target.name);
+    }
+    orvane::engine::ForceVectorTarget(0);
+    benchmark::Shutdown();
+    if (figures.size() > 1) {
+        std::printf("\nEvery instruction set measured:\n");
+        for (const auto& [name, paired] : figures) {
+            printPaired(paired, name);
+        }
+    }
 
     if (!decodes.empty()) {
         std::printf(

@@ -175,11 +175,27 @@ void TonePage(const PictureRows& picture, const PageValues& values, const std::u
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
     const std::ptrdiff_t width = picture.width;
     const auto stride = static_cast<std::ptrdiff_t>(picture::StrideFor(width));
-    for (std::ptrdiff_t m = 0; m < picture.height; ++m) {
-        const std::ptrdiff_t offset = m * stride;
-        ToneRow(tone, edges + m * width, picture.bits + offset, pageRows + offset, picture.width,
-                kernel, RowStores::Streamed);
+    const auto toneRows = [&](std::ptrdiff_t first, std::ptrdiff_t end) {
+        for (std::ptrdiff_t m = first; m < end; ++m) {
+            const std::ptrdiff_t offset = m * stride;
+            ToneRow(tone, edges + m * width, picture.bits + offset, pageRows + offset,
+                    picture.width, kernel, RowStores::Streamed);
+        }
+    };
+    // The rows are shared by the threads as MakePage shares them: re-toning moves as many
+    // bytes as a copy of the page and a few operations a byte, which one core alone does not
+    // keep up with.
+    const std::int32_t bandCount = ThreadsFor(picture.height, 0);
+    const auto bound = [&](std::int32_t k) {
+        return static_cast<std::ptrdiff_t>(std::int64_t{k} * picture.height / bandCount);
+    };
+    Workers workers;
+    for (std::int32_t i = 1; i < bandCount; ++i) {
+        if (!workers.start([&, i] { toneRows(bound(i), bound(i + 1)); })) {
+            toneRows(bound(i), bound(i + 1));
+        }
     }
+    toneRows(0, bound(1));
 }
 
 }  // namespace orvane::engine

@@ -39,25 +39,36 @@ std::uint8_t lowByte(std::int64_t value) {
 }
 
 // The blend row of tone t as integer arithmetic (BlendLine), when it is one: t in 0..255, and
-// every byte of `row` either ⌊(78·t + 22·c) / 100⌋ or, at a few c, one less.
+// an `add` for which every byte of `row` is the arithmetic's or, at a few c, one less. Of
+// those, the one with the fewest such c.
 BlendLine blendLineOf(std::int64_t t, const std::uint8_t* row) {
-    BlendLine line;
+    BlendLine best;
     if (t < 0 || t > 255) {
-        return line;
+        return best;
     }
-    for (int c = 0; c < 256; ++c) {
-        const std::int64_t quotient = (78 * t + 22 * c) / 100;
-        if (row[c] == quotient) {
-            continue;
+    const std::int64_t around = 78 * t * 256 / 100;
+    for (std::int64_t add = std::max<std::int64_t>(0, around - 256); add <= around + 256; ++add) {
+        BlendLine line;
+        line.add = static_cast<std::uint16_t>(add);
+        line.exact = true;
+        for (int c = 0; c < 256 && line.exact; ++c) {
+            const std::int64_t sum = (c * std::int64_t{BlendLine::kMultiplier} >> 8) + add;
+            const std::int64_t byte = sum >> 8;
+            if (sum > 0xFFFF || (byte != row[c] && byte != row[c] + 1)) {
+                line.exact = false;
+            } else if (byte != row[c]) {
+                if (line.exceptionCount == BlendLine::kMaxExceptions) {
+                    line.exact = false;
+                } else {
+                    line.exceptions[line.exceptionCount++] = static_cast<std::uint8_t>(c);
+                }
+            }
         }
-        if (row[c] != quotient - 1 || line.exceptionCount == BlendLine::kMaxExceptions) {
-            return BlendLine{};
+        if (line.exact && (!best.exact || line.exceptionCount < best.exceptionCount)) {
+            best = line;
         }
-        line.exceptions[line.exceptionCount++] = static_cast<std::uint8_t>(c);
     }
-    line.exact = true;
-    line.offset = static_cast<std::uint16_t>(78 * t);
-    return line;
+    return best;
 }
 
 }  // namespace

@@ -17,15 +17,17 @@
 namespace orvane::engine {
 
 // A row of the colour blend, the page bytes over every picture byte c for one edge value, as
-// integer arithmetic that vector code can do without a table: for a tone t in 0..255 the
-// blend is ⌊(78·t + 22·c) / 100⌋, except at the few c where the real sum is a whole number
-// and the double sum falls just below it; there it is one less. Worked out and checked
-// against the table for every c when the tables are made.
+// integer arithmetic that vector code does in 16-bit lanes without a table: for a tone t in
+// 0..255 the row is ⌊(⌊c · kMultiplier / 256⌋ + add) / 256⌋, with `add` chosen for t, except at
+// the few c where the real blend is a whole number and the double sum falls just below it;
+// there it is one less. Worked out and checked against the table for every c when the tables
+// are made.
 struct BlendLine {
+    static constexpr std::uint16_t kMultiplier = 14418;  // 0.22 · 65536, rounded up
     static constexpr int kMaxExceptions = 8;
-    bool exact = false;        // the arithmetic gives the row for every c
-    std::uint16_t offset = 0;  // 78·t
-    int exceptionCount = 0;    // the c whose byte is one less
+    bool exact = false;      // the arithmetic gives the row for every c
+    std::uint16_t add = 0;   // about 0.78 · t · 256
+    int exceptionCount = 0;  // the c whose byte is one less
     std::uint8_t exceptions[kMaxExceptions] = {};
 };
 

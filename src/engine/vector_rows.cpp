@@ -112,50 +112,42 @@ void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_
     ToneRowPlain(tone, edges, source, out, 0, width);
 }
 #else
-// One blend row (BlendLine) over the picture bytes c, in 16-bit lanes: 78·t + 22·c stays
-// below 25 501, and ⌊y / 100⌋ = (y · 5243) >> 19 for every such y.
-template <class D16, class V16>
-V16 blendHalf(D16 d16, const BlendLine& line, V16 c) {
-    const auto y = hn::Add(hn::Mul(c, hn::Set(d16, 22)), hn::Set(d16, line.offset));
-    auto page = hn::ShiftRight<3>(hn::MulHigh(y, hn::Set(d16, 5243)));
+// One blend row (BlendLine) over the picture bytes of a vector, in 16-bit lanes that hold two
+// bytes each: the even byte moved up and the odd one masked, each times the multiplier (the
+// high half of the product), plus `add`, leave the page byte in the high byte of the lane.
+template <class D8, class V8>
+V8 blend(D8 d8, const BlendLine& line, V8 c) {
+    const hn::Repartition<std::uint16_t, D8> d16;
+    const auto pairs = hn::BitCast(d16, c);
+    const auto multiplier = hn::Set(d16, BlendLine::kMultiplier);
+    const auto add = hn::Set(d16, line.add);
+    const auto high = hn::Set(d16, 0xFF00);
+    const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(pairs), multiplier), add);
+    const auto odd = hn::Add(hn::MulHigh(hn::And(pairs, high), multiplier), add);
+    auto page = hn::BitCast(d8, hn::Or(hn::ShiftRight<8>(even), hn::And(odd, high)));
     for (int i = 0; i < line.exceptionCount; ++i) {
         // A true lane is all ones, −1: one less there.
-        page = hn::Add(page, hn::VecFromMask(d16, hn::Eq(c, hn::Set(d16, line.exceptions[i]))));
+        page = hn::Add(page, hn::VecFromMask(d8, hn::Eq(c, hn::Set(d8, line.exceptions[i]))));
     }
     return page;
 }
 
+// Writes a vector of page bytes at `to`, past the cache when streamed (`to` is then aligned).
 template <class D8, class V8>
-V8 blend(D8 d8, const BlendLine& line, V8 c) {
-    const hn::Repartition<std::uint16_t, D8> d16;
-    const hn::Half<D8> dh;
-    const hn::RebindToSigned<decltype(d16)> di16;
-    const auto lower = blendHalf(d16, line, hn::PromoteTo(d16, hn::LowerHalf(dh, c)));
-    const auto upper = blendHalf(d16, line, hn::PromoteTo(d16, hn::UpperHalf(dh, c)));
-    return hn::Combine(d8, hn::DemoteTo(dh, hn::BitCast(di16, upper)),
-                       hn::DemoteTo(dh, hn::BitCast(di16, lower)));
-}
-
-// Writes three vectors of bytes interleaved, pixel by pixel, at `to`. Streamed stores go by way
-// of a buffer in the cache, as they need whole aligned vectors.
-template <class D8, class V8>
-void storePixels(D8 d8, V8 blue, V8 green, V8 red, std::uint8_t* to, bool streamed,
-                 std::uint8_t* buffer) {
-    if (!streamed) {
-        hn::StoreInterleaved3(blue, green, red, d8, to);
-        return;
+void storeBytes(D8 d8, V8 bytes, std::uint8_t* to, bool streamed) {
+    if (streamed) {
+        hn::Stream(bytes, d8, to);
+    } else {
+        hn::StoreU(bytes, d8, to);
     }
-    const std::size_t n = hn::Lanes(d8);
-    hn::StoreInterleaved3(blue, green, red, d8, buffer);
-    hn::Stream(hn::Load(d8, buffer), d8, to);
-    hn::Stream(hn::Load(d8, buffer + n), d8, to + n);
-    hn::Stream(hn::Load(d8, buffer + 2 * n), d8, to + 2 * n);
 }
 
-// A whole vector of pixels a step. Without colour any edge value works, though the vector
-// path takes steps whose edge values are all 0 or 255 (every pattern in 0..127 makes only
-// those) and leaves any other step to the plain code; with colour, the same, and only when
-// both blend rows have their integer form (a line tone in 0..255 always gives it).
+// A whole vector of pixels a step, three vectors of page bytes. A step whose edge values are
+// all background (most of a page) or all outline needs no pixel-by-pixel work: every byte of
+// it takes the same table. A step of both spreads the edge values over the three bytes of
+// their pixels first. Any other edge value (only a pattern outside 0..127 makes one) leaves
+// the step to the plain code, as do colorized rows whose blend rows have no integer form
+// (a line tone outside 0..255).
 void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
               std::uint8_t* out, std::ptrdiff_t width, bool streamed) {
     const hn::ScalableTag<std::uint8_t> d8;
@@ -165,16 +157,15 @@ void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_
         ToneRowPlain(tone, edges, source, out, 0, width);
         return;
     }
-    HWY_ALIGN std::uint8_t buffer[3 * hn::MaxLanes(d8)];
+    HWY_ALIGN std::uint8_t spread[3 * hn::MaxLanes(d8)];
     // Streamed stores start where out + 3·x is aligned to a vector; 3 has the inverse 43
     // modulo any power of two up to 128, which gives the first such x, and a step of n pixels
     // keeps the alignment. The pixels before it go the plain way.
     std::ptrdiff_t x = 0;
     if (streamed) {
-        const auto bytes = static_cast<std::ptrdiff_t>(n);
         const auto misalignment = static_cast<std::ptrdiff_t>(
-            reinterpret_cast<std::uintptr_t>(out) % static_cast<std::uintptr_t>(bytes));
-        x = std::min<std::ptrdiff_t>(width, (43 * ((bytes - misalignment) % bytes)) % bytes);
+            reinterpret_cast<std::uintptr_t>(out) % static_cast<std::uintptr_t>(n));
+        x = std::min<std::ptrdiff_t>(width, (43 * ((n - misalignment) % n)) % n);
         ToneRowPlain(tone, edges, source, out, 0, x);
     }
     const auto zero = hn::Zero(d8);
@@ -182,38 +173,45 @@ void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_
     const std::uint8_t* table = tone.toneTable();
     const auto outlineTone = hn::Set(d8, table[0]);
     const auto backgroundTone = hn::Set(d8, table[255]);
+    const BlendLine& outlineBlend = tone.outlineBlend();
+    const BlendLine& backgroundBlend = tone.backgroundBlend();
     for (; x + n <= width; x += n) {
         const auto v = hn::LoadU(d8, edges + x);
         const auto isOutline = hn::Eq(v, zero);
         const auto isBackground = hn::Eq(v, full);
         std::uint8_t* to = out + 3 * x;
+        const std::uint8_t* from = source + 3 * x;
+        const bool allBackground = hn::AllTrue(d8, isBackground);
+        const bool allOutline = !allBackground && hn::AllTrue(d8, isOutline);
+        if (allBackground || allOutline) {
+            for (std::ptrdiff_t k = 0; k < 3; ++k) {
+                const auto page = !colorize ? (allOutline ? outlineTone : backgroundTone)
+                                            : blend(d8, allOutline ? outlineBlend : backgroundBlend,
+                                                    hn::LoadU(d8, from + k * n));
+                storeBytes(d8, page, to + k * n, streamed);
+            }
+            continue;
+        }
         if (!hn::AllTrue(d8, hn::Or(isOutline, isBackground))) {
             ToneRowPlain(tone, edges, source, out, x, x + n);
             continue;
         }
         if (!colorize) {
             const auto t = hn::IfThenElse(isOutline, outlineTone, backgroundTone);
-            storePixels(d8, t, t, t, to, streamed, buffer);
+            hn::StoreInterleaved3(t, t, t, d8, spread);
+            for (std::ptrdiff_t k = 0; k < 3; ++k) {
+                storeBytes(d8, hn::Load(d8, spread + k * n), to + k * n, streamed);
+            }
             continue;
         }
-        hn::Vec<decltype(d8)> c0, c1, c2;
-        hn::LoadInterleaved3(d8, source + 3 * x, c0, c1, c2);
-        // Most steps of a page are background alone, a few outline alone.
-        if (hn::AllTrue(d8, isBackground)) {
-            const BlendLine& line = tone.backgroundBlend();
-            storePixels(d8, blend(d8, line, c0), blend(d8, line, c1), blend(d8, line, c2), to,
-                        streamed, buffer);
-        } else if (hn::AllTrue(d8, isOutline)) {
-            const BlendLine& line = tone.outlineBlend();
-            storePixels(d8, blend(d8, line, c0), blend(d8, line, c1), blend(d8, line, c2), to,
-                        streamed, buffer);
-        } else {
-            const BlendLine& o = tone.outlineBlend();
-            const BlendLine& b = tone.backgroundBlend();
-            storePixels(d8, hn::IfThenElse(isOutline, blend(d8, o, c0), blend(d8, b, c0)),
-                        hn::IfThenElse(isOutline, blend(d8, o, c1), blend(d8, b, c1)),
-                        hn::IfThenElse(isOutline, blend(d8, o, c2), blend(d8, b, c2)), to, streamed,
-                        buffer);
+        hn::StoreInterleaved3(v, v, v, d8, spread);
+        for (std::ptrdiff_t k = 0; k < 3; ++k) {
+            const auto c = hn::LoadU(d8, from + k * n);
+            const auto outline = hn::Eq(hn::Load(d8, spread + k * n), zero);
+            storeBytes(
+                d8,
+                hn::IfThenElse(outline, blend(d8, outlineBlend, c), blend(d8, backgroundBlend, c)),
+                to + k * n, streamed);
         }
     }
     ToneRowPlain(tone, edges, source, out, x, width);
