@@ -84,6 +84,14 @@ void printPaired(const std::vector<orvane::bench::PairedRatio>& figures,
 }  // namespace
 
 int main(int argc, char** argv) {
+    // orvane_bench --vector-targets: the instruction sets the processor offers, best first, one
+    // a line (for scripts/bench-convert, which measures the converter with each).
+    if (argc == 2 && std::string(argv[1]) == "--vector-targets") {
+        for (const VectorTarget& target : orvane::engine::SupportedVectorTargets()) {
+            std::printf("%s\n", target.name.c_str());
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

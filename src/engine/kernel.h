@@ -12,8 +12,10 @@
 
 namespace orvane::engine {
 
-// Best takes the vector code of the best instruction set this processor offers (or the one
-// forced by ForceVectorTarget); Plain always takes the plain code.
+// Best takes the vector code of the best instruction set this processor offers, or of the one
+// named by the environment variable ORVANE_VECTOR_TARGET (e.g. AVX2, SSE4: a whole program
+// measured as it runs on a processor with less) or forced by ForceVectorTarget; Plain always
+// takes the plain code.
 enum class Kernel { Best, Plain };
 
 // An instruction set the vector code is compiled for.

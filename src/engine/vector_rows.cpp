@@ -13,6 +13,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 #include "engine/kernel.h"
 #include "engine/vector_rows.h"
@@ -232,23 +235,61 @@ HWY_EXPORT(ColumnSumsV);
 HWY_EXPORT(ThresholdEdgesV);
 HWY_EXPORT(ToneRowV);
 
+namespace {
+
+// The forced target, 0 for none.
+std::atomic<std::int64_t> forcedTarget{0};
+
+void chooseTargets(std::int64_t mask) {
+    hwy::SetSupportedTargetsForTest(mask);
+    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+}
+
+// ORVANE_VECTOR_TARGET names an instruction set (as SupportedVectorTargets() names them, e.g.
+// AVX2 or SSE4) that the vector code is to use in place of the processor's best: how a whole
+// program is measured on one machine as it runs on a processor with less. A name the
+// processor does not offer changes nothing.
+void applyEnvironment() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* wanted = std::getenv("ORVANE_VECTOR_TARGET");
+        if (wanted == nullptr || *wanted == '\0') {
+            return;
+        }
+        for (std::int64_t rest = hwy::SupportedTargets() & HWY_TARGETS; rest != 0;
+             rest &= rest - 1) {
+            const std::int64_t target = rest & -rest;
+            if (std::strcmp(hwy::TargetName(target), wanted) == 0) {
+                forcedTarget.store(target);
+                chooseTargets(target);
+            }
+        }
+    });
+}
+
+}  // namespace
+
 namespace vector_rows {
 
 void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width) {
+    applyEnvironment();
     HWY_DYNAMIC_DISPATCH(GrayRowV)(bgr, gray, width);
 }
 
 void ColumnSums(const std::uint16_t* const window[5], std::uint16_t* sums, std::ptrdiff_t width) {
+    applyEnvironment();
     HWY_DYNAMIC_DISPATCH(ColumnSumsV)(window, sums, width);
 }
 
 void ThresholdEdges(const std::uint16_t* sums, const std::uint16_t* centre, std::int32_t threshold,
                     std::uint8_t* edges, std::ptrdiff_t width) {
+    applyEnvironment();
     HWY_DYNAMIC_DISPATCH(ThresholdEdgesV)(sums, centre, threshold, edges, width);
 }
 
 void ToneRow(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
              std::uint8_t* out, std::ptrdiff_t width, bool streamed) {
+    applyEnvironment();
     HWY_DYNAMIC_DISPATCH(ToneRowV)(tone, edges, source, out, width, streamed);
 }
 
@@ -266,17 +307,10 @@ VectorTarget targetOf(std::int64_t id) {
     return {id, hwy::TargetName(id)};
 }
 
-// The target forced by ForceVectorTarget, 0 for none.
-std::atomic<std::int64_t> forcedTarget{0};
-
-void chooseTargets(std::int64_t mask) {
-    hwy::SetSupportedTargetsForTest(mask);
-    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
-}
-
 }  // namespace
 
 std::vector<VectorTarget> SupportedVectorTargets() {
+    applyEnvironment();
     // A forced target hides the others from the library, so ask without it for the while.
     const std::int64_t forced = forcedTarget.load();
     if (forced != 0) {
@@ -293,11 +327,13 @@ std::vector<VectorTarget> SupportedVectorTargets() {
 }
 
 VectorTarget ActiveVectorTarget() {
+    applyEnvironment();
     const std::int64_t targets = runnableTargets();
     return targetOf(targets & -targets);
 }
 
 void ForceVectorTarget(std::int64_t id) {
+    applyEnvironment();
     forcedTarget.store(id);
     chooseTargets(id);
 }
