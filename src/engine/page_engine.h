@@ -109,10 +109,10 @@ enum class StreamOutcome {
 
 // Makes the page of the picture that `source` delivers, top row first, and hands its rows to
 // `sink`, top row first, as they are made: the rows of MakePage's page for the same picture.
-// Memory stays at a few dozen rows. With options.threads above 1 the source is read on a
-// thread of its own while the calling thread filters and hands on the page rows; the thread
-// has ended when this returns. Throws std::bad_alloc when the rows cannot be had; what the
-// source or the sink throws is passed on.
+// Memory stays at a few dozen rows. With options.threads above 1 the source is read and its
+// page rows made on a thread of its own while the calling thread hands them on (the sink is
+// always called on the calling thread); the thread has ended when this returns. Throws
+// std::bad_alloc when the rows cannot be had; what the source or the sink throws is passed on.
 StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
                          const PageValues& values, const RunOptions& options = {});
 

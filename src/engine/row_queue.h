@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A bounded queue of rows between two threads, for a picture decoded on one thread while its
-// page is made on another.
+// A bounded queue of rows between two threads, for the page rows of a picture made on one
+// thread while another hands them on.
 
 #include <condition_variable>
 #include <cstddef>

@@ -79,34 +79,31 @@ StreamOutcome runOnThisThread(picture::RowSource& source, picture::RowSink& sink
     return StreamOutcome::Made;
 }
 
-// Decodes on a thread of its own while this thread filters and hands on the page rows:
-// decoding a photograph takes about as long as filtering and encoding its page together, so
-// the two halves overlap well (more threads would find nothing to share). The filter reads the
-// picture rows where they lie in the queue; each is released when the page row of the same
-// number has been taken, so at most three are held. Falls back to one thread when no thread
-// can be started.
+// Decodes and filters on a thread of its own while this thread hands the page rows on (to an
+// encoder, as a rule). Encoding a page row costs about as much as decoding and filtering a
+// picture row together, so the two halves overlap well, and the thread that reads the picture
+// never waits for a slow filter: it waits only when the queue of page rows is full. The page
+// rows made before the source fails are still handed on. Falls back to one thread when no
+// thread can be started.
 StreamOutcome runWithDecodingThread(picture::RowSource& source, picture::RowSink& sink,
                                     const EdgeRule& rule, const PageTone& tone, Kernel kernel) {
     const std::int32_t height = source.height();
     RowQueue queue(rowBytesOf(source), kQueuedRows, kWakeRows);
-    LineArtRows filter(source.width(), height, rule, tone, kernel, 0, -1,
-                       /*sourceRowsStay=*/true);
-    std::vector<std::uint8_t> pageRow(rowBytesOf(source));
+    PageRows pageRows(source, rule, tone, kernel);
     bool sourceFailed = false;  // written by the thread, read after joining it
     std::exception_ptr thrown;  // likewise
-    std::thread decoder;
+    std::thread maker;
     try {
-        decoder = std::thread([&] {
+        maker = std::thread([&] {
             try {
                 for (std::int32_t y = 0; y < height; ++y) {
                     std::uint8_t* slot = queue.slotToFill();
                     if (slot == nullptr) {
-                        return;  // the filtering side gave up
+                        return;  // the handing-on side gave up
                     }
-                    if (!source.readRow(slot)) {
+                    if (!pageRows.next(slot)) {
                         sourceFailed = true;
-                        queue.stop();
-                        return;
+                        break;
                     }
                     queue.publish();
                 }
@@ -130,30 +127,22 @@ StreamOutcome runWithDecodingThread(picture::RowSource& source, picture::RowSink
     };
     bool sinkFailed = false;
     {
-        Joiner joiner{queue, decoder};
-        while (!sinkFailed && filter.needsSourceRow()) {
-            const std::uint8_t* row = queue.nextRow();
-            if (row == nullptr) {
-                break;  // the decoding side failed
+        Joiner joiner{queue, maker};
+        while (const std::uint8_t* row = queue.nextRow()) {
+            if (!sink.writeRow(row)) {
+                sinkFailed = true;
+                break;
             }
-            filter.pushSourceRow(row);
-            while (filter.pageRowReady()) {
-                filter.takePageRow(pageRow.data());
-                queue.release();
-                if (!sink.writeRow(pageRow.data())) {
-                    sinkFailed = true;
-                    break;
-                }
-            }
+            queue.release();
         }
     }
     if (thrown) {
         std::rethrow_exception(thrown);
     }
-    if (sourceFailed) {
-        return StreamOutcome::SourceFailed;
+    if (sinkFailed) {
+        return StreamOutcome::SinkFailed;
     }
-    return sinkFailed ? StreamOutcome::SinkFailed : StreamOutcome::Made;
+    return sourceFailed ? StreamOutcome::SourceFailed : StreamOutcome::Made;
 }
 
 }  // namespace

@@ -149,8 +149,8 @@ TEST(StreamPage, endsWhereTheSourceOrTheSinkFailsWithTheRowsMadeBeforeHandedOn) 
         std::size_t rowsHandedOn;
     };
     // The page row y needs the picture rows up to y + 2: a source that fails at row k has
-    // let k − 2 page rows through. On two threads the rows decoded ahead and not yet filtered
-    // are dropped when the source fails, so fewer may come through there.
+    // let k − 2 page rows through, on one thread and on two (where the page rows made ahead of
+    // the failure are still handed on).
     const Case cases[] = {
         {"whole", -1, -1, StreamOutcome::Made, 90},
         {"source fails at once", 0, -1, StreamOutcome::SourceFailed, 0},
@@ -167,11 +167,7 @@ TEST(StreamPage, endsWhereTheSourceOrTheSinkFailsWithTheRowsMadeBeforeHandedOn) 
             RunOptions options;
             options.threads = threads;
             EXPECT_EQ(StreamPage(source, sink, values, options), c.outcome);
-            if (c.outcome == StreamOutcome::SourceFailed && threads > 1) {
-                ASSERT_LE(sink.rows.size(), c.rowsHandedOn);
-            } else {
-                ASSERT_EQ(sink.rows.size(), c.rowsHandedOn);
-            }
+            ASSERT_EQ(sink.rows.size(), c.rowsHandedOn);
             EXPECT_EQ(sink.offered, static_cast<int>(sink.rows.size()) +
                                         (c.outcome == StreamOutcome::SinkFailed ? 1 : 0))
                 << "no row is offered after a refusal";
