@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/paper_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/line_art.h"
+#include "engine/outline_enlarger.h"
+#include "engine/page_tone.h"
+#include "engine/resample.h"
+
+namespace orvane::engine {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr ResampleFilter kWorkingFilter = ResampleFilter::Lanczos3;
+
+std::int32_t dotsOf(double mm) {
+    return static_cast<std::int32_t>(std::lround(mm * kPaperDotsPerInch / kMmPerInch));
+}
+
+}  // namespace
+
+bool ValidPaperSettings(const PaperSettings& settings) {
+    return settings.lineMm >= kMinLineMm && settings.lineMm <= kMaxLineMm &&
+           settings.speckMm2 >= 0.0 && settings.speckMm2 <= kMaxSpeckMm2;
+}
+
+PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                                const PaperSettings& settings) {
+    PaperGeometry geometry;
+    const layout::PaperSize sheet = layout::SizeOf(settings.paper);
+    geometry.sheetWidth = dotsOf(sheet.widthMm);
+    geometry.sheetHeight = dotsOf(sheet.heightMm);
+    if (pictureWidth > pictureHeight) {
+        std::swap(geometry.sheetWidth, geometry.sheetHeight);
+    }
+    const layout::PixelRect fitted = layout::PrintPageRect(
+        geometry.sheetWidth, geometry.sheetHeight, pictureWidth, pictureHeight);
+    // A picture far longer than wide is fitted to a page one dot across, not none.
+    geometry.pageWidth = std::max(fitted.width, 1);
+    geometry.pageHeight = std::max(fitted.height, 1);
+
+    geometry.workPixelMm = kWorkingPixelPerLine * settings.lineMm;
+    const double workPerDot = kMmPerInch / kPaperDotsPerInch / geometry.workPixelMm;
+    geometry.workWidth = std::max<std::int32_t>(
+        1, static_cast<std::int32_t>(std::lround(geometry.pageWidth * workPerDot)));
+    geometry.workHeight = std::max<std::int32_t>(
+        1, static_cast<std::int32_t>(std::lround(geometry.pageHeight * workPerDot)));
+    geometry.minAreaPixels = static_cast<std::int64_t>(
+        std::ceil(settings.speckMm2 / (geometry.workPixelMm * geometry.workPixelMm)));
+    return geometry;
+}
+
+std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
+                                         const PaperGeometry& geometry) {
+    const auto rowBytes = 3 * static_cast<std::size_t>(geometry.workWidth);
+    std::vector<std::uint8_t> working(rowBytes * static_cast<std::size_t>(geometry.workHeight));
+    RowResampler resampler(picture.width, picture.height, geometry.workWidth, geometry.workHeight,
+                           3, kWorkingFilter);
+    for (;;) {
+        while (resampler.outputRowReady()) {
+            resampler.takeOutputRow(working.data() + resampler.nextOutputRow() * rowBytes);
+        }
+        if (!resampler.needsInputRow()) {
+            break;
+        }
+        resampler.pushInputRow(picture.pixel(0, picture.height - 1 - resampler.nextInputRow()));
+    }
+    return working;
+}
+
+std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
+                                          const PaperGeometry& geometry, std::int32_t pattern,
+                                          ComponentLabeller& labeller) {
+    const std::int32_t width = geometry.workWidth;
+    const std::int32_t height = geometry.workHeight;
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> outlines(w * static_cast<std::size_t>(height));
+    // The untoned page's three channels are equal; one row of them is made at a time and its
+    // blue bytes kept.
+    const EdgeRule rule(pattern);
+    const PageTone untoned = PageTone::Untoned();
+    LineArtRows filter(width, height, rule, untoned);
+    std::vector<std::uint8_t> pageRow(3 * w);
+    for (;;) {
+        while (filter.pageRowReady()) {
+            std::uint8_t* out = outlines.data() + filter.nextPageRow() * w;
+            filter.takePageRow(pageRow.data());
+            for (std::size_t x = 0; x < w; ++x) {
+                out[x] = pageRow[3 * x];
+            }
+        }
+        if (!filter.needsSourceRow()) {
+            break;
+        }
+        filter.pushSourceRow(workingPicture.data() + filter.nextSourceRow() * 3 * w);
+    }
+    CleanPage(outlines.data(), width, height, width, geometry.minAreaPixels, geometry.minAreaPixels,
+              labeller);
+    return outlines;
+}
+
+std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
+                                            const PaperSettings& settings, std::int32_t pattern) {
+    const PaperGeometry geometry = PaperPageGeometry(picture.width, picture.height, settings);
+    ComponentLabeller labeller;
+    const std::vector<std::uint8_t> outlines =
+        WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller);
+    const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
+    std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
+    OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
+                             geometry.workWidth, geometry.pageWidth, geometry.pageHeight);
+    for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
+        enlarger.row(y, page.data() + y * pageWidth);
+    }
+    return page;
+}
+
+}  // namespace orvane::engine
