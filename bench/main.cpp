@@ -18,6 +18,7 @@
 #include "codec_bench.h"
 #include "engine/page_tone.h"
 #include "engine_bench.h"
+#include "paper_bench.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
 
     orvane::bench::RegisterEngineBenchmarks(picture.image);
     orvane::bench::RegisterCodecBenchmarks(picture.image, folder);
+    orvane::bench::RegisterPaperBenchmarks(picture.image);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/conversion_state.h"
+#include "engine/ink_components.h"
+#include "engine/outline_enlarger.h"
 #include "engine/paper_page.h"
 #include "engine/pipeline.h"
 #include "engine/resample.h"
@@ -21,6 +23,10 @@
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+
+// clang-format off
+#include <stb_image_resize.h>
+// clang-format on
 
 namespace {
 
@@ -58,6 +64,34 @@ picture::DibImage defaultPage(const picture::DibImage& photo, std::int32_t patte
     return page;
 }
 
+// The untoned page for paper, stage by stage; the working picture made by the engine's resampler
+// or by stb_image_resize with its default filter.
+std::vector<std::uint8_t> paperPlane(const picture::DibImage& photo,
+                                     const engine::PaperGeometry& geometry, std::int32_t pattern,
+                                     bool stb) {
+    std::vector<std::uint8_t> working;
+    if (stb) {
+        working.resize(3 * static_cast<std::size_t>(geometry.workWidth) * geometry.workHeight);
+        stbir_resize_uint8(photo.pixel(0, photo.height - 1), photo.width, photo.height,
+                           -photo.stride(), working.data(), geometry.workWidth, geometry.workHeight,
+                           0, 3);
+    } else {
+        working = engine::WorkingPicture(photo, geometry);
+    }
+    engine::ComponentLabeller labeller;
+    const std::vector<std::uint8_t> outlines =
+        engine::WorkingOutlines(working, geometry, pattern, labeller);
+    std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
+                                   geometry.pageHeight);
+    engine::OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
+                                     geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
+                                     engine::kLineWidening);
+    for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
+        enlarger.row(y, page.data() + static_cast<std::size_t>(y) * geometry.pageWidth);
+    }
+    return page;
+}
+
 struct Row {
     metrics::PageMeasures measures;
     double agreement = 0.0;
@@ -81,15 +115,23 @@ void print(const char* mode, double target, const Row& row) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: orvane_paper_targets [--pattern N] PHOTO...\n");
+        std::fprintf(stderr,
+                     "usage: orvane_paper_targets [--stb] [--pattern N] [--paper NAME] [--line-mm "
+                     "W] PHOTO...\n");
         return 2;
     }
     int first = 1;
     std::int32_t pattern = 50;
     layout::Paper paper = layout::Paper::A4;
     std::vector<double> widths = {engine::kFineLineMm, engine::kMediumLineMm, engine::kBoldLineMm};
+    bool stb = false;
     while (first + 1 < argc && argv[first][0] == '-') {
         const std::string option = argv[first];
+        if (option == "--stb") {
+            stb = true;
+            first += 1;
+            continue;
+        }
         if (option == "--pattern") {
             pattern = std::atoi(argv[first + 1]);
         } else if (option == "--paper") {
@@ -125,8 +167,7 @@ int main(int argc, char** argv) {
             const engine::PaperGeometry geometry =
                 engine::PaperPageGeometry(photo.width, photo.height, settings);
             const auto start = Clock::now();
-            const std::vector<std::uint8_t> plane =
-                engine::UntonedPaperPlane(photo, settings, pattern);
+            const std::vector<std::uint8_t> plane = paperPlane(photo, geometry, pattern, stb);
             Row row;
             row.milliseconds =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -135,8 +176,8 @@ int main(int argc, char** argv) {
             const engine::PaperGeometry halfGeometry =
                 engine::PaperPageGeometry(half.width, half.height, settings);
             const picture::DibImage halfPage =
-                pictureOfPlane(engine::UntonedPaperPlane(half, settings, pattern),
-                               halfGeometry.pageWidth, halfGeometry.pageHeight);
+                pictureOfPlane(paperPlane(half, halfGeometry, pattern, stb), halfGeometry.pageWidth,
+                               halfGeometry.pageHeight);
             if (const char* folder = std::getenv("ORVANE_PAGES_DIR")) {
                 const std::string stem = std::string(folder) + "/" +
                                          name.substr(name.find_last_of('/') + 1) + "-" +
@@ -146,6 +187,23 @@ int main(int argc, char** argv) {
                                       halfPage.height);
             }
             const metrics::InkMap map = metrics::FitPage(page);
+            if (const char* folder = std::getenv("ORVANE_PAGES_DIR")) {
+                // The page as measured: a crop of the fitted ink map, 600 × 400 from its middle.
+                std::vector<std::uint8_t> crop;
+                const std::int32_t x0 = map.width / 2 - 300, y0 = map.height / 2 - 200;
+                for (std::int32_t y = 0; y < 400; ++y) {
+                    for (std::int32_t x = 0; x < 600; ++x) {
+                        crop.push_back(
+                            map.ink[static_cast<std::size_t>(y0 + y) * map.width + x0 + x] ? 0
+                                                                                           : 255);
+                    }
+                }
+                const picture::DibImage fitted = pictureOfPlane(crop, 600, 400);
+                picture::WritePngFile(
+                    std::string(folder) + "/" + name.substr(name.find_last_of('/') + 1) + "-" +
+                        std::to_string(static_cast<int>(lineMm * 10)) + "-fitted.png",
+                    fitted.bits.data(), 600, 400);
+            }
             row.measures = metrics::Measure(map);
             row.agreement =
                 metrics::Agreement(map, metrics::FitPage(halfPage, {map.width, map.height}));

@@ -29,13 +29,13 @@ constexpr double kMaxGain = 64.0;
 // out[x] = the field at x of four widened rows, set sharp around the middle.
 ORVANE_ENLARGE_LOOP void sharpenRow(const std::int16_t* r0, const std::int16_t* r1,
                                     const std::int16_t* r2, const std::int16_t* r3,
-                                    const std::int16_t* weights, std::int32_t gain,
-                                    std::uint8_t* out, std::ptrdiff_t n) {
+                                    const std::int16_t* weights, std::int32_t level,
+                                    std::int32_t gain, std::uint8_t* out, std::ptrdiff_t n) {
     const std::int32_t w0 = weights[0], w1 = weights[1], w2 = weights[2], w3 = weights[3];
     for (std::ptrdiff_t x = 0; x < n; ++x) {
         const std::int32_t field =
             (w0 * r0[x] + w1 * r1[x] + w2 * r2[x] + w3 * r3[x]) >> kFieldShift;
-        const std::int32_t value = ((field - kMiddle) * gain + (kMiddle << 8)) >> 16;
+        const std::int32_t value = ((field - level) * gain + (kMiddle << 8)) >> 16;
         out[x] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
     }
 }
@@ -83,7 +83,7 @@ std::vector<OutlineEnlarger::Tap> OutlineEnlarger::tapsFor(std::int32_t in, std:
 
 OutlineEnlarger::OutlineEnlarger(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
                                  std::ptrdiff_t stride, std::int32_t outWidth,
-                                 std::int32_t outHeight)
+                                 std::int32_t outHeight, double widen)
     : plane_(plane),
       width_(width),
       height_(height),
@@ -98,6 +98,10 @@ OutlineEnlarger::OutlineEnlarger(const std::uint8_t* plane, std::int32_t width, 
     const double scale =
         std::max(static_cast<double>(outWidth) / width, static_cast<double>(outHeight) / height);
     gain_ = static_cast<std::int32_t>(std::lround(std::clamp(scale, 1.0, kMaxGain) * 256));
+    // Across an edge of the small page the field rises by about the whole range, 255, in one
+    // small pixel; the edge moves by `widen` pixels when it is set that much higher.
+    level_ = kMiddle +
+             static_cast<std::int32_t>(std::lround(std::clamp(widen, -0.45, 0.45) * 255 * 256));
 }
 
 const std::int16_t* OutlineEnlarger::widened(std::int32_t smallRow) {
@@ -129,7 +133,7 @@ void OutlineEnlarger::row(std::int32_t y, std::uint8_t* out) {
     for (int t = 0; t < 4; ++t) {
         rows[t] = widened(std::min(tap.first + t, last));
     }
-    sharpenRow(rows[0], rows[1], rows[2], rows[3], tap.weights, gain_, out, outWidth_);
+    sharpenRow(rows[0], rows[1], rows[2], rows[3], tap.weights, level_, gain_, out, outWidth_);
 }
 
 }  // namespace orvane::engine

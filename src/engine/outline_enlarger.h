@@ -19,8 +19,13 @@ public:
     // `plane`: `height` rows of `width` bytes, `stride` bytes apart, top row first; it must
     // outlive the enlarger. The large page is `outWidth` × `outHeight`. All sizes positive.
     // Throws std::bad_alloc.
+    //
+    // `widen` moves every edge outward into the paper by that share of a small pixel, so that
+    // lines come out a little wider and gaps between them a little narrower (0: the edge lies
+    // where the field crosses the middle).
     OutlineEnlarger(const std::uint8_t* plane, std::int32_t width, std::int32_t height,
-                    std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight);
+                    std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight,
+                    double widen = 0.0);
 
     // Writes row y (top first) of the large page: outWidth bytes. Rows may be asked for in any
     // order; in increasing order each row of the small page is widened once.
@@ -42,7 +47,8 @@ private:
     std::int32_t outWidth_;
     std::vector<Tap> across_;
     std::vector<Tap> down_;
-    std::int32_t gain_;  // the ramp's steepness, 8 fraction bits
+    std::int32_t gain_;   // the ramp's steepness, 8 fraction bits
+    std::int32_t level_;  // the field's value at the edge, 8 fraction bits
     // Small-page rows widened to outWidth, 6 fraction bits: a ring of four by row number.
     std::vector<std::int16_t> ring_;
     std::int32_t ringRows_[4] = {-1, -1, -1, -1};

@@ -111,7 +111,8 @@ std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
     const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
     std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
     OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
-                             geometry.workWidth, geometry.pageWidth, geometry.pageHeight);
+                             geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
+                             kLineWidening);
     for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
         enlarger.row(y, page.data() + y * pageWidth);
     }

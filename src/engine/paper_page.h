@@ -26,8 +26,12 @@ namespace orvane::engine {
 // The resolution of the page, dots per inch.
 inline constexpr double kPaperDotsPerInch = 300.0;
 // A working pixel's side as a share of the line width. The outline rule's lines are about two
-// working pixels wide where a picture has a clear edge, narrower along fine detail.
+// working pixels wide where a picture has a clear edge, one along fine detail.
 inline constexpr double kWorkingPixelPerLine = 0.5;
+// How far the enlargement moves every edge into the paper, as a share of a working pixel: the
+// finest lines, one working pixel wide, would otherwise print a little thinner than the width
+// chosen and break into specks where they run across the pixels of a print.
+inline constexpr double kLineWidening = 0.05;
 
 // The widths the window offers, in mm, and the default.
 inline constexpr double kFineLineMm = 0.3;

@@ -105,8 +105,8 @@ TEST(PaperPage, settingsOutsideTheirRangesAreRefused) {
 // The large page of a small plane, all of it.
 std::vector<std::uint8_t> enlarge(const std::vector<std::uint8_t>& plane, std::int32_t width,
                                   std::int32_t height, std::int32_t outWidth,
-                                  std::int32_t outHeight) {
-    OutlineEnlarger enlarger(plane.data(), width, height, width, outWidth, outHeight);
+                                  std::int32_t outHeight, double widen = 0.0) {
+    OutlineEnlarger enlarger(plane.data(), width, height, width, outWidth, outHeight, widen);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(outWidth) * outHeight);
     for (std::int32_t y = 0; y < outHeight; ++y) {
         enlarger.row(y, out.data() + static_cast<std::size_t>(y) * outWidth);
@@ -135,6 +135,16 @@ TEST(PaperPage, enlargingKeepsInkAndPaperAndTheWidthOfALine) {
     }
     // Its inside is full ink.
     EXPECT_EQ(big[10 * 48 + 23], 0);
+
+    // Widened by a quarter of a small pixel on each side, it is half a small pixel wider.
+    const std::vector<std::uint8_t> wider = enlarge(plane, 12, 10, 48, 40, 0.25);
+    for (std::int32_t y = 0; y < 40; ++y) {
+        int ink = 0;
+        for (std::int32_t x = 0; x < 48; ++x) {
+            ink += IsInk(wider[static_cast<std::size_t>(y * 48 + x)]) ? 1 : 0;
+        }
+        ASSERT_EQ(ink, 10) << y;
+    }
 }
 
 // A disc of radius 9 on a 30 × 30 plane, as the outline rule draws it with its steps, enlarged
