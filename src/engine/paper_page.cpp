@@ -102,21 +102,93 @@ std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& worki
     return outlines;
 }
 
+void EnlargeOutlines(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
+                     std::int32_t firstRow, std::int32_t endRow, std::uint8_t* plane) {
+    const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
+    OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
+                             geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
+                             kLineWidening);
+    for (std::int32_t y = firstRow; y < endRow; ++y) {
+        enlarger.row(y, plane + static_cast<std::size_t>(y) * pageWidth);
+    }
+}
+
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
                                             const PaperSettings& settings, std::int32_t pattern) {
     const PaperGeometry geometry = PaperPageGeometry(picture.width, picture.height, settings);
     ComponentLabeller labeller;
     const std::vector<std::uint8_t> outlines =
         WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller);
-    const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
-    std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
-    OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
-                             geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                             kLineWidening);
-    for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
-        enlarger.row(y, page.data() + y * pageWidth);
-    }
+    std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
+                                   static_cast<std::size_t>(geometry.pageHeight));
+    EnlargeOutlines(outlines, geometry, 0, geometry.pageHeight, page.data());
     return page;
+}
+
+struct PaperPageMaker::Resamplers {
+    Resamplers(std::int32_t width, std::int32_t height, const PaperGeometry& geometry)
+        : working(width, height, geometry.workWidth, geometry.workHeight, 3, kWorkingFilter) {}
+    RowResampler working;
+    std::optional<RowResampler> page;
+};
+
+PaperPageMaker::PaperPageMaker(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                               const PaperSettings& settings, bool keepColour)
+    : pictureHeight_(pictureHeight),
+      geometry_(PaperPageGeometry(pictureWidth, pictureHeight, settings)),
+      working_(3 * static_cast<std::size_t>(geometry_.workWidth) *
+               static_cast<std::size_t>(geometry_.workHeight)),
+      resamplers_(std::make_unique<Resamplers>(pictureWidth, pictureHeight, geometry_)) {
+    if (keepColour) {
+        resamplers_->page.emplace(pictureWidth, pictureHeight, geometry_.pageWidth,
+                                  geometry_.pageHeight, 3, kWorkingFilter);
+        pagePicture_.width = geometry_.pageWidth;
+        pagePicture_.height = geometry_.pageHeight;
+        pagePicture_.header = picture::MakeHeaderBlock(
+            picture::FillInfoHeader(geometry_.pageWidth, geometry_.pageHeight));
+        pagePicture_.bits =
+            picture::PixelBlock::Zeroed(static_cast<std::size_t>(pagePicture_.imageSize()));
+    }
+}
+
+PaperPageMaker::~PaperPageMaker() = default;
+
+void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
+    const auto rowBytes = 3 * static_cast<std::size_t>(geometry_.workWidth);
+    RowResampler& working = resamplers_->working;
+    working.pushInputRow(row);
+    while (working.outputRowReady()) {
+        working.takeOutputRow(working_.data() +
+                              static_cast<std::size_t>(working.nextOutputRow()) * rowBytes);
+    }
+    if (resamplers_->page) {
+        RowResampler& page = *resamplers_->page;
+        page.pushInputRow(row);
+        while (page.outputRowReady()) {
+            page.takeOutputRow(
+                pagePicture_.pixel(0, pagePicture_.height - 1 - page.nextOutputRow()));
+        }
+    }
+    ++nextRow_;
+}
+
+void PaperPageMaker::makeOutlines(std::int32_t pattern) {
+    outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_);
+}
+
+void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
+                              std::uint8_t* rows, std::ptrdiff_t stride, Kernel kernel) const {
+    const auto pageWidth = static_cast<std::size_t>(geometry_.pageWidth);
+    OutlineEnlarger enlarger(outlines_.data(), geometry_.workWidth, geometry_.workHeight,
+                             geometry_.workWidth, geometry_.pageWidth, geometry_.pageHeight,
+                             kLineWidening);
+    std::vector<std::uint8_t> untoned(pageWidth);
+    for (std::int32_t y = firstRow; y < endRow; ++y) {
+        enlarger.row(y, untoned.data());
+        const std::uint8_t* colour =
+            tone.colorize() ? pagePicture_.pixel(0, pagePicture_.height - 1 - y) : nullptr;
+        ToneRow(tone, untoned.data(), 1, colour, rows + y * stride, geometry_.pageWidth, kernel);
+    }
 }
 
 }  // namespace orvane::engine

@@ -15,9 +15,12 @@
 //    size: the page is the print.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/ink_components.h"
+#include "engine/page_tone.h"
 #include "layout/paper.h"
 #include "picture/dib.h"
 
@@ -89,9 +92,66 @@ std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& worki
                                           const PaperGeometry& geometry, std::int32_t pattern,
                                           ComponentLabeller& labeller);
 
+// Step 4 for rows [firstRow, endRow) of the page: the cleaned outlines enlarged to the page,
+// one byte a pixel, row y at `plane` + y · pageWidth (rows top first). Bands of rows may be
+// made on several threads at once. Throws std::bad_alloc.
+void EnlargeOutlines(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
+                     std::int32_t firstRow, std::int32_t endRow, std::uint8_t* plane);
+
 // All four steps: the untoned page as one byte a pixel, pageWidth × pageHeight, rows top
 // first. Throws std::bad_alloc.
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
                                             const PaperSettings& settings, std::int32_t pattern);
+
+// The page for paper of one picture whose rows come in top first, from a decoder or from a
+// picture in memory, holding no more than the working picture and, for a page blended with
+// the picture's colours, the picture at the page's size. The working picture is kept, so the
+// outlines of another pattern are made without the picture again.
+//
+// Use: while needsPictureRow(), push row nextPictureRow(); then makeOutlines(pattern) and take
+// the page's rows with toneRows.
+class PaperPageMaker {
+public:
+    // `keepColour`: also resample the picture to the page's size, for the colour blend and
+    // for the page beside its picture. Throws std::bad_alloc.
+    PaperPageMaker(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                   const PaperSettings& settings, bool keepColour);
+    ~PaperPageMaker();
+    PaperPageMaker(const PaperPageMaker&) = delete;
+    PaperPageMaker& operator=(const PaperPageMaker&) = delete;
+
+    const PaperGeometry& geometry() const { return geometry_; }
+
+    bool needsPictureRow() const { return nextRow_ < pictureHeight_; }
+    std::int32_t nextPictureRow() const { return nextRow_; }
+    // Takes picture row nextPictureRow(): pictureWidth pixels of blue, green, red (copied).
+    void pushPictureRow(const std::uint8_t* row);
+
+    // Once every row is in: the cleaned outlines at the working size for `pattern`.
+    void makeOutlines(std::int32_t pattern);
+    const std::vector<std::uint8_t>& outlines() const { return outlines_; }
+
+    // The picture at the page's size, rows bottom-up as a picture holds them; with keepColour,
+    // once every row is in.
+    const picture::DibImage& pictureAtPageSize() const { return pagePicture_; }
+
+    // Page rows [firstRow, endRow) (top first) toned by `tone` into `rows`, row y at
+    // rows + y · stride, 3 · pageWidth bytes each: the outlines enlarged, then toned and, with
+    // colour, blended with the picture at the page's size (keepColour needed). Bands of rows
+    // may be made on several threads at once. Throws std::bad_alloc.
+    void toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
+                  std::uint8_t* rows, std::ptrdiff_t stride, Kernel kernel = Kernel::Best) const;
+
+private:
+    std::int32_t pictureHeight_;
+    PaperGeometry geometry_;
+    std::int32_t nextRow_ = 0;
+    std::vector<std::uint8_t> working_;
+    std::vector<std::uint8_t> outlines_;
+    picture::DibImage pagePicture_;
+    ComponentLabeller labeller_;
+    struct Resamplers;
+    std::unique_ptr<Resamplers> resamplers_;
+};
 
 }  // namespace orvane::engine

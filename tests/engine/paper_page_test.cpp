@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
 #include "engine/ink_components.h"
 #include "engine/outline_enlarger.h"
+#include "engine/resample.h"
 #include "support/test_support.h"
 
 namespace orvane::engine {
@@ -262,6 +264,60 @@ TEST(PaperPage, pagesOfOnePictureAtTwoResolutionsAgree) {
     EXPECT_GT(inkA, 20000);
     EXPECT_LT(inkA, 100000);
     EXPECT_GT(static_cast<double>(both) / static_cast<double>(inkA + inkB - both), 0.8);
+}
+
+// The page maker takes the picture's rows as a decoder gives them, keeps its working picture
+// for another pattern, and makes the same page as the whole-picture functions: untoned, toned,
+// and blended with the picture at the page's size.
+TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
+    const DibImage photo = MakePicture(640, 480, [](int x, int y) {
+        const auto v = static_cast<std::uint8_t>(((x / 40 + y / 30) % 2) != 0 ? 60 : 210);
+        return Bgr{v, static_cast<std::uint8_t>(x / 3), static_cast<std::uint8_t>(y / 2)};
+    });
+    PaperSettings settings;
+    settings.lineMm = 0.8;
+    PaperPageMaker maker(photo.width, photo.height, settings, /*keepColour=*/true);
+    const PaperGeometry& geometry = maker.geometry();
+    while (maker.needsPictureRow()) {
+        maker.pushPictureRow(photo.pixel(0, photo.height - 1 - maker.nextPictureRow()));
+    }
+    const std::size_t stride = 3 * static_cast<std::size_t>(geometry.pageWidth);
+    std::vector<std::uint8_t> rows(stride * geometry.pageHeight);
+    for (const std::int32_t pattern : {50, 10}) {
+        SCOPED_TRACE(pattern);
+        maker.makeOutlines(pattern);
+        const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, pattern);
+        // In two bands, as two threads would make them.
+        const PageTone plain = PageTone::Untoned();
+        maker.toneRows(plain, 0, 100, rows.data(), static_cast<std::ptrdiff_t>(stride));
+        maker.toneRows(plain, 100, geometry.pageHeight, rows.data(),
+                       static_cast<std::ptrdiff_t>(stride));
+        for (std::size_t i = 0; i < untoned.size(); ++i) {
+            ASSERT_EQ(rows[3 * i], untoned[i]) << i;
+            ASSERT_EQ(rows[3 * i + 2], untoned[i]) << i;
+        }
+    }
+    const DibImage resampled =
+        ResamplePicture(photo, geometry.pageWidth, geometry.pageHeight, ResampleFilter::Lanczos3);
+    const DibImage& kept = maker.pictureAtPageSize();
+    ASSERT_EQ(kept.width, geometry.pageWidth);
+    ASSERT_EQ(kept.height, geometry.pageHeight);
+    EXPECT_EQ(0, std::memcmp(kept.bits.data(), resampled.bits.data(), resampled.bits.size()));
+
+    const PageTone colour = PageTone::Toned(55, true);
+    maker.toneRows(colour, 0, geometry.pageHeight, rows.data(),
+                   static_cast<std::ptrdiff_t>(stride));
+    const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, 10);
+    for (const std::int32_t y : {0, geometry.pageHeight / 2, geometry.pageHeight - 1}) {
+        for (std::int32_t x = 0; x < geometry.pageWidth; x += 7) {
+            const std::uint8_t v = untoned[static_cast<std::size_t>(y) * geometry.pageWidth + x];
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_EQ(rows[static_cast<std::size_t>(y) * stride + 3 * x + c],
+                          colour.blendRow(v)[kept.pixel(x, kept.height - 1 - y)[c]])
+                    << x << ", " << y;
+            }
+        }
+    }
 }
 
 }  // namespace
