@@ -42,14 +42,22 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
     geometry.pageWidth = std::max(fitted.width, 1);
     geometry.pageHeight = std::max(fitted.height, 1);
 
-    geometry.workPixelMm = kWorkingPixelPerLine * settings.lineMm;
+    // Settings out of their ranges (which callers refuse) are taken as the nearest in range,
+    // so that no size is ever computed from a width of zero or a number that is none.
+    const double lineMm = std::isnan(settings.lineMm)
+                              ? kMediumLineMm
+                              : std::clamp(settings.lineMm, kMinLineMm, kMaxLineMm);
+    const double speckMm2 = std::isnan(settings.speckMm2)
+                                ? kDefaultSpeckMm2
+                                : std::clamp(settings.speckMm2, 0.0, kMaxSpeckMm2);
+    geometry.workPixelMm = kWorkingPixelPerLine * lineMm;
     const double workPerDot = kMmPerInch / kPaperDotsPerInch / geometry.workPixelMm;
     geometry.workWidth = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(std::lround(geometry.pageWidth * workPerDot)));
     geometry.workHeight = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(std::lround(geometry.pageHeight * workPerDot)));
     geometry.minAreaPixels = static_cast<std::int64_t>(
-        std::ceil(settings.speckMm2 / (geometry.workPixelMm * geometry.workPixelMm)));
+        std::ceil(speckMm2 / (geometry.workPixelMm * geometry.workPixelMm)));
     return geometry;
 }
 

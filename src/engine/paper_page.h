@@ -60,7 +60,9 @@ struct PaperSettings {
 // size in [0, kMaxSpeckMm2].
 bool ValidPaperSettings(const PaperSettings& settings);
 
-// The sizes of the page of a `pictureWidth` × `pictureHeight` picture (both positive).
+// The sizes of the page of a `pictureWidth` × `pictureHeight` picture (both positive). Settings
+// out of range are taken as the nearest value in range (a width that is not a number as the
+// default).
 struct PaperGeometry {
     // The sheet at 300 dpi, turned like the picture: a landscape picture lies on a landscape
     // sheet.

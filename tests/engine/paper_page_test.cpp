@@ -101,6 +101,11 @@ TEST(PaperPage, settingsOutsideTheirRangesAreRefused) {
         settings.lineMm = c.lineMm;
         settings.speckMm2 = c.speckMm2;
         EXPECT_EQ(ValidPaperSettings(settings), c.valid) << c.lineMm << " mm, " << c.speckMm2;
+        // Sizes are made all the same, from the nearest settings in range.
+        const PaperGeometry geometry = PaperPageGeometry(400, 300, settings);
+        EXPECT_GE(geometry.workWidth, 1);
+        EXPECT_LE(geometry.workWidth, geometry.pageWidth);
+        EXPECT_GE(geometry.minAreaPixels, 0);
     }
 }
 
