@@ -47,9 +47,23 @@ std::int32_t ComponentLabeller::label(const std::uint8_t* plane, std::int32_t wi
     const bool ink = side == PageSide::Ink;
     const bool diagonals = ink;
 
-    // First pass: each pixel of the side takes a label of a neighbour already visited (west,
-    // and north-west, north, north-east with diagonals) and joins the others' areas to it, or
-    // a new label when it has none.
+    // First pass: each pixel of the side takes the label of a neighbour already visited, or a
+    // new one when it has none, and the areas of neighbours with different labels are joined.
+    // Neighbours that touch each other are already of one area, so only these can differ:
+    // west and north (without diagonals); with diagonals, the north one takes in north-west,
+    // north-east and west, which touch it, and otherwise west or north-west may still meet
+    // north-east.
+    const auto fresh = [this]() {
+        const auto label = static_cast<std::int32_t>(parent_.size());
+        parent_.push_back(label);
+        return label;
+    };
+    const auto joined = [this](std::int32_t a, std::int32_t b) {
+        if (a != b) {
+            join(parent_, a, b);
+        }
+        return a;
+    };
     for (std::int32_t y = 0; y < height; ++y) {
         const std::uint8_t* row = plane + y * stride;
         std::int32_t* labels = labels_.data() + static_cast<std::size_t>(y) * width;
@@ -59,32 +73,22 @@ std::int32_t ComponentLabeller::label(const std::uint8_t* plane, std::int32_t wi
                 labels[x] = 0;
                 continue;
             }
-            std::int32_t found = 0;
-            const auto meet = [&](std::int32_t neighbour) {
-                if (neighbour != 0) {
-                    found =
-                        found == 0 ? findRoot(parent_, neighbour) : join(parent_, found, neighbour);
-                }
-            };
-            if (x > 0) {
-                meet(labels[x - 1]);
+            const std::int32_t west = x > 0 ? labels[x - 1] : 0;
+            const std::int32_t north = above != nullptr ? above[x] : 0;
+            std::int32_t label = 0;
+            if (!diagonals) {
+                label = west != 0 ? (north != 0 ? joined(west, north) : west)
+                                  : (north != 0 ? north : fresh());
+            } else if (north != 0) {
+                label = north;
+            } else {
+                const std::int32_t northWest = above != nullptr && x > 0 ? above[x - 1] : 0;
+                const std::int32_t northEast = above != nullptr && x + 1 < width ? above[x + 1] : 0;
+                const std::int32_t near = west != 0 ? west : northWest;
+                label = near != 0 ? (northEast != 0 ? joined(near, northEast) : near)
+                                  : (northEast != 0 ? northEast : fresh());
             }
-            if (above != nullptr) {
-                meet(above[x]);
-                if (diagonals) {
-                    if (x > 0) {
-                        meet(above[x - 1]);
-                    }
-                    if (x + 1 < width) {
-                        meet(above[x + 1]);
-                    }
-                }
-            }
-            if (found == 0) {
-                found = static_cast<std::int32_t>(parent_.size());
-                parent_.push_back(found);
-            }
-            labels[x] = found;
+            labels[x] = label;
         }
     }
 
