@@ -94,11 +94,19 @@ class BatchOfPictures : public ::testing::Test {
 protected:
     static constexpr int kPictures = 40;
 
+    // "p" and the number, appended: gcc 12 at -O3 takes "p" + std::to_string(i) for an
+    // overlapping copy and stops a build that treats warnings as errors.
+    static std::string stemOf(int i) {
+        std::string stem = "p";
+        stem += std::to_string(i);
+        return stem;
+    }
+
     void SetUp() override {
         fs::create_directory(dir_ / "pics");
         for (int i = 0; i < kPictures; ++i) {
             const picture::DibImage image = noisePicture(96, 64, static_cast<unsigned>(i));
-            ASSERT_TRUE(picture::WriteBmpFile(dir_ / "pics" / ("p" + std::to_string(i) + ".bmp"),
+            ASSERT_TRUE(picture::WriteBmpFile(dir_ / "pics" / (stemOf(i) + ".bmp"),
                                               image.bits.data(), image.width, image.height)
                             .ok);
         }
@@ -113,7 +121,7 @@ protected:
     void expectEveryFileWhole() const {
         const std::string adj = adjust::FormatAdj(50, 255);
         for (int i = 0; i < kPictures; ++i) {
-            const std::string stem = "p" + std::to_string(i);
+            const std::string stem = stemOf(i);
             SCOPED_TRACE(stem);
             EXPECT_TRUE(startsAsJpeg(dir_ / "pics" / (stem + "_nri.jpg")));
             EXPECT_TRUE(startsAsJpeg(dir_ / "pics" / (stem + "_nrie.jpg")));
