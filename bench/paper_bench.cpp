@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/ink_components.h"
-#include "engine/outline_enlarger.h"
 #include "engine/paper_page.h"
 #include "engine/resample.h"
 
@@ -35,12 +34,24 @@ const picture::DibImage& twelveMegapixels(const picture::DibImage& image) {
     return picture;
 }
 
+// The page of that picture on A4 with lines of 0.5 mm.
+PaperGeometry geometryOf(const picture::DibImage& source) {
+    return engine::PaperPageGeometry(source.width, source.height, PaperSettings{});
+}
+
+// Its cleaned outlines at the working size.
+std::vector<std::uint8_t> outlinesOf(const picture::DibImage& source) {
+    engine::ComponentLabeller labeller;
+    return engine::WorkingOutlines(engine::WorkingPicture(source, geometryOf(source)),
+                                   geometryOf(source), 50, labeller);
+}
+
 void registerResample(const char* name, const picture::DibImage& image, ResampleFilter filter) {
     benchmark::RegisterBenchmark(
         name,
         [&image, filter](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
-            const PaperGeometry geometry = engine::PaperPageGeometry(4000, 3000, PaperSettings{});
+            const PaperGeometry geometry = geometryOf(source);
             std::vector<std::uint8_t> out(3 * static_cast<std::size_t>(geometry.workWidth));
             for (auto _ : run) {
                 engine::RowResampler resampler(source.width, source.height, geometry.workWidth,
@@ -74,7 +85,7 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
         "PaperWorkingSize/stb-default",
         [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
-            const PaperGeometry geometry = engine::PaperPageGeometry(4000, 3000, PaperSettings{});
+            const PaperGeometry geometry = geometryOf(source);
             std::vector<std::uint8_t> out(3 * static_cast<std::size_t>(geometry.workWidth) *
                                           geometry.workHeight);
             for (auto _ : run) {
@@ -91,7 +102,7 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
         "PaperOutlines/working",
         [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
-            const PaperGeometry geometry = engine::PaperPageGeometry(4000, 3000, PaperSettings{});
+            const PaperGeometry geometry = geometryOf(source);
             const std::vector<std::uint8_t> working = engine::WorkingPicture(source, geometry);
             engine::ComponentLabeller labeller;
             for (auto _ : run) {
@@ -106,19 +117,12 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
         "PaperEnlarge/page",
         [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
-            const PaperGeometry geometry = engine::PaperPageGeometry(4000, 3000, PaperSettings{});
-            engine::ComponentLabeller labeller;
-            const std::vector<std::uint8_t> outlines = engine::WorkingOutlines(
-                engine::WorkingPicture(source, geometry), geometry, 50, labeller);
+            const PaperGeometry geometry = geometryOf(source);
+            const std::vector<std::uint8_t> outlines = outlinesOf(source);
             std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
                                            geometry.pageHeight);
             for (auto _ : run) {
-                engine::OutlineEnlarger enlarger(outlines.data(), geometry.workWidth,
-                                                 geometry.workHeight, geometry.workWidth,
-                                                 geometry.pageWidth, geometry.pageHeight);
-                for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
-                    enlarger.row(y, page.data() + static_cast<std::size_t>(y) * geometry.pageWidth);
-                }
+                engine::EnlargeOutlines(outlines, geometry, 0, geometry.pageHeight, page.data());
                 benchmark::DoNotOptimize(page.data());
             }
         })

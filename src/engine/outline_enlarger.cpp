@@ -5,15 +5,11 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/cloned_loops.h"
+
 namespace orvane::engine {
 
 namespace {
-
-#if defined(__clang__)
-#define ORVANE_ENLARGE_LOOP
-#else
-#define ORVANE_ENLARGE_LOOP __attribute__((target_clones("avx2", "default")))
-#endif
 
 // Fixed point: weights have 14 fraction bits; a widened row holds byte values with 6 fraction
 // bits (the cubic's overshoot, at most an eighth of the range either side, keeps them inside
@@ -27,10 +23,10 @@ constexpr std::int32_t kMiddle = 255 * 128;  // 127.5 with 8 fraction bits
 constexpr double kMaxGain = 64.0;
 
 // out[x] = the field at x of four widened rows, set sharp around the middle.
-ORVANE_ENLARGE_LOOP void sharpenRow(const std::int16_t* r0, const std::int16_t* r1,
-                                    const std::int16_t* r2, const std::int16_t* r3,
-                                    const std::int16_t* weights, std::int32_t level,
-                                    std::int32_t gain, std::uint8_t* out, std::ptrdiff_t n) {
+ORVANE_CLONED_LOOP void sharpenRow(const std::int16_t* r0, const std::int16_t* r1,
+                                   const std::int16_t* r2, const std::int16_t* r3,
+                                   const std::int16_t* weights, std::int32_t level,
+                                   std::int32_t gain, std::uint8_t* out, std::ptrdiff_t n) {
     const std::int32_t w0 = weights[0], w1 = weights[1], w2 = weights[2], w3 = weights[3];
     for (std::ptrdiff_t x = 0; x < n; ++x) {
         const std::int32_t field =

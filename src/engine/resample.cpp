@@ -8,18 +8,11 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/cloned_loops.h"
+
 namespace orvane::engine {
 
 namespace {
-
-// The loops below are compiled for AVX2 and for the baseline, and the loader picks the one
-// the processor can run; they are integer loops, so both give the same bytes. clang (fuzzing
-// builds) compiles them once, for the baseline.
-#if defined(__clang__)
-#define ORVANE_RESAMPLE_LOOP
-#else
-#define ORVANE_RESAMPLE_LOOP __attribute__((target_clones("avx2", "default")))
-#endif
 
 // Weights are fixed point with 14 fraction bits: 16384 is 1. The vertical pass keeps 6 fraction
 // bits of its sums (a byte value times 64), which with the overshoot of a Lanczos kernel stays
@@ -142,16 +135,16 @@ Taps makeTaps(std::int32_t in, std::int32_t out, ResampleFilter filter) {
 }
 
 // sums[x] += weight · row[x] for n bytes.
-ORVANE_RESAMPLE_LOOP void accumulateRow(std::int32_t* sums, const std::uint8_t* row,
-                                        std::int32_t weight, std::ptrdiff_t n) {
+ORVANE_CLONED_LOOP void accumulateRow(std::int32_t* sums, const std::uint8_t* row,
+                                      std::int32_t weight, std::ptrdiff_t n) {
     for (std::ptrdiff_t x = 0; x < n; ++x) {
         sums[x] += weight * std::int32_t{row[x]};
     }
 }
 
 // middle[x] = sums[x] with kMiddleBits fraction bits, rounded.
-ORVANE_RESAMPLE_LOOP void narrowRow(const std::int32_t* sums, std::int16_t* middle,
-                                    std::ptrdiff_t n) {
+ORVANE_CLONED_LOOP void narrowRow(const std::int32_t* sums, std::int16_t* middle,
+                                  std::ptrdiff_t n) {
     constexpr std::int32_t half = 1 << (kVerticalShift - 1);
     for (std::ptrdiff_t x = 0; x < n; ++x) {
         middle[x] = static_cast<std::int16_t>((sums[x] + half) >> kVerticalShift);
