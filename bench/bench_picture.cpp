@@ -68,7 +68,7 @@ picture::DibImage synthesized() {
 
 }  // namespace
 
-BenchPicture MakeBenchPicture(const std::filesystem::path& samplesDir) {
+std::optional<Sample> FirstReadableSample(const std::filesystem::path& samplesDir) {
     std::vector<std::filesystem::path> samples;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(samplesDir, error)) {
@@ -80,8 +80,15 @@ BenchPicture MakeBenchPicture(const std::filesystem::path& samplesDir) {
     for (const auto& path : samples) {
         picture::ReadResult read = picture::ReadJpegFile(path);
         if (read.ok()) {
-            return {tiledFrom(*read.picture), "tiled from " + path.filename().string()};
+            return Sample{std::move(*read.picture), path.filename().string()};
         }
+    }
+    return std::nullopt;
+}
+
+BenchPicture MakeBenchPicture(const std::filesystem::path& samplesDir) {
+    if (std::optional<Sample> sample = FirstReadableSample(samplesDir)) {
+        return {tiledFrom(sample->image), "tiled from " + sample->name};
     }
     return {synthesized(), "synthesized (no readable JPEG sample)"};
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "picture/dib.h"
@@ -18,6 +19,13 @@ struct BenchPicture {
     picture::DibImage image;
     std::string origin;  // what the picture was made from, for the benchmark's context
 };
+
+// The first JPEG picture in `samplesDir` (by name) that the JPEG reader reads, and its name.
+struct Sample {
+    picture::DibImage image;
+    std::string name;
+};
+std::optional<Sample> FirstReadableSample(const std::filesystem::path& samplesDir);
 
 // A kBenchWidth × kBenchHeight picture tiled from the first readable JPEG sample in
 // `samplesDir` (each tile the sample at twice its size, mirrored at the seams so that no hard

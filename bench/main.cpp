@@ -16,6 +16,7 @@
 
 #include "bench_picture.h"
 #include "codec_bench.h"
+#include "decode_bench.h"
 #include "engine/page_tone.h"
 #include "engine_bench.h"
 #include "paper_bench.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     orvane::bench::RegisterEngineBenchmarks(picture.image);
     orvane::bench::RegisterCodecBenchmarks(picture.image, folder);
     orvane::bench::RegisterPaperBenchmarks(picture.image);
+    std::vector<orvane::bench::DecodeFigures> decodes;
+    orvane::bench::RegisterDecodeBenchmarks(ORVANE_SAMPLES_DIR, folder, decodes);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -102,6 +105,17 @@ int main(int argc, char** argv) {
                         kCopyName, 1.5);
     reporter.printRatio("re-tone from edge plane, colorized / copy of the page",
                         kReTonePlaneColorized, kCopyName, 1.5);
+
+    if (!decodes.empty()) {
+        std::printf(
+            "\nDecoding a 12-megapixel photograph: medians of paired runs, ours / the "
+            "library's own decode:\n");
+        for (const auto& d : decodes) {
+            std::printf("  %-5s %8.1f ms / %8.1f ms (%s) = %5.3f  (target at most 1.10: %s)\n",
+                        d.format.c_str(), d.oursMs, d.libraryMs, d.baseline.c_str(), d.ratio,
+                        d.ratio <= 1.10 ? "met" : "missed");
+        }
+    }
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -3,6 +3,12 @@
 # ORVANE_WERROR (on in scripts/test and CI).
 add_library(orvane_warnings INTERFACE)
 target_compile_options(orvane_warnings INTERFACE -Wall -Wextra)
+# GCC 12's libstdc++ makes -Wrestrict report overlapping copies inside std::string's operator+
+# at -O3 that cannot happen (a known compiler fault, mended in GCC 13); the warning is left to
+# other compilers.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(orvane_warnings INTERFACE -Wno-restrict)
+endif()
 if(ORVANE_WERROR)
   target_compile_options(orvane_warnings INTERFACE -Werror)
 endif()

@@ -250,7 +250,7 @@ ReadResult ReadBmpFile(const std::filesystem::path& path) {
     const std::int64_t width = info.biWidth;
     const std::int64_t height = topDown ? -std::int64_t{info.biHeight} : info.biHeight;
     const std::int64_t imageSize = PixelBlockBytes(width, height);
-    if (imageSize < 0) {
+    if (imageSize < 0 || !WithinDecodeCap(width, height)) {
         return refuse(std::move(result), PictureError::OutOfMemory, TooLargeReason(width, height));
     }
 

@@ -41,6 +41,19 @@ constexpr std::int64_t PixelBlockBytes(std::int64_t width, std::int64_t height) 
     return stride * height;
 }
 
+// Fuzzing builds define ORVANE_FUZZ_PIXEL_CAP: there every reader refuses a picture of more
+// pixels than that (as too large), so that the fuzzer spends its time on the files' structure
+// rather than on pixel loops of big pictures under the sanitizers. Other builds have no cap
+// beyond kMaxPixelBlockBytes.
+#ifdef ORVANE_FUZZ_PIXEL_CAP
+inline constexpr std::int64_t kMaxDecodedPixels = ORVANE_FUZZ_PIXEL_CAP;
+#else
+inline constexpr std::int64_t kMaxDecodedPixels = INT64_MAX;
+#endif
+constexpr bool WithinDecodeCap(std::int64_t width, std::int64_t height) {
+    return width <= 0 || height <= 0 || width <= kMaxDecodedPixels / height;
+}
+
 // An owned block of bytes, or none. Move-only; copies are explicit.
 class PixelBlock {
 public:
@@ -157,10 +170,21 @@ struct DibImage {
     }
 };
 
+// The family of a picture file: which reader reads it.
+enum class PictureFormat {
+    Bmp,
+    Jpeg,
+    Png,
+    Webp,
+    Tiff,
+    Heif,  // HEIC, HEIF and AVIF: one container, HEVC or AV1 inside
+};
+
 // Why a picture could not be read or written. The document turns these into the messages
-// the user sees.
+// the user sees; with the format of the ReadResult it can name the family.
 enum class PictureError {
-    CannotOpen,        // BMP: missing, unreadable or malformed file
+    CannotOpen,        // BMP, PNG, WebP, TIFF, HEIF: missing, unreadable, malformed or
+                       // unsupported file (the detail says which)
     UnsupportedDepth,  // BMP: 1..7 or 9..15 bits per pixel
     OutOfMemory,       // the pixel block is too large or could not be allocated
     JpegRead,          // JPEG: not a JPEG file, truncated header, unsupported, ...
@@ -173,6 +197,8 @@ struct ReadResult {
     std::optional<DibImage> picture;
     PictureError error = PictureError::CannotOpen;  // meaningful only without a picture
     std::string detail;
+    // The family of the reader that made this result.
+    PictureFormat format = PictureFormat::Bmp;
     // The picture's BMP file header: a BMP file's own (after 8-bit expansion, with the size
     // and offset of the 24-bit form), or one built for a 24-bit file with a 54-byte header.
     // When a BMP file is refused for its depth, the refused file's header.

@@ -11,6 +11,7 @@
 #include "fileio/atomic_file.h"
 #include "picture/exif.h"
 #include "picture/jpeg_internal.h"
+#include "picture/orientation.h"
 
 namespace orvane::picture {
 namespace jpeg_internal {
@@ -77,71 +78,12 @@ ReadResult readFailure(PictureError error, std::string detail) {
     ReadResult result;
     result.error = error;
     result.detail = std::move(detail);
+    result.format = PictureFormat::Jpeg;
     return result;
 }
 
 ReadResult decoderFailure(const Decoder& decoder) {
     return readFailure(decoderError(decoder), decoderReason(decoder));
-}
-
-// Where the pixel (x, y) of the upright picture comes from in the stored one, both counted
-// from the top-left corner, for the EXIF orientations: 2 mirrors left-right, 3 turns by 180°,
-// 4 mirrors top-bottom, 5 transposes (reflects about the main diagonal), 6 is stored turned
-// so that it must be rotated 90° clockwise, 7 reflects about the other diagonal, 8 must be
-// rotated 90° counter-clockwise. `width` and `height` are the stored picture's.
-struct Point {
-    std::int64_t x;
-    std::int64_t y;
-};
-Point storedPointOf(int orientation, std::int64_t x, std::int64_t y, std::int64_t width,
-                    std::int64_t height) {
-    switch (orientation) {
-        case 2:
-            return {width - 1 - x, y};
-        case 3:
-            return {width - 1 - x, height - 1 - y};
-        case 4:
-            return {x, height - 1 - y};
-        case 5:
-            return {y, x};
-        case 6:
-            return {y, height - 1 - x};
-        case 7:
-            return {width - 1 - y, height - 1 - x};
-        case 8:
-            return {width - 1 - y, x};
-        default:
-            return {x, y};
-    }
-}
-
-// Copies the stored picture into `upright` (already sized for the orientation). Every mapping
-// is affine, so the byte offset of the source pixel is too: it is computed once per corner
-// direction and then stepped, with signed 64-bit offsets since the steps may be negative.
-// Only the first `decodedRows` stored rows (top first) hold anything; the rest are black, as
-// are the rows of `upright` before the copy, so they are passed over without being touched.
-void reorient(const std::uint8_t* stored, std::int64_t width, std::int64_t height,
-              std::int64_t decodedRows, int orientation, std::uint8_t* upright,
-              std::int64_t uprightWidth, std::int64_t uprightHeight) {
-    const std::int64_t storedStride = StrideFor(width);
-    const std::int64_t firstDecoded = (height - decodedRows) * storedStride;
-    const std::int64_t uprightStride = StrideFor(uprightWidth);
-    const auto offsetOf = [&](std::int64_t x, std::int64_t y) {
-        const Point p = storedPointOf(orientation, x, y, width, height);
-        return (height - 1 - p.y) * storedStride + 3 * p.x;  // rows lie bottom-up
-    };
-    const std::int64_t origin = offsetOf(0, 0);
-    const std::int64_t stepX = offsetOf(1, 0) - origin;
-    const std::int64_t stepY = offsetOf(0, 1) - origin;
-    for (std::int64_t y = 0; y < uprightHeight; ++y) {
-        std::uint8_t* target = upright + (uprightHeight - 1 - y) * uprightStride;
-        std::int64_t source = origin + y * stepY;
-        for (std::int64_t x = 0; x < uprightWidth; ++x, source += stepX, target += 3) {
-            if (source >= firstDecoded) {
-                std::memcpy(target, stored + source, 3);
-            }
-        }
-    }
 }
 
 ReadResult decode(std::FILE* file) {
@@ -164,7 +106,7 @@ ReadResult decode(std::FILE* file) {
     // stride, so its size is checked on its own.
     const std::int64_t storedBytes = PixelBlockBytes(width, height);
     const std::int64_t uprightBytes = PixelBlockBytes(uprightWidth, uprightHeight);
-    if (storedBytes < 0 || uprightBytes < 0) {
+    if (storedBytes < 0 || uprightBytes < 0 || !WithinDecodeCap(width, height)) {
         return readFailure(PictureError::OutOfMemory, TooLargeReason(width, height));
     }
 
@@ -218,11 +160,11 @@ ReadResult decode(std::FILE* file) {
         image.bits = std::move(stored);
     } else {
         image.bits = PixelBlock::Zeroed(static_cast<std::size_t>(uprightBytes));
-        reorient(stored.data(), width, height, decodedRows, orientation, image.bits.data(),
-                 uprightWidth, uprightHeight);
+        ReorientRows(stored.data(), width, height, decodedRows, orientation, image.bits.data());
     }
 
     ReadResult result;
+    result.format = PictureFormat::Jpeg;
     result.fileHeader = BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(uprightBytes));
     result.width = image.width;
     result.height = image.height;

@@ -48,9 +48,25 @@ private:
     int fd_ = -1;
 };
 
-// An accepted picture has a positive size and a block that holds all its rows; every byte of it
-// is read, so that the sanitizers see any that is undefined or outside the block. Aborts, which
-// the fuzzer reports, when that does not hold.
+// Under AddressSanitizer, one look at its shadow memory tells whether a whole block is
+// addressable, far faster than a checked load of every byte.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_FUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_FUZZ_ASAN 1
+#endif
+#ifdef ORVANE_FUZZ_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+// An accepted picture has a positive size and a block that holds all its rows. Under
+// AddressSanitizer the whole block is checked to lie in memory the picture owns (a block that
+// is smaller than its rows, or freed, is reported); elsewhere every byte is read, so that a
+// sanitizer sees any that is undefined or outside the block. Aborts, which the fuzzer reports,
+// when that does not hold.
 inline void CheckPicture(const picture::ReadResult& result) {
     if (!result.ok()) {
         return;
@@ -60,6 +76,12 @@ inline void CheckPicture(const picture::ReadResult& result) {
         image.bits.size() < static_cast<std::size_t>(image.imageSize())) {
         std::abort();
     }
+#ifdef ORVANE_FUZZ_ASAN
+    if (__asan_region_is_poisoned(const_cast<std::uint8_t*>(image.bits.data()),
+                                  static_cast<std::size_t>(image.imageSize())) != nullptr) {
+        std::abort();
+    }
+#else
     unsigned sum = 0;
     for (std::size_t i = 0; i < image.bits.size(); ++i) {
         sum += image.bits.data()[i];
@@ -68,6 +90,7 @@ inline void CheckPicture(const picture::ReadResult& result) {
     if (sum == 0xFFFFFFFFu) {
         std::abort();
     }
+#endif
 }
 
 }  // namespace orvane::fuzz

@@ -4,6 +4,9 @@
 //
 // Usage: orvane_fuzz_seeds CORPUS-FOLDER
 
+#include <tiffio.h>
+#include <zlib.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "adjust/adj_file.h"
 #include "picture/bmp_builder.h"
 #include "picture/jpeg_codec.h"
+#include "support/picture_encoders.h"
 
 namespace {
 
@@ -216,6 +220,152 @@ void jpegSeeds(const fs::path& dir) {
     save(dir / "bad_empty.jpg", {});
 }
 
+// A copy of `bytes` cut to `keep` bytes, or with the byte at `at` flipped.
+Bytes cut(const Bytes& bytes, std::size_t keep) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(std::min(keep, bytes.size())));
+}
+Bytes flipped(Bytes bytes, std::size_t at) {
+    if (at < bytes.size()) {
+        bytes[at] ^= 0x5A;
+    }
+    return bytes;
+}
+
+void pngSeeds(const fs::path& dir) {
+    using namespace orvane::testing;
+    fs::create_directories(dir);
+    save(dir / "rgb8.png", EncodePng(PatternRaster(9, 7, 3, 8, false)));
+    save(dir / "rgba16.png", EncodePng(PatternRaster(6, 5, 4, 16, true)));
+    save(dir / "grey2.png", EncodePng(PatternRaster(11, 3, 1, 2, false)));
+    save(dir / "grey_alpha8.png", EncodePng(PatternRaster(5, 5, 2, 8, true)));
+    PngOptions interlaced;
+    interlaced.interlaced = true;
+    save(dir / "rgb8_interlaced.png", EncodePng(PatternRaster(13, 11, 3, 8, false), interlaced));
+    save(dir / "rgba8_interlaced.png", EncodePng(PatternRaster(10, 9, 4, 8, true), interlaced));
+    PngOptions palette;
+    for (int i = 0; i < 16; ++i) {
+        palette.paletteRgba.insert(
+            palette.paletteRgba.end(),
+            {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i * 9),
+             static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i * 17)});
+    }
+    save(dir / "palette4_trns.png", EncodePng(PatternRaster(7, 6, 1, 4, false), palette));
+    PngOptions profiled;
+    profiled.icc = DisplayP3Profile();
+    save(dir / "rgb8_p3.png", EncodePng(PatternRaster(4, 4, 3, 8, false), profiled));
+    const Bytes whole = EncodePng(PatternRaster(16, 16, 3, 8, false));
+    save(dir / "bad_truncated.png", cut(whole, whole.size() - 20));
+    save(dir / "bad_header_only.png", cut(whole, 33));
+    save(dir / "bad_crc.png", flipped(whole, 40));
+    // A header claiming 60000 × 60000 (with its checksum made anew), then the little data of
+    // the 16 × 16 picture.
+    Bytes huge = whole;
+    for (std::size_t at : {16u, 20u}) {
+        huge[at] = 0;
+        huge[at + 1] = 0;
+        huge[at + 2] = 0xEA;
+        huge[at + 3] = 0x60;
+    }
+    const unsigned long crc = crc32(0, huge.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) {
+        huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    }
+    save(dir / "bad_huge.png", huge);
+    save(dir / "bad_empty.png", {});
+    save(dir / "bad_jpeg_named_png.png", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0});
+}
+
+void webpSeeds(const fs::path& dir) {
+    using namespace orvane::testing;
+    fs::create_directories(dir);
+    save(dir / "lossy.webp", EncodeWebp(PatternRaster(17, 9, 3, 8, false)));
+    WebpOptions lossless;
+    lossless.lossless = true;
+    save(dir / "lossless_alpha.webp", EncodeWebp(PatternRaster(8, 8, 4, 8, true), lossless));
+    save(dir / "lossy_alpha.webp", EncodeWebp(PatternRaster(12, 5, 4, 8, true)));
+    WebpOptions profiled;
+    profiled.icc = DisplayP3Profile();
+    save(dir / "lossy_p3.webp", EncodeWebp(PatternRaster(6, 6, 3, 8, false), profiled));
+    WebpOptions animated;
+    animated.animationFrames = 2;
+    save(dir / "animated.webp", EncodeWebp(PatternRaster(7, 5, 4, 8, true), animated));
+    const Bytes whole = EncodeWebp(PatternRaster(32, 32, 3, 8, false));
+    save(dir / "bad_truncated.webp", cut(whole, whole.size() / 2));
+    save(dir / "bad_flipped.webp", flipped(whole, 30));
+    save(dir / "bad_riff_only.webp", cut(whole, 12));
+    save(dir / "bad_empty.webp", {});
+}
+
+void tiffSeeds(const fs::path& dir) {
+    using namespace orvane::testing;
+    fs::create_directories(dir);
+    save(dir / "rgb8_strips.tif", EncodeTiff(PatternRaster(9, 7, 3, 8, false)));
+    TiffOptions tiled;
+    tiled.tiled = true;
+    tiled.compression = COMPRESSION_ADOBE_DEFLATE;
+    save(dir / "rgba16_tiled_deflate.tif", EncodeTiff(PatternRaster(20, 18, 4, 16, true), tiled));
+    TiffOptions lzw;
+    lzw.compression = COMPRESSION_LZW;
+    lzw.orientation = 6;
+    save(dir / "rgb8_lzw_turned.tif", EncodeTiff(PatternRaster(10, 4, 3, 8, false), lzw));
+    TiffOptions grey;
+    grey.kind = TiffKind::GreyWhiteIsZero;
+    save(dir / "grey16_white_is_zero.tif", EncodeTiff(PatternRaster(5, 5, 1, 16, false), grey));
+    TiffOptions cmyk;
+    cmyk.kind = TiffKind::Cmyk;
+    save(dir / "cmyk8.tif", EncodeTiff(PatternRaster(6, 4, 4, 8, false), cmyk));
+    TiffOptions palette;
+    palette.kind = TiffKind::Palette;
+    for (int i = 0; i < 3 * 256; ++i) {
+        palette.colourMap.push_back(static_cast<std::uint16_t>(i * 331));
+    }
+    save(dir / "palette8.tif", EncodeTiff(PatternRaster(7, 3, 1, 8, false), palette));
+    TiffOptions planes;
+    planes.separatePlanes = true;
+    save(dir / "rgb8_planes.tif", EncodeTiff(PatternRaster(5, 6, 3, 8, false), planes));
+    TiffOptions jpeg;
+    jpeg.compression = COMPRESSION_JPEG;
+    save(dir / "rgb8_jpeg.tif", EncodeTiff(PatternRaster(16, 16, 3, 8, false), jpeg));
+    TiffOptions bilevel;
+    bilevel.kind = TiffKind::Grey;
+    save(dir / "grey1.tif", EncodeTiff(PatternRaster(12, 3, 1, 1, false), bilevel));
+    const Bytes whole = EncodeTiff(PatternRaster(16, 16, 3, 8, false), lzw);
+    save(dir / "bad_truncated.tif", cut(whole, whole.size() / 2));
+    save(dir / "bad_header_only.tif", cut(whole, 8));
+    save(dir / "bad_empty.tif", {});
+}
+
+void heifSeeds(const fs::path& dir) {
+    using namespace orvane::testing;
+    fs::create_directories(dir);
+    HeifOptions heic;
+    heic.quality = 50;
+    heic.orientation = 6;
+    if (auto bytes = EncodeHeif(PatternRaster(16, 8, 3, 8, false), heic)) {
+        save(dir / "heic_turned.heic", *bytes);
+        save(dir / "bad_truncated.heic", cut(*bytes, bytes->size() * 3 / 4));
+    }
+    HeifOptions avif;
+    avif.avif = true;
+    avif.quality = 50;
+    if (auto bytes = EncodeHeif(PatternRaster(8, 8, 4, 8, true), avif)) {
+        save(dir / "avif_alpha.avif", *bytes);
+    }
+    // (libaom 3.6 aborts on 10-bit AVIF from libheif 1.15: 12 bits stand for deep AVIF here.)
+    HeifOptions wide;
+    wide.avif = true;
+    wide.icc = DisplayP3Profile();
+    if (auto bytes = EncodeHeif(PatternRaster(8, 6, 3, 12, false), wide)) {
+        save(dir / "avif12_p3.avif", *bytes);
+    }
+    HeifOptions deep;
+    deep.nclxPrimaries = 12;  // Display P3 as numbers
+    if (auto bytes = EncodeHeif(PatternRaster(6, 6, 3, 10, false), deep)) {
+        save(dir / "heic10_nclx_p3.heic", *bytes);
+    }
+    save(dir / "bad_empty.heic", {});
+}
+
 void adjSeeds(const fs::path& dir) {
     fs::create_directories(dir);
     const std::string pattern = "\x96\xCD\x97\x6C";
@@ -272,6 +422,10 @@ int main(int argc, char** argv) {
     const fs::path corpus(argv[1]);
     bmpSeeds(corpus / "bmp");
     jpegSeeds(corpus / "jpeg");
+    pngSeeds(corpus / "png");
+    webpSeeds(corpus / "webp");
+    tiffSeeds(corpus / "tiff");
+    heifSeeds(corpus / "heif");
     adjSeeds(corpus / "adj");
     dropSeeds(corpus / "drop", corpus);
     return 0;

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "picture/heif_reader.h"
+
+#include <libheif/heif.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "picture/decode_support.h"
+
+namespace orvane::picture {
+namespace {
+
+using decode::Samples;
+constexpr PictureFormat kHeif = PictureFormat::Heif;
+
+struct ContextFree {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleRelease {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageRelease {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+struct NclxFree {
+    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+
+ReadResult libheifFailure(const char* what, const heif_error& error) {
+    const bool memory = error.code == heif_error_Memory_allocation_error;
+    std::string detail = what;
+    if (error.message != nullptr && error.message[0] != '\0') {
+        std::string message = error.message;
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+            message.pop_back();
+        }
+        detail += " (" + message + ")";
+    }
+    return decode::Failure(kHeif, memory ? PictureError::OutOfMemory : PictureError::CannotOpen,
+                           detail);
+}
+
+// The picture's colour profile as ICC bytes: its own, or one made from the numbers of an nclx
+// box whose primaries are not sRGB's. Empty for sRGB, for no profile and for transfer curves
+// of HDR video (PQ, HLG), which are taken as they are.
+std::vector<std::uint8_t> profileOf(const heif_image_handle* handle) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+        std::vector<std::uint8_t> icc(heif_image_handle_get_raw_color_profile_size(handle));
+        if (icc.empty() ||
+            heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok) {
+            return {};
+        }
+        return icc;
+    }
+    if (type != heif_color_profile_type_nclx) {
+        return {};
+    }
+    // libheif 1.15 may hand out the profile's block together with an error (unknown primaries,
+    // say): it is owned before the error is looked at.
+    heif_color_profile_nclx* raw = nullptr;
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &raw);
+    const std::unique_ptr<heif_color_profile_nclx, NclxFree> nclx(raw);
+    if (error.code != heif_error_Ok || !nclx) {
+        return {};
+    }
+    if (nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+        nclx->color_primaries == heif_color_primaries_unspecified) {
+        return {};
+    }
+    using Curve = decode::ColourSpace::Curve;
+    Curve curve = Curve::Srgb;
+    switch (nclx->transfer_characteristics) {
+        case heif_transfer_characteristic_IEC_61966_2_1:
+        case heif_transfer_characteristic_unspecified:
+            curve = Curve::Srgb;
+            break;
+        case heif_transfer_characteristic_ITU_R_BT_709_5:
+        case heif_transfer_characteristic_ITU_R_BT_601_6:
+        case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+        case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
+            curve = Curve::Bt709;
+            break;
+        case heif_transfer_characteristic_linear:
+            curve = Curve::Linear;
+            break;
+        case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
+            curve = Curve::Gamma22;
+            break;
+        case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
+            curve = Curve::Gamma28;
+            break;
+        default:
+            return {};
+    }
+    return decode::ProfileFor({nclx->color_primary_red_x, nclx->color_primary_red_y,
+                               nclx->color_primary_green_x, nclx->color_primary_green_y,
+                               nclx->color_primary_blue_x, nclx->color_primary_blue_y,
+                               nclx->color_primary_white_x, nclx->color_primary_white_y, curve});
+}
+
+ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 12 ||
+        heif_check_filetype(bytes.data(),
+                            static_cast<int>(bytes.size() > INT_MAX ? INT_MAX : bytes.size())) ==
+            heif_filetype_no) {
+        return decode::Failure(kHeif, PictureError::CannotOpen, "not a HEIF file");
+    }
+    // No heif_init here: libheif registers its built-in decoders itself on first use, once for
+    // the process, while an init and deinit around each read would set them up and tear them
+    // down every time (about 8 ms a file, far more than a small picture's decoding).
+    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    if (!context) {
+        throw std::bad_alloc();
+    }
+    heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.data(),
+                                                                  bytes.size(), nullptr);
+    if (error.code != heif_error_Ok) {
+        return libheifFailure("damaged file", error);
+    }
+    heif_image_handle* rawHandle = nullptr;
+    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    if (error.code != heif_error_Ok) {
+        return libheifFailure("damaged file: no primary picture", error);
+    }
+    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+
+    // The size after rotation; checked in both orientations, since the stored one may be
+    // turned.
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    PictureError sizeError{};
+    const std::string problem =
+        decode::SizeProblem(width, height, true, static_cast<std::int64_t>(bytes.size()),
+                            decode::kHeifBudget, &sizeError);
+    if (!problem.empty()) {
+        return decode::Failure(kHeif, sizeError, problem);
+    }
+
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
+    const int lumaBits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
+    const bool wide = lumaBits > 8;
+    // libheif decodes into interleaved samples beside its planes: up to 8 bytes a pixel.
+    const std::string tooLarge =
+        decode::WorkingBlockProblem(width, height, (alpha ? 4 : 3) * (wide ? 2 : 1));
+    if (!tooLarge.empty()) {
+        return decode::Failure(kHeif, PictureError::OutOfMemory, tooLarge);
+    }
+    const heif_chroma chroma =
+        wide ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+             : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(
+        heif_decoding_options_alloc());
+    if (!options) {
+        throw std::bad_alloc();
+    }
+    options->ignore_transformations = 0;
+    options->convert_hdr_to_8bit = 0;
+    heif_image* rawImage = nullptr;
+    error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get());
+    const std::unique_ptr<heif_image, ImageRelease> decoded(rawImage);
+    if (error.code != heif_error_Ok || !decoded) {
+        return libheifFailure("damaged file: the picture cannot be decoded", error);
+    }
+    int stride = 0;
+    const std::uint8_t* plane =
+        heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    const int decodedWidth = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int decodedHeight = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    const int bits = heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
+    const std::size_t channels = alpha ? 4 : 3;
+    if (plane == nullptr || decodedWidth != width || decodedHeight != height ||
+        (wide ? bits <= 8 || bits > 16 : bits != 8) ||
+        static_cast<std::size_t>(stride) <
+            channels * (wide ? 2 : 1) * static_cast<std::size_t>(width)) {
+        return decode::Failure(kHeif, PictureError::CannotOpen,
+                               "damaged file: the decoded picture does not match its description");
+    }
+
+    const std::vector<std::uint8_t> icc = profileOf(handle.get());
+    // Premultiplied opacity is laid over white as the samples are taken (c + 255 − a, the exact
+    // blend of the colour it stands for); straight opacity after the colour conversion.
+    const Samples samples = alpha && !premultiplied ? Samples::Rgba : Samples::Rgb;
+    decode::RowFinisher finisher(samples, icc.data(), icc.size());
+    DibImage image = decode::NewPicture(width, height);
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t kept = samples == Samples::Rgba ? 4 : 3;
+    std::vector<std::uint8_t> working(kept * w);
+    finisher.prepare(w);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = plane + static_cast<std::size_t>(stride) * y;
+        const std::uint8_t* from = row;
+        if (wide || premultiplied) {
+            for (std::size_t x = 0; x < w; ++x) {
+                std::uint32_t value[4] = {0, 0, 0, 255};
+                for (std::size_t c = 0; c < channels; ++c) {
+                    if (wide) {
+                        // Little-endian 16-bit containers holding `bits` bits.
+                        const std::size_t at = 2 * (x * channels + c);
+                        value[c] = decode::ReduceTo8(row[at] | (row[at + 1] << 8), bits);
+                    } else {
+                        value[c] = row[x * channels + c];
+                    }
+                }
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const std::uint32_t v = premultiplied ? value[c] + 255 - value[3] : value[c];
+                    working[x * kept + c] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+                }
+                if (kept == 4) {
+                    working[x * kept + 3] = static_cast<std::uint8_t>(value[3]);
+                }
+            }
+            from = working.data();
+        }
+        finisher.finish(from, image.pixel(0, height - 1 - y), w);
+    }
+    ReadResult result = decode::Success(kHeif, std::move(image));
+    result.detail = finisher.note();
+    return result;
+}
+
+}  // namespace
+
+ReadResult ReadHeifFile(const std::filesystem::path& path) {
+    try {
+        decode::FileBytes file = decode::ReadWholeFile(path);
+        if (!file.problem.empty()) {
+            return decode::Failure(kHeif, PictureError::CannotOpen, file.problem);
+        }
+        return decodeBytes(file.bytes);
+    } catch (const std::bad_alloc&) {
+        return decode::Failure(kHeif, PictureError::OutOfMemory,
+                               "not enough memory for the picture");
+    }
+}
+
+}  // namespace orvane::picture

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "picture/picture_format.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "picture/bmp_reader.h"
+#include "picture/heif_reader.h"
+#include "picture/jpeg_codec.h"
+#include "picture/png_reader.h"
+#include "picture/tiff_reader.h"
+#include "picture/webp_reader.h"
+
+namespace orvane::picture {
+
+std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& name) {
+    const std::string file = name.filename().string();
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string extension = file.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (extension.find("BMP") != std::string::npos) {
+        return PictureFormat::Bmp;
+    }
+    if (extension.find("JPG") != std::string::npos) {
+        return PictureFormat::Jpeg;
+    }
+    static constexpr std::array<std::pair<std::string_view, PictureFormat>, 10> kExact = {{
+        {"JPEG", PictureFormat::Jpeg},
+        {"JPE", PictureFormat::Jpeg},
+        {"JFIF", PictureFormat::Jpeg},
+        {"PNG", PictureFormat::Png},
+        {"WEBP", PictureFormat::Webp},
+        {"TIF", PictureFormat::Tiff},
+        {"TIFF", PictureFormat::Tiff},
+        {"HEIC", PictureFormat::Heif},
+        {"HEIF", PictureFormat::Heif},
+        {"AVIF", PictureFormat::Heif},
+    }};
+    for (const auto& [text, format] : kExact) {
+        if (extension == text) {
+            return format;
+        }
+    }
+    return std::nullopt;
+}
+
+ReadResult ReadPictureFile(PictureFormat format, const std::filesystem::path& path) {
+    switch (format) {
+        case PictureFormat::Bmp:
+            return ReadBmpFile(path);
+        case PictureFormat::Jpeg:
+            return ReadJpegFile(path);
+        case PictureFormat::Png:
+            return ReadPngFile(path);
+        case PictureFormat::Webp:
+            return ReadWebpFile(path);
+        case PictureFormat::Tiff:
+            return ReadTiffFile(path);
+        case PictureFormat::Heif:
+            return ReadHeifFile(path);
+    }
+    return ReadBmpFile(path);
+}
+
+std::string_view FormatName(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Bmp:
+            return "BMP";
+        case PictureFormat::Jpeg:
+            return "JPEG";
+        case PictureFormat::Png:
+            return "PNG";
+        case PictureFormat::Webp:
+            return "WebP";
+        case PictureFormat::Tiff:
+            return "TIFF";
+        case PictureFormat::Heif:
+            return "HEIF";
+    }
+    return "";
+}
+
+}  // namespace orvane::picture

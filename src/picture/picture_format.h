@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Which reader a picture file goes to: the name decides, never the content, so that a file
+// always meets the reader its name promises (a PNG named photo.jpg goes to the JPEG reader and
+// is refused there).
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "picture/dib.h"
+
+namespace orvane::picture {
+
+// The family of the file at `name`, from its extension (the text after the last dot of the
+// file name, in any case), or none when it is no picture's:
+//  - an extension containing "BMP" (.bmp, .BMP, .bmpx …): Bmp; else one containing "JPG"
+//    (.jpg, .JPG, .xjpg …): Jpeg. These two rules come first, as the program has always had
+//    them;
+//  - exactly .jpeg, .jpe or .jfif: Jpeg; .png: Png; .webp: Webp; .tif or .tiff: Tiff;
+//    .heic, .heif or .avif: Heif.
+std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& name);
+
+// The reader of `format` on the file at `path`: ReadBmpFile, ReadJpegFile, ReadPngFile,
+// ReadWebpFile, ReadTiffFile or ReadHeifFile.
+ReadResult ReadPictureFile(PictureFormat format, const std::filesystem::path& path);
+
+// A short name of the family for messages and logs: "BMP", "JPEG", "PNG", "WebP", "TIFF",
+// "HEIF".
+std::string_view FormatName(PictureFormat format);
+
+}  // namespace orvane::picture

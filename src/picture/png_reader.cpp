@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "picture/png_reader.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "picture/decode_support.h"
+
+namespace orvane::picture {
+namespace {
+
+using decode::Samples;
+constexpr PictureFormat kPng = PictureFormat::Png;
+
+// libpng reports a fatal error by calling the error function, which must not return. Ours
+// keeps the message and jumps back to runGuarded; warnings are dropped.
+struct Errors {
+    std::jmp_buf jump;
+    char text[256] = {};
+};
+
+[[noreturn]] void jumpOnError(png_structp png, png_const_charp message) {
+    auto* errors = static_cast<Errors*>(png_get_error_ptr(png));
+    std::snprintf(errors->text, sizeof errors->text, "%s", message);
+    std::longjmp(errors->jump, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// Runs `step`, a run of libpng calls, so that a fatal libpng error makes this return false. As
+// with libjpeg, `step` creates no object with a destructor: the jump passes over its frame.
+template <typename Step>
+bool runGuarded(Errors& errors, Step&& step) {
+    if (setjmp(errors.jump) != 0) {
+        return false;
+    }
+    step();
+    return true;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The read and info structures; png_destroy_read_struct frees all libpng allocated for them.
+struct Reader {
+    Errors errors;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+ReadResult libpngFailure(const Reader& reader) {
+    const std::string message = reader.errors.text;
+    // libpng's own words for a truncated file or a failed read.
+    return decode::Failure(kPng, PictureError::CannotOpen,
+                           message.empty() ? "the file is damaged" : "damaged file: " + message);
+}
+
+ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        return decode::Failure(kPng, PictureError::CannotOpen, "not a PNG file");
+    }
+
+    Reader reader;
+    reader.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader.errors, jumpOnError, ignoreWarning);
+    if (reader.png == nullptr) {
+        throw std::bad_alloc();
+    }
+    png_structp png = reader.png;
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_bytep iccData = nullptr;
+    png_uint_32 iccBytes = 0;
+    if (!runGuarded(reader.errors, [&] {
+            reader.info = png_create_info_struct(png);
+            if (reader.info == nullptr) {
+                png_error(png, "out of memory");
+            }
+            png_init_io(png, file);
+            png_set_sig_bytes(png, sizeof signature);
+            png_read_info(png, reader.info);
+            png_get_IHDR(png, reader.info, &width, &height, &depth, &colourType, &interlace,
+                         nullptr, nullptr);
+            png_charp name = nullptr;
+            int compression = 0;
+            if (png_get_iCCP(png, reader.info, &name, &compression, &iccData, &iccBytes) == 0) {
+                iccData = nullptr;
+                iccBytes = 0;
+            }
+        })) {
+        return libpngFailure(reader);
+    }
+
+    PictureError sizeError{};
+    const std::string problem =
+        decode::SizeProblem(width, height, false, fileBytes, decode::kPictureBudget, &sizeError);
+    if (!problem.empty()) {
+        return decode::Failure(kPng, sizeError, problem);
+    }
+
+    // libpng turns every kind into 8-bit samples: palette entries and low depths expanded, a
+    // transparency chunk made into an alpha channel, 16 bits scaled with rounding (exactly
+    // (c + 128) / 257), colour as blue, green, red. Grey stays one sample until the end, so
+    // that a grey profile can be applied to it.
+    const bool grey = (colourType & PNG_COLOR_MASK_COLOR) == 0;
+    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
+                       png_get_valid(png, reader.info, PNG_INFO_tRNS) != 0;
+    const Samples samples = grey ? (alpha ? Samples::GreyAlpha : Samples::Grey)
+                                 : (alpha ? Samples::Bgra : Samples::Bgr);
+    decode::RowFinisher finisher(samples, iccData, iccBytes);
+    int passes = 1;
+    std::size_t rowBytes = 0;
+    if (!runGuarded(reader.errors, [&] {
+            png_set_expand(png);
+            png_set_scale_16(png);
+            if (!grey) {
+                png_set_bgr(png);
+            }
+            passes = png_set_interlace_handling(png);
+            png_read_update_info(png, reader.info);
+            rowBytes = png_get_rowbytes(png, reader.info);
+        })) {
+        return libpngFailure(reader);
+    }
+    const std::size_t channels = static_cast<std::size_t>(decode::ChannelsOf(samples));
+    if (rowBytes != channels * width) {
+        return decode::Failure(kPng, PictureError::CannotOpen, "unexpected row layout");
+    }
+
+    DibImage image = decode::NewPicture(width, height);
+    const std::size_t stride = static_cast<std::size_t>(image.stride());
+    std::uint8_t* const bits = image.bits.data();
+    const auto pictureRow = [&](png_uint_32 y) { return bits + (height - 1 - y) * stride; };
+
+    if (passes == 1) {
+        // Row by row: straight into the picture when no finishing is needed, else through one
+        // working row.
+        std::vector<std::uint8_t> working(finisher.passThrough() ? 0 : rowBytes);
+        finisher.prepare(width);
+        if (!runGuarded(reader.errors, [&] {
+                for (png_uint_32 y = 0; y < height; ++y) {
+                    if (working.empty()) {
+                        png_read_row(png, pictureRow(y), nullptr);
+                    } else {
+                        png_read_row(png, working.data(), nullptr);
+                        finisher.finish(working.data(), pictureRow(y), width);
+                    }
+                }
+            })) {
+            return libpngFailure(reader);
+        }
+    } else {
+        // Interlaced: every pass touches every row, so the whole picture is decoded first, in
+        // the picture's own block when it needs no finishing, else in one of its samples.
+        std::vector<png_bytep> rows(height);
+        PixelBlock samplesBlock;
+        if (finisher.passThrough()) {
+            for (png_uint_32 y = 0; y < height; ++y) {
+                rows[y] = pictureRow(y);
+            }
+        } else {
+            const std::string tooLarge =
+                decode::WorkingBlockProblem(width, height, static_cast<int>(channels));
+            if (!tooLarge.empty()) {
+                return decode::Failure(kPng, PictureError::OutOfMemory, tooLarge);
+            }
+            samplesBlock = PixelBlock::Zeroed(rowBytes * height);
+            for (png_uint_32 y = 0; y < height; ++y) {
+                rows[y] = samplesBlock.data() + rowBytes * y;
+            }
+        }
+        if (!runGuarded(reader.errors, [&] { png_read_image(png, rows.data()); })) {
+            return libpngFailure(reader);
+        }
+        if (samplesBlock) {
+            finisher.prepare(width);
+            for (png_uint_32 y = 0; y < height; ++y) {
+                finisher.finish(rows[y], pictureRow(y), width);
+            }
+        }
+    }
+    ReadResult result = decode::Success(kPng, std::move(image));
+    result.detail = finisher.note();
+    return result;
+}
+
+}  // namespace
+
+ReadResult ReadPngFile(const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        return decode::OpenFailure(kPng, path, errno);
+    }
+    struct stat status {};
+    std::int64_t fileBytes = INT64_MAX;  // a pipe tells no size: no bound from it
+    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode)) {
+        fileBytes = status.st_size;
+    }
+    try {
+        return decodeFile(file.get(), fileBytes);
+    } catch (const std::bad_alloc&) {
+        return decode::Failure(kPng, PictureError::OutOfMemory,
+                               "not enough memory for the picture");
+    }
+}
+
+}  // namespace orvane::picture

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Fuzz target: the HEIF (HEIC, AVIF) reader on any bytes.
+
+#include "fuzz_support.h"
+#include "picture/heif_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    orvane::fuzz::MemoryFile file(data, size);
+    if (!file.ok()) {
+        return 0;
+    }
+    orvane::fuzz::CheckPicture(orvane::picture::ReadHeifFile(file.path()));
+    return 0;
+}

@@ -1,0 +1,686 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The readers of PNG, WebP, TIFF and HEIF files on pictures written by each format's own
+// library: every kind of file gives exactly the picture that the same pixels give through the
+// BMP path, lossless files from the pixels encoded, lossy ones from the library's own decode.
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <tiffio.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture/picture_format.h"
+#include "support/picture_encoders.h"
+#include "support/picture_expectations.h"
+#include "support/test_support.h"
+
+namespace orvane::picture {
+namespace {
+
+using namespace orvane::testing;
+
+// A file to read and the picture it must give.
+struct Made {
+    Bytes file;
+    DibImage expected;
+};
+
+struct ReaderCase {
+    std::string name;  // the file's name: its extension picks the reader
+    std::function<Made()> make;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A lossless file: the picture of the raster itself.
+Made exact(Bytes file, const Raster& raster) {
+    return {std::move(file), ExpectedPicture(raster)};
+}
+
+// A lossy file: the picture of the library's own decode of it.
+Made asDecoded(Bytes file, const std::function<std::optional<Raster>(const Bytes&)>& decode,
+               bool premultiplied = false) {
+    const std::optional<Raster> decoded = decode(file);
+    EXPECT_TRUE(decoded.has_value()) << "the library cannot decode its own file";
+    return {std::move(file), decoded ? ExpectedPicture(*decoded, premultiplied) : DibImage{}};
+}
+
+PngOptions interlaced() {
+    PngOptions o;
+    o.interlaced = true;
+    return o;
+}
+
+// Indexes of 4 bits into a palette of 16 colours, some of them partly or wholly transparent.
+Made palettePng() {
+    Raster indexes = PatternRaster(13, 7, 1, 4, false);
+    PngOptions o;
+    Raster colours(13, 7, 4, 8);
+    for (int i = 0; i < 16; ++i) {
+        o.paletteRgba.insert(
+            o.paletteRgba.end(),
+            {static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(250 - i * 7),
+             static_cast<std::uint8_t>(i * i),
+             static_cast<std::uint8_t>(i < 3 ? i * 100 : 255 - i)});
+    }
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 13; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                colours.at(x, y, c) = o.paletteRgba[4 * indexes.at(x, y, 0) + c];
+            }
+        }
+    }
+    return {EncodePng(indexes, o), ExpectedPicture(colours)};
+}
+
+Made tiff(const Raster& raster, TiffOptions options) {
+    return exact(EncodeTiff(raster, options), raster);
+}
+
+TiffOptions tiffOf(TiffKind kind, int compression = COMPRESSION_NONE, bool tiled = false) {
+    TiffOptions o;
+    o.kind = kind;
+    o.compression = compression;
+    o.tiled = tiled;
+    return o;
+}
+
+// CMYK ink amounts become light as (255 − C)(255 − K) / 255, rounded.
+Made cmykTiff(int bits, bool tiled) {
+    const Raster ink = PatternRaster(11, 9, 4, bits, false);
+    Raster light(11, 9, 3, 8);
+    for (int y = 0; y < 9; ++y) {
+        for (int x = 0; x < 11; ++x) {
+            const int k = To8Bits(ink.at(x, y, 3), bits);
+            for (int c = 0; c < 3; ++c) {
+                light.at(x, y, c) = static_cast<std::uint16_t>(
+                    ((255 - To8Bits(ink.at(x, y, c), bits)) * (255 - k) + 127) / 255);
+            }
+        }
+    }
+    return {EncodeTiff(ink, tiffOf(TiffKind::Cmyk, COMPRESSION_LZW, tiled)),
+            ExpectedPicture(light)};
+}
+
+Made paletteTiff() {
+    const Raster indexes = PatternRaster(10, 6, 1, 8, false);
+    TiffOptions o = tiffOf(TiffKind::Palette, COMPRESSION_PACKBITS);
+    for (int i = 0; i < 3 * 256; ++i) {
+        o.colourMap.push_back(static_cast<std::uint16_t>((i * 40503u) & 0xFFFF));
+    }
+    Raster colours(10, 6, 3, 16);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                colours.at(x, y, c) = o.colourMap[c * 256 + indexes.at(x, y, 0)];
+            }
+        }
+    }
+    return {EncodeTiff(indexes, o), ExpectedPicture(colours)};
+}
+
+// White-is-zero grey: the stored values are inverted.
+Made whiteIsZeroTiff() {
+    const Raster stored = PatternRaster(9, 5, 1, 16, false);
+    Raster grey = stored;
+    for (auto& v : grey.samples) {
+        v = static_cast<std::uint16_t>(65535 - v);
+    }
+    // 65535 − c reduced is 255 minus c reduced, since (c + 128) / 257 is symmetric.
+    return {EncodeTiff(stored, tiffOf(TiffKind::GreyWhiteIsZero)), ExpectedPicture(grey)};
+}
+
+Made heif(const Raster& raster, HeifOptions options) {
+    std::optional<Bytes> file = EncodeHeif(raster, options);
+    EXPECT_TRUE(file.has_value()) << "libheif cannot encode";
+    return asDecoded(file.value_or(Bytes{}), HeifLibraryDecode);
+}
+
+HeifOptions avif() {
+    HeifOptions o;
+    o.avif = true;
+    return o;
+}
+
+const std::vector<ReaderCase>& readerCases() {
+    static const std::vector<ReaderCase> cases = {
+        // PNG: every colour type, 8 and 16 bits, low depths, interlaced.
+        {"rgb8.png",
+         [] {
+             const Raster r = PatternRaster(17, 9, 3, 8, false);
+             return exact(EncodePng(r), r);
+         }},
+        {"rgb16.png",
+         [] {
+             const Raster r = PatternRaster(9, 7, 3, 16, false);
+             return exact(EncodePng(r), r);
+         }},
+        {"rgba8_partial_alpha.png",
+         [] {
+             const Raster r = PatternRaster(19, 6, 4, 8, true);
+             return exact(EncodePng(r), r);
+         }},
+        {"rgba16_partial_alpha.png",
+         [] {
+             const Raster r = PatternRaster(10, 10, 4, 16, true);
+             return exact(EncodePng(r), r);
+         }},
+        {"grey8.png",
+         [] {
+             const Raster r = PatternRaster(7, 5, 1, 8, false);
+             return exact(EncodePng(r), r);
+         }},
+        {"grey16.png",
+         [] {
+             const Raster r = PatternRaster(6, 6, 1, 16, false);
+             return exact(EncodePng(r), r);
+         }},
+        {"grey1.png",
+         [] {
+             const Raster r = PatternRaster(21, 3, 1, 1, false);
+             return exact(EncodePng(r), r);
+         }},
+        {"grey2.png",
+         [] {
+             const Raster r = PatternRaster(9, 4, 1, 2, false);
+             return exact(EncodePng(r), r);
+         }},
+        {"grey4.png",
+         [] {
+             const Raster r = PatternRaster(5, 4, 1, 4, false);
+             return exact(EncodePng(r), r);
+         }},
+        {"grey_alpha8.png",
+         [] {
+             const Raster r = PatternRaster(8, 8, 2, 8, true);
+             return exact(EncodePng(r), r);
+         }},
+        {"grey_alpha16.png",
+         [] {
+             const Raster r = PatternRaster(8, 3, 2, 16, true);
+             return exact(EncodePng(r), r);
+         }},
+        {"palette4_transparency.png", palettePng},
+        {"rgb8_interlaced.png",
+         [] {
+             const Raster r = PatternRaster(23, 19, 3, 8, false);
+             return exact(EncodePng(r, interlaced()), r);
+         }},
+        {"rgba16_interlaced.png",
+         [] {
+             const Raster r = PatternRaster(11, 13, 4, 16, true);
+             return exact(EncodePng(r, interlaced()), r);
+         }},
+        {"UPPER_CASE.PNG",
+         [] {
+             const Raster r = PatternRaster(4, 4, 3, 8, false);
+             return exact(EncodePng(r), r);
+         }},
+        // WebP: lossless is exact; lossy is what libwebp decodes; alpha over white.
+        {"lossless.webp",
+         [] {
+             WebpOptions o;
+             o.lossless = true;
+             const Raster r = PatternRaster(15, 9, 3, 8, false);
+             return exact(EncodeWebp(r, o), r);
+         }},
+        {"lossless_alpha.webp",
+         [] {
+             WebpOptions o;
+             o.lossless = true;
+             const Raster r = PatternRaster(13, 12, 4, 8, true);
+             return exact(EncodeWebp(r, o), r);
+         }},
+        {"lossy.webp",
+         [] { return asDecoded(EncodeWebp(NoisyPhoto(33, 21, 1)), WebpLibraryDecode); }},
+        {"lossy_alpha.webp",
+         [] {
+             return asDecoded(EncodeWebp(PatternRaster(18, 10, 4, 8, true)), WebpLibraryDecode);
+         }},
+        {"animated.webp",
+         [] {
+             WebpOptions o;
+             o.lossless = true;
+             o.animationFrames = 3;
+             const Raster r = PatternRaster(9, 7, 4, 8, true);
+             return exact(EncodeWebp(r, o), r);
+         }},
+        // TIFF: striped and tiled, every compression, grey, palette, RGB(A), CMYK, 8 and 16 bits.
+        {"rgb8.tif",
+         [] {
+             const Raster r = PatternRaster(13, 11, 3, 8, false);
+             return tiff(r, {});
+         }},
+        {"rgb16_lzw.tiff",
+         [] {
+             const Raster r = PatternRaster(9, 8, 3, 16, false);
+             return tiff(r, tiffOf(TiffKind::Rgb, COMPRESSION_LZW));
+         }},
+        {"rgba8_tiled_deflate.tif",
+         [] {
+             const Raster r = PatternRaster(37, 21, 4, 8, true);
+             return tiff(r, tiffOf(TiffKind::Rgb, COMPRESSION_ADOBE_DEFLATE, true));
+         }},
+        {"rgba16_tiled.tif",
+         [] {
+             const Raster r = PatternRaster(20, 17, 4, 16, true);
+             return tiff(r, tiffOf(TiffKind::Rgb, COMPRESSION_NONE, true));
+         }},
+        {"rgb8_packbits.tif",
+         [] {
+             const Raster r = PatternRaster(16, 5, 3, 8, false);
+             return tiff(r, tiffOf(TiffKind::Rgb, COMPRESSION_PACKBITS));
+         }},
+        {"grey8.tif",
+         [] {
+             const Raster r = PatternRaster(7, 7, 1, 8, false);
+             return tiff(r, tiffOf(TiffKind::Grey));
+         }},
+        {"grey16_tiled.tif",
+         [] {
+             const Raster r = PatternRaster(18, 18, 1, 16, false);
+             return tiff(r, tiffOf(TiffKind::Grey, COMPRESSION_LZW, true));
+         }},
+        {"grey_alpha16.tif",
+         [] {
+             const Raster r = PatternRaster(9, 9, 2, 16, true);
+             return tiff(r, tiffOf(TiffKind::Grey));
+         }},
+        {"grey16_white_is_zero.tif", whiteIsZeroTiff},
+        {"palette8.tif", paletteTiff},
+        {"cmyk8.tif", [] { return cmykTiff(8, false); }},
+        {"cmyk16_tiled.tif", [] { return cmykTiff(16, true); }},
+        {"rgb8_planes.tif",
+         [] {
+             TiffOptions o;
+             o.separatePlanes = true;
+             const Raster r = PatternRaster(10, 7, 3, 8, false);
+             return tiff(r, o);
+         }},
+        {"grey1.tif",
+         [] {
+             const Raster r = PatternRaster(30, 4, 1, 1, false);
+             return tiff(r, tiffOf(TiffKind::Grey));
+         }},
+        {"rgb8_jpeg.tif",
+         [] {
+             return asDecoded(
+                 EncodeTiff(NoisyPhoto(40, 24, 2), tiffOf(TiffKind::Rgb, COMPRESSION_JPEG)),
+                 TiffLibraryDecode);
+         }},
+        {"rgba8_premultiplied.tif",
+         [] {
+             TiffOptions o;
+             o.associatedAlpha = true;
+             Raster r = PatternRaster(12, 5, 4, 8, true);
+             for (int y = 0; y < r.height; ++y) {
+                 for (int x = 0; x < r.width; ++x) {
+                     for (int c = 0; c < 3; ++c) {
+                         r.at(x, y, c) =
+                             static_cast<std::uint16_t>(r.at(x, y, c) * r.at(x, y, 3) / 255);
+                     }
+                 }
+             }
+             return Made{EncodeTiff(r, o), ExpectedPicture(r, true)};
+         }},
+        // HEIF: HEIC (x265) and AVIF (aom) through libheif, 8 and more bits, alpha.
+        {"photo.heic", [] { return heif(NoisyPhoto(40, 30, 3), {}); }},
+        {"odd_size.heif", [] { return heif(NoisyPhoto(23, 17, 4), {}); }},
+        {"ten_bits.heic", [] { return heif(PatternRaster(16, 16, 3, 10, false), {}); }},
+        {"alpha.heic", [] { return heif(PatternRaster(16, 8, 4, 8, true), {}); }},
+        {"photo.avif", [] { return heif(NoisyPhoto(32, 24, 5), avif()); }},
+        {"alpha.avif", [] { return heif(PatternRaster(16, 16, 4, 8, true), avif()); }},
+        {"twelve_bits.AVIF", [] { return heif(PatternRaster(12, 10, 3, 12, false), avif()); }},
+    };
+    return cases;
+}
+
+class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTable, givesThePictureTheSamePixelsGiveThroughTheBmpPath) {
+    TempDir dir;
+    const ReaderCase& c = GetParam();
+    const Made made = c.make();
+    ASSERT_FALSE(made.file.empty()) << "the library wrote nothing";
+    const std::filesystem::path path = dir / c.name;
+    WriteBytes(path, made.file);
+
+    const std::optional<PictureFormat> format = PictureFormatOf(path);
+    ASSERT_TRUE(format.has_value());
+    const ReadResult read = ReadPictureFile(*format, path);
+    ASSERT_TRUE(read.ok()) << read.detail;
+    EXPECT_EQ(read.format, *format);
+    EXPECT_EQ(read.width, made.expected.width);
+    EXPECT_EQ(read.height, made.expected.height);
+    EXPECT_EQ(read.fileHeader,
+              BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(made.expected.imageSize())));
+    EXPECT_TRUE(SamePicture(*read.picture, ThroughBmpPath(made.expected, dir.path())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReaderTable, ::testing::ValuesIn(readerCases()),
+                         [](const ::testing::TestParamInfo<ReaderCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// The arithmetic, over every value it can meet.
+
+ReadResult readFile(const TempDir& dir, const std::string& name, const Bytes& bytes) {
+    const std::filesystem::path path = dir / name;
+    WriteBytes(path, bytes);
+    return ReadPictureFile(*PictureFormatOf(path), path);
+}
+
+// All 65536 values of 16-bit grey, once from PNG and once from TIFF: each is (c + 128) / 257.
+TEST(ReaderArithmetic, everySixteenBitValueIsRoundedToTheNearestLevel) {
+    TempDir dir;
+    Raster all(256, 256, 1, 16);
+    for (int i = 0; i < 65536; ++i) {
+        all.samples[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+    }
+    for (const auto& [name, bytes] :
+         {std::pair{std::string("all.png"), EncodePng(all)},
+          std::pair{std::string("all.tif"), EncodeTiff(all, tiffOf(TiffKind::Grey))}}) {
+        SCOPED_TRACE(name);
+        const ReadResult read = readFile(dir, name, bytes);
+        ASSERT_TRUE(read.ok()) << read.detail;
+        for (int i = 0; i < 65536; ++i) {
+            const Bgr pixel = PixelAt(*read.picture, i % 256, i / 256);
+            ASSERT_EQ(pixel.g, (i + 128) / 257) << "value " << i;
+        }
+    }
+}
+
+// Every colour over every opacity, in grey + alpha: (c·a + 255·(255 − a) + 127) / 255.
+TEST(ReaderArithmetic, everyColourOverEveryOpacityIsLaidOverWhite) {
+    TempDir dir;
+    Raster all(256, 256, 2, 8);
+    for (int c = 0; c < 256; ++c) {
+        for (int a = 0; a < 256; ++a) {
+            all.at(c, a, 0) = static_cast<std::uint16_t>(c);
+            all.at(c, a, 1) = static_cast<std::uint16_t>(a);
+        }
+    }
+    WebpOptions lossless;
+    lossless.lossless = true;
+    Raster rgba(256, 256, 4, 8);
+    for (int c = 0; c < 256; ++c) {
+        for (int a = 0; a < 256; ++a) {
+            rgba.at(c, a, 0) = rgba.at(c, a, 1) = rgba.at(c, a, 2) = static_cast<std::uint16_t>(c);
+            rgba.at(c, a, 3) = static_cast<std::uint16_t>(a);
+        }
+    }
+    for (const auto& [name, bytes] :
+         {std::pair{std::string("all.png"), EncodePng(all)},
+          std::pair{std::string("all.tif"), EncodeTiff(all, tiffOf(TiffKind::Grey))},
+          std::pair{std::string("all.webp"), EncodeWebp(rgba, lossless)}}) {
+        SCOPED_TRACE(name);
+        const ReadResult read = readFile(dir, name, bytes);
+        ASSERT_TRUE(read.ok()) << read.detail;
+        for (int c = 0; c < 256; ++c) {
+            for (int a = 0; a < 256; ++a) {
+                const Bgr pixel = PixelAt(*read.picture, c, a);
+                const int expected = (c * a + 255 * (255 - a) + 127) / 255;
+                ASSERT_EQ(pixel, (Bgr{static_cast<std::uint8_t>(expected),
+                                      static_cast<std::uint8_t>(expected),
+                                      static_cast<std::uint8_t>(expected)}))
+                    << "colour " << c << ", opacity " << a;
+            }
+        }
+    }
+}
+
+// A fully transparent picture is paper: white, not black.
+TEST(ReaderArithmetic, aTransparentBackgroundIsWhitePaper) {
+    TempDir dir;
+    Raster clear(5, 4, 4, 8);  // every sample 0: black and fully transparent
+    WebpOptions lossless;
+    lossless.lossless = true;
+    for (const auto& [name, bytes] :
+         {std::pair{std::string("clear.png"), EncodePng(clear)},
+          std::pair{std::string("clear.webp"), EncodeWebp(clear, lossless)}}) {
+        SCOPED_TRACE(name);
+        const ReadResult read = readFile(dir, name, bytes);
+        ASSERT_TRUE(read.ok()) << read.detail;
+        EXPECT_EQ(PixelAt(*read.picture, 2, 2), (Bgr{255, 255, 255}));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orientation: TIFF's orientation tag and HEIF's rotation and mirror boxes give the upright
+// picture.
+
+class TiffOrientation : public ::testing::TestWithParam<int> {};
+
+TEST_P(TiffOrientation, theTagTurnsThePictureUpright) {
+    TempDir dir;
+    const Raster stored = PatternRaster(7, 4, 3, 8, false);
+    TiffOptions o;
+    o.orientation = GetParam();
+    for (bool tiled : {false, true}) {
+        o.tiled = tiled;
+        for (bool planes : {false, true}) {  // the reader's own path and libtiff's RGBA path
+            o.separatePlanes = planes;
+            SCOPED_TRACE(std::string(tiled ? "tiled" : "striped") + (planes ? ", planes" : ""));
+            const ReadResult read = readFile(dir, "turned.tif", EncodeTiff(stored, o));
+            ASSERT_TRUE(read.ok()) << read.detail;
+            EXPECT_TRUE(SamePicture(*read.picture, Oriented(ExpectedPicture(stored), GetParam())));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEight, TiffOrientation, ::testing::Range(1, 9));
+
+// Four flat quadrants of distinct colours (red, green, blue, white clockwise from the top
+// left): any turn or mirror shows in which colour lands where, despite lossy coding.
+Raster quadrants(int width, int height) {
+    Raster r(width, height, 3, 8);
+    const int colours[4][3] = {{220, 30, 30}, {30, 220, 30}, {30, 30, 220}, {240, 240, 240}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int q = (y < height / 2 ? 0 : 2) + (x < width / 2 ? 0 : 1);
+            const int which = q == 0 ? 0 : q == 1 ? 1 : q == 3 ? 2 : 3;
+            for (int c = 0; c < 3; ++c) {
+                r.at(x, y, c) = static_cast<std::uint16_t>(colours[which][c]);
+            }
+        }
+    }
+    return r;
+}
+
+class HeifOrientation : public ::testing::TestWithParam<int> {};
+
+TEST_P(HeifOrientation, rotationAndMirrorGiveThePictureAsThePhoneShowedIt) {
+    TempDir dir;
+    const Raster stored = quadrants(64, 32);
+    for (bool isAvif : {false, true}) {
+        SCOPED_TRACE(isAvif ? "AVIF" : "HEIC");
+        HeifOptions o;
+        o.avif = isAvif;
+        o.orientation = GetParam();
+        const std::optional<Bytes> file = EncodeHeif(stored, o);
+        ASSERT_TRUE(file.has_value());
+        const ReadResult read = readFile(dir, isAvif ? "turned.avif" : "turned.heic", *file);
+        ASSERT_TRUE(read.ok()) << read.detail;
+        const DibImage upright = Oriented(ExpectedPicture(stored), GetParam());
+        ASSERT_EQ(read.width, upright.width);
+        ASSERT_EQ(read.height, upright.height);
+        // The middle of each quadrant, away from the coding's soft edges.
+        for (const auto& [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+            const int x = upright.width * fx / 4, y = upright.height * fy / 4;
+            const Bgr got = PixelAt(*read.picture, x, y), want = PixelAt(upright, x, y);
+            EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
+            EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
+            EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEight, HeifOrientation, ::testing::Range(1, 9));
+
+// ---------------------------------------------------------------------------------------------
+// Colour: embedded profiles convert to sRGB; sRGB and no profile change nothing.
+
+// A colour in the middle of the gamut, away from the edges where conversion clips.
+constexpr std::uint8_t kOrange[3] = {200, 120, 60};
+
+// The sRGB colour LittleCMS gives for kOrange in Display P3, as an independent oracle.
+Bgr orangeFromP3() {
+    const Bytes p3 = DisplayP3Profile();
+    cmsHPROFILE source = cmsOpenProfileFromMem(p3.data(), static_cast<cmsUInt32Number>(p3.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(source, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    std::uint8_t out[3] = {};
+    cmsDoTransform(transform, kOrange, out, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(source);
+    cmsCloseProfile(srgb);
+    return {out[2], out[1], out[0]};
+}
+
+Raster orangeRaster(int bits = 8) {
+    Raster r(8, 8, 3, bits);
+    const int scale = bits == 8 ? 1 : ((1 << bits) - 1) / 255;
+    for (int i = 0; i < 64; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            r.samples[static_cast<std::size_t>(3 * i + c)] =
+                static_cast<std::uint16_t>(kOrange[c] * scale);
+        }
+    }
+    return r;
+}
+
+TEST(ReaderColour, aDisplayP3PictureIsConvertedToSrgb) {
+    TempDir dir;
+    const Bgr expected = orangeFromP3();
+    // P3 is the wider space: the same numbers stand for a more saturated orange, so in sRGB
+    // red rises and blue falls.
+    ASSERT_GT(expected.r, kOrange[0]);
+    ASSERT_LT(expected.b, kOrange[2]);
+    const Bytes p3 = DisplayP3Profile();
+    PngOptions png;
+    png.icc = p3;
+    TiffOptions tif;
+    tif.icc = p3;
+    WebpOptions webp;
+    webp.lossless = true;
+    webp.icc = p3;
+    for (const auto& [name, bytes] :
+         {std::pair{std::string("p3.png"), EncodePng(orangeRaster(), png)},
+          std::pair{std::string("p3.tif"), EncodeTiff(orangeRaster(), tif)},
+          std::pair{std::string("p3.webp"), EncodeWebp(orangeRaster(), webp)}}) {
+        SCOPED_TRACE(name);
+        const ReadResult read = readFile(dir, name, bytes);
+        ASSERT_TRUE(read.ok()) << read.detail;
+        EXPECT_EQ(PixelAt(*read.picture, 3, 3), expected);
+        EXPECT_TRUE(read.detail.empty()) << read.detail;
+    }
+}
+
+TEST(ReaderColour, anIphoneStyleDisplayP3HeicIsUprightWithSrgbColours) {
+    TempDir dir;
+    HeifOptions o;
+    o.icc = DisplayP3Profile();
+    o.orientation = 6;  // a phone held upright stores its picture turned
+    o.lossless = true;
+    Raster stored(16, 8, 3, 8);
+    for (std::size_t i = 0; i < stored.samples.size(); ++i) {
+        stored.samples[i] = kOrange[i % 3];
+    }
+    const std::optional<Bytes> file = EncodeHeif(stored, o);
+    ASSERT_TRUE(file.has_value());
+    const ReadResult read = readFile(dir, "IMG_0412.HEIC", *file);
+    ASSERT_TRUE(read.ok()) << read.detail;
+    EXPECT_EQ(read.width, 8);
+    EXPECT_EQ(read.height, 16);
+    // Compared with the same file read as sRGB: the colour moved the way P3 to sRGB moves it.
+    const std::optional<Raster> raw = HeifLibraryDecode(*file);
+    ASSERT_TRUE(raw.has_value());
+    const Bgr converted = PixelAt(*read.picture, 4, 8);
+    const Bgr expected = orangeFromP3();
+    EXPECT_NEAR(converted.r, expected.r, 3);
+    EXPECT_NEAR(converted.g, expected.g, 3);
+    EXPECT_NEAR(converted.b, expected.b, 3);
+    EXPECT_GT(converted.r, raw->at(4, 8, 0));
+    EXPECT_LT(converted.b, raw->at(4, 8, 2));
+}
+
+TEST(ReaderColour, primariesGivenAsNumbersAreConvertedToo) {
+    TempDir dir;
+    HeifOptions o;
+    o.lossless = true;
+    o.nclxPrimaries = 12;  // Display P3
+    o.nclxTransfer = 13;   // the sRGB curve
+    const std::optional<Bytes> file = EncodeHeif(orangeRaster(), o);
+    ASSERT_TRUE(file.has_value());
+    const ReadResult read = readFile(dir, "p3.heic", *file);
+    ASSERT_TRUE(read.ok()) << read.detail;
+    const Bgr converted = PixelAt(*read.picture, 3, 3), expected = orangeFromP3();
+    EXPECT_NEAR(converted.r, expected.r, 3);
+    EXPECT_NEAR(converted.b, expected.b, 3);
+}
+
+TEST(ReaderColour, srgbOrNoProfileLeavesTheColoursAsTheyAre) {
+    TempDir dir;
+    const Raster orange = orangeRaster();
+    PngOptions srgbIcc;
+    srgbIcc.icc = SrgbProfile();
+    PngOptions srgbChunk;
+    srgbChunk.srgbChunk = true;
+    for (const auto& [name, bytes] :
+         {std::pair{std::string("none.png"), EncodePng(orange)},
+          std::pair{std::string("icc.png"), EncodePng(orange, srgbIcc)},
+          std::pair{std::string("chunk.png"), EncodePng(orange, srgbChunk)}}) {
+        SCOPED_TRACE(name);
+        const ReadResult read = readFile(dir, name, bytes);
+        ASSERT_TRUE(read.ok()) << read.detail;
+        const Bgr pixel = PixelAt(*read.picture, 3, 3);
+        EXPECT_NEAR(pixel.r, kOrange[0], 1);
+        EXPECT_NEAR(pixel.g, kOrange[1], 1);
+        EXPECT_NEAR(pixel.b, kOrange[2], 1);
+    }
+}
+
+// A grey profile of linear light: mid-grey 128 is much lighter in sRGB (about 188).
+TEST(ReaderColour, aGreyProfileAppliesToGreyPictures) {
+    TempDir dir;
+    Raster grey(4, 4, 1, 8);
+    std::fill(grey.samples.begin(), grey.samples.end(), 128);
+    PngOptions o;
+    o.icc = LinearGreyProfile();
+    const ReadResult read = readFile(dir, "linear.png", EncodePng(grey, o));
+    ASSERT_TRUE(read.ok()) << read.detail;
+    const Bgr pixel = PixelAt(*read.picture, 1, 1);
+    EXPECT_NEAR(pixel.g, 188, 2);
+    EXPECT_EQ(pixel.r, pixel.g);
+    EXPECT_EQ(pixel.b, pixel.g);
+}
+
+// A profile that does not fit the picture (RGB on grey) or cannot be read is passed over with a
+// note; the picture is still read, as sRGB.
+TEST(ReaderColour, anUnusableProfileIsPassedOverWithANote) {
+    TempDir dir;
+    Raster grey(4, 4, 1, 8);
+    std::fill(grey.samples.begin(), grey.samples.end(), 128);
+    TiffOptions o = tiffOf(TiffKind::Grey);
+    o.icc = DisplayP3Profile();
+    const ReadResult read = readFile(dir, "grey.tif", EncodeTiff(grey, o));
+    ASSERT_TRUE(read.ok()) << read.detail;
+    EXPECT_EQ(PixelAt(*read.picture, 1, 1), (Bgr{128, 128, 128}));
+    EXPECT_NE(read.detail.find("profile"), std::string::npos) << read.detail;
+}
+
+}  // namespace
+}  // namespace orvane::picture
