@@ -10,34 +10,31 @@
 #include <string_view>
 
 #include "metrics/page_metrics.h"
-#include "picture/bmp_reader.h"
-#include "picture/jpeg_codec.h"
+#include "picture/picture_format.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: orvane-page-metrics PAGE [OTHER]\n"
-    "Measures a page (BMP or JPEG) fitted to 1754 pixels on its longer side (an A4 sheet at\n"
-    "150 dpi), ink where luma is below 128:\n"
+    "Measures a page (BMP, JPEG, PNG, WebP, TIFF or HEIF, known by its name's extension)\n"
+    "fitted to 1754 pixels on its longer side (an A4 sheet at 150 dpi), ink where luma is\n"
+    "below 128:\n"
     "  size W H        the fitted size\n"
     "  specks N        8-connected ink areas of fewer than 12 pixels\n"
     "  line-width X    ink pixels per pixel of their Zhang-Suen skeleton, in pixels\n"
     "  ink-share X     ink pixels per pixel\n"
     "  agreement X     with OTHER fitted to the same size: ink on both per ink on either\n";
 
-// The page in a file, read by what its first bytes say it is.
+// The page in a file, read by the reader its name's extension names.
 std::optional<orvane::picture::DibImage> readPage(const char* name) {
     using namespace orvane::picture;
     const std::filesystem::path path(name);
-    unsigned char magic[2] = {};
-    if (std::FILE* file = std::fopen(name, "rb")) {
-        const std::size_t got = std::fread(magic, 1, 2, file);
-        std::fclose(file);
-        if (got != 2) {
-            magic[0] = magic[1] = 0;
-        }
+    const std::optional<PictureFormat> format = PictureFormatOf(path);
+    if (!format) {
+        std::fprintf(stderr, "orvane-page-metrics: %s: not the name of a picture file\n", name);
+        return std::nullopt;
     }
-    ReadResult result = magic[0] == 'B' && magic[1] == 'M' ? ReadBmpFile(path) : ReadJpegFile(path);
+    ReadResult result = ReadPictureFile(*format, path);
     if (!result.ok()) {
         std::fprintf(stderr, "orvane-page-metrics: %s: %s\n", name, result.detail.c_str());
         return std::nullopt;

@@ -180,7 +180,7 @@ TEST(PageMetricsTool, printsEveryMeasureOfAPageAndTheAgreementOfTwo) {
     const DibImage two =
         page(877, 620, [](int x, int y) { return x >= 150 && x < 153 && y >= 50; });
     ASSERT_TRUE(picture::WriteBmpFile(dir / "one.bmp", one.bits.data(), one.width, one.height).ok);
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "two.bmp", two.bits.data(), two.width, two.height).ok);
+    ASSERT_TRUE(picture::WritePngFile(dir / "two.png", two.bits.data(), two.width, two.height).ok);
 
     const ToolRun single = runTool((dir / "one.bmp").string());
     EXPECT_EQ(single.status, 0) << single.output;
@@ -190,9 +190,9 @@ TEST(PageMetricsTool, printsEveryMeasureOfAPageAndTheAgreementOfTwo) {
     EXPECT_EQ(valueOf(single, "ink-share"), "0.0023");  // 5001 of 1754 × 1240
     EXPECT_EQ(valueOf(single, "agreement"), "");
 
-    // The second page, enlarged to the first's size, has its bar at x 300 to 305 from y 100 on:
-    // 5000 pixels on both of 6841 on either.
-    const ToolRun pair = runTool((dir / "one.bmp").string() + " " + (dir / "two.bmp").string());
+    // The second page (a PNG file), enlarged to the first's size, has its bar at x 300 to 305 from
+    // y 100 on: 5000 pixels on both of 6841 on either.
+    const ToolRun pair = runTool((dir / "one.bmp").string() + " " + (dir / "two.png").string());
     EXPECT_EQ(pair.status, 0) << pair.output;
     EXPECT_EQ(valueOf(pair, "agreement"), "0.7309");
 }
@@ -207,6 +207,10 @@ TEST(PageMetricsTool, refusesBadUseWithStatus2AndUnreadablePagesWith1) {
     EXPECT_NE(missing.output.find("gone.jpg"), std::string::npos) << missing.output;
     orvane::testing::WriteBytes(dir / "text.bmp", {'B', 'M', 'x'});
     EXPECT_EQ(runTool((dir / "text.bmp").string()).status, 1);
+    orvane::testing::WriteBytes(dir / "notes.txt", {'B', 'M', 'x'});
+    const ToolRun unnamed = runTool((dir / "notes.txt").string());
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_NE(unnamed.output.find("not the name of a picture file"), std::string::npos);
     EXPECT_EQ(runTool("--help").status, 0);
 }
 
