@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/conversion_state.h"
-#include "engine/pipeline.h"
+#include "engine/page_engine.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::bench {
@@ -82,13 +81,8 @@ void RegisterCodecBenchmarks(const picture::DibImage& image, const std::filesyst
             if (!writeSource(run, image, source)) {
                 return;
             }
-            engine::ConversionState state;
-            state.width = image.width;
-            state.height = image.height;
-            state.sourceBits = image.bits.data();
-            state.pattern = 50;
-            state.setLineTone(255);
-            engine::RunStages(state, true);
+            const engine::Page page =
+                engine::MakePage({image.bits.data(), image.width, image.height}, {});
             for (auto _ : run) {
                 const picture::ReadResult read = picture::ReadJpegFile(source);
                 if (!read.ok()) {
@@ -96,8 +90,8 @@ void RegisterCodecBenchmarks(const picture::DibImage& image, const std::filesyst
                     break;
                 }
                 benchmark::DoNotOptimize(read.picture->bits.data());
-                const picture::WriteResult written = picture::WriteJpegFile(
-                    target, state.outputRows.data(), image.width, image.height);
+                const picture::WriteResult written =
+                    picture::WriteJpegFile(target, page.rows.data(), image.width, image.height);
                 if (!written.ok) {
                     run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
                     break;

@@ -12,72 +12,52 @@
 #include <string>
 #include <utility>
 
-#include "engine/conversion_state.h"
-#include "engine/pipeline.h"
+#include "engine/page_engine.h"
 #include "engine/reference_pipeline.h"
 
 namespace orvane::bench {
 namespace {
 
-using engine::ConversionState;
 using engine::Kernel;
 
-ConversionState stateFor(const picture::DibImage& image, std::int32_t lineTone,
-                         std::int32_t colorize) {
-    ConversionState state;
-    state.width = image.width;
-    state.height = image.height;
-    state.sourceBits = image.bits.data();
-    state.pattern = 50;
-    state.setLineTone(lineTone);
-    state.colorize = colorize;
-    return state;
+engine::PictureRows rowsOf(const picture::DibImage& image) {
+    return {image.bits.data(), image.width, image.height};
 }
 
 void countPixels(benchmark::State& run, const picture::DibImage& image) {
     run.SetItemsProcessed(run.iterations() * static_cast<std::int64_t>(image.width) * image.height);
 }
 
-void registerConversion(const std::string& name, const picture::DibImage& image,
-                        std::int32_t colorize, std::int32_t threads) {
-    // As the converter runs it: a toned page for a new pattern, allocation of the page
-    // included, so the kernel's first mapping of the memory counts too.
-    benchmark::RegisterBenchmark(
-        name.c_str(),
-        [&image, colorize, threads](benchmark::State& run) {
-            ConversionState state = stateFor(image, 255, colorize);
-            for (auto _ : run) {
-                engine::RunStages(state, true, {}, engine::RunOptions{threads, Kernel::Best});
-                benchmark::DoNotOptimize(state.outputRows.data());
-                state.outputRows.reset();
-            }
-            countPixels(run, image);
-        })
+// As the converter makes it: a page for a new pattern, allocation of the page included, so
+// the kernel's first mapping of the memory counts too. With `keepEdges`, as the window makes
+// it, with the edge values it re-tones from.
+void registerConversion(const std::string& name, const picture::DibImage& image, bool colorize,
+                        std::int32_t threads, bool keepEdges = false) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&image, colorize, threads, keepEdges](benchmark::State& run) {
+                                     for (auto _ : run) {
+                                         engine::Page page =
+                                             engine::MakePage(rowsOf(image), {50, 255, colorize},
+                                                              {threads, Kernel::Best, keepEdges});
+                                         benchmark::DoNotOptimize(page.rows.data());
+                                     }
+                                     countPixels(run, image);
+                                 })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
 
-// Re-toning from the untoned rows (three bytes a pixel) or from the edge plane (one).
-void registerReTone(const std::string& name, const picture::DibImage& image, std::int32_t colorize,
-                    bool fromPlane, Kernel kernel) {
+// Toning the shown page again from its edge values, as a new line tone or colorize does.
+void registerTone(const std::string& name, const picture::DibImage& image, bool colorize,
+                  Kernel kernel) {
     benchmark::RegisterBenchmark(
         name.c_str(),
-        [&image, colorize, fromPlane, kernel](benchmark::State& run) {
-            ConversionState state = stateFor(image, 255, 0);
-            engine::RunStages(state, false);
-            const picture::PixelBlock edgeBits = std::move(state.outputRows);
-            const picture::PixelBlock plane =
-                engine::EdgePlaneOf(image.width, image.height, edgeBits.data());
-            picture::PixelBlock pageBits = edgeBits.Clone();
+        [&image, colorize, kernel](benchmark::State& run) {
+            engine::Page page =
+                engine::MakePage(rowsOf(image), {}, {0, Kernel::Best, /*keepEdges=*/true});
             for (auto _ : run) {
-                if (fromPlane) {
-                    engine::ReTonePageFromPlane(200, colorize, image.width, image.height,
-                                                plane.data(), image.bits.data(), pageBits.data(),
-                                                kernel);
-                } else {
-                    engine::ReTonePage(200, colorize, image.width, image.height, edgeBits.data(),
-                                       image.bits.data(), pageBits.data(), kernel);
-                }
+                engine::TonePage(rowsOf(image), {50, 200, colorize}, page.edges.data(),
+                                 page.rows.data(), kernel);
                 benchmark::ClobberMemory();
             }
             countPixels(run, image);
@@ -89,16 +69,16 @@ void registerReTone(const std::string& name, const picture::DibImage& image, std
 }  // namespace
 
 void RegisterEngineBenchmarks(const picture::DibImage& image) {
-    registerConversion(kConversionOneThread, image, 0, 1);
-    registerConversion(kConversionTwoThreads, image, 0, 2);
-    registerConversion("Conversion/colorized/threads:1", image, 1, 1);
+    registerConversion(kConversionOneThread, image, false, 1);
+    registerConversion(kConversionTwoThreads, image, false, 2);
+    registerConversion("Conversion/colorized/threads:1", image, true, 1);
+    registerConversion("Conversion/shown_page/threads:1", image, false, 1, /*keepEdges=*/true);
 
     benchmark::RegisterBenchmark("Conversion/literal_five_passes",
                                  [&image](benchmark::State& run) {
-                                     const ConversionState state = stateFor(image, 255, 0);
                                      for (auto _ : run) {
-                                         picture::PixelBlock page =
-                                             engine::reference::RunReference(state, true);
+                                         picture::PixelBlock page = engine::reference::RunReference(
+                                             rowsOf(image), {}, true);
                                          benchmark::DoNotOptimize(page.data());
                                      }
                                      countPixels(run, image);
@@ -120,11 +100,9 @@ void RegisterEngineBenchmarks(const picture::DibImage& image) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 
-    registerReTone(kReTonePlain, image, 0, false, Kernel::Best);
-    registerReTone(kReToneColorized, image, 1, false, Kernel::Best);
-    registerReTone(kReTonePlanePlain, image, 0, true, Kernel::Best);
-    registerReTone(kReTonePlaneColorized, image, 1, true, Kernel::Best);
-    registerReTone("ReTonePage/colorized/plain_kernel", image, 1, false, Kernel::Plain);
+    registerTone(kTonePlain, image, false, Kernel::Best);
+    registerTone(kToneColorized, image, true, Kernel::Best);
+    registerTone("TonePage/colorized/plain_kernel", image, true, Kernel::Plain);
 }
 
 }  // namespace orvane::bench

@@ -9,10 +9,8 @@ namespace orvane::bench {
 inline constexpr const char* kConversionOneThread = "Conversion/threads:1";
 inline constexpr const char* kConversionTwoThreads = "Conversion/threads:2";
 inline constexpr const char* kCopyName = "Copy/page";
-inline constexpr const char* kReTonePlain = "ReTonePage/plain";
-inline constexpr const char* kReToneColorized = "ReTonePage/colorized";
-inline constexpr const char* kReTonePlanePlain = "ReTonePageFromPlane/plain";
-inline constexpr const char* kReTonePlaneColorized = "ReTonePageFromPlane/colorized";
+inline constexpr const char* kTonePlain = "TonePage/plain";
+inline constexpr const char* kToneColorized = "TonePage/colorized";
 
 // Registers the pipeline benchmarks; `image` must outlive the benchmark run.
 void RegisterEngineBenchmarks(const picture::DibImage& image);

@@ -97,14 +97,10 @@ int main(int argc, char** argv) {
                         kConversionOneThread, kRoundTripName, 0.20);
     reporter.printRatio("conversion, two threads / JPEG decode+encode round trip",
                         kConversionTwoThreads, kRoundTripName, 0.12);
-    reporter.printRatio("re-tone from rows, plain / copy of the page", kReTonePlain, kCopyName,
+    reporter.printRatio("re-tone from edge values, plain / copy of the page", kTonePlain, kCopyName,
                         1.5);
-    reporter.printRatio("re-tone from rows, colorized / copy of the page", kReToneColorized,
+    reporter.printRatio("re-tone from edge values, colorized / copy of the page", kToneColorized,
                         kCopyName, 1.5);
-    reporter.printRatio("re-tone from edge plane, plain / copy of the page", kReTonePlanePlain,
-                        kCopyName, 1.5);
-    reporter.printRatio("re-tone from edge plane, colorized / copy of the page",
-                        kReTonePlaneColorized, kCopyName, 1.5);
 
     if (!decodes.empty()) {
         std::printf(

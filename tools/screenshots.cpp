@@ -92,11 +92,11 @@ int main(int argc, char** argv) {
     // The enlarged view, filled as the view fills it, but shown without a modal loop.
     orvane::ui::BigDisp enlarged(&frame);
     const orvane::document::COrvaneDoc& doc = app.doc();
-    enlarged.pageBits = doc.pageBits.data();
-    enlarged.pageHeader = &*doc.pageHeader;
-    enlarged.pictureWidth = doc.width;
-    enlarged.pictureHeight = doc.height;
-    enlarged.caption = QString::fromStdString(doc.enlargedTitle);
+    enlarged.pageBits = doc.pageBits();
+    enlarged.pageHeader = doc.pageHeader();
+    enlarged.pictureWidth = doc.width();
+    enlarged.pictureHeight = doc.height();
+    enlarged.caption = QString::fromStdString(doc.enlargedTitle());
     enlarged.show();
     const bool saved = save(enlarged, outDir, "enlarged.png");
     enlarged.close();

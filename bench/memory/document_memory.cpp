@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     host.onMessage = [](std::string_view text) {
         std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
     };
-    engine::ConversionState state;
+    document::ConversionState state;
     document::COrvaneDoc doc(state, host, folder / "settings");
     document::ViewLogic view(doc, host);
     host.view = &view;

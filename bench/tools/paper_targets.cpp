@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_state.h"
 #include "engine/ink_components.h"
 #include "engine/outline_enlarger.h"
+#include "engine/page_engine.h"
 #include "engine/paper_page.h"
-#include "engine/pipeline.h"
 #include "engine/resample.h"
 #include "metrics/page_metrics.h"
 #include "picture/bmp_reader.h"
@@ -50,17 +49,14 @@ picture::DibImage pictureOfPlane(const std::vector<std::uint8_t>& plane, std::in
 }
 
 picture::DibImage defaultPage(const picture::DibImage& photo, std::int32_t pattern) {
-    engine::ConversionState state;
-    state.width = photo.width;
-    state.height = photo.height;
-    state.sourceBits = photo.bits.data();
-    state.pattern = pattern;
-    state.setLineTone(255);
-    engine::RunStages(state, false);
+    engine::PageValues values;
+    values.pattern = pattern;
+    engine::Page made =
+        engine::MakePage({photo.bits.data(), photo.width, photo.height}, values, {});
     picture::DibImage page;
     page.width = photo.width;
     page.height = photo.height;
-    page.bits = std::move(state.outputRows);
+    page.bits = std::move(made.rows);
     return page;
 }
 

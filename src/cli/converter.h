@@ -7,9 +7,12 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cli/options.h"
+#include "engine/page_engine.h"
+#include "picture/dib.h"
 
 namespace orvane::cli {
 
@@ -22,7 +25,8 @@ struct ConversionJob {
     std::string problem;  // set when the job cannot run at all (e.g. it would overwrite a picture)
 };
 
-// The names of the files of `input`, beside the picture or in `outDir`.
+// The names of the files of `input`, beside the picture or in `outDir`, as the window names
+// them (document/output_names.h).
 ConversionJob NamesFor(const std::filesystem::path& input, const ConvertOptions& options);
 
 // What a run is to do.
@@ -45,35 +49,55 @@ struct Plan {
 // or that an earlier job already writes, gives the job a problem instead of being written.
 Plan PlanJobs(const ConvertOptions& options);
 
-// The adjustment values a picture is converted with.
-struct Values {
-    std::int32_t pattern = 50;
-    std::int32_t lineTone = 255;
+// How the conversion of one picture ended.
+enum class JobOutcome {
+    Converted,
+    Refused,          // the job has a problem from planning (in detail)
+    UnsupportedName,  // a name the program does not open as a picture
+    AdjUnreadable,    // an ADJ file that is looked at exists but cannot be read
+    ReadFailed,       // the picture could not be read (readError)
+    StoreFailed,      // the page or the page with its picture could not be written (format)
+    AdjUnwritable,    // the picture's ADJ file could not be written
+    OutOfMemory,
 };
+
+struct JobResult {
+    JobOutcome outcome = JobOutcome::Converted;
+    picture::PictureError readError = picture::PictureError::CannotOpen;  // ReadFailed
+    PageFormat format = PageFormat::Jpg;  // StoreFailed: the format of the file
+    std::filesystem::path file;           // AdjUnreadable, AdjUnwritable: the ADJ file
+    std::string detail;                   // the reason in words; the problem of Refused
+
+    bool ok() const { return outcome == JobOutcome::Converted; }
+};
+
+// The converter's words for a result that is no success: the program's message, on one line,
+// with the detail after it in parentheses, or the problem found while planning.
+std::string MessageFor(const JobResult& result);
 
 // The values for `job`: those given on the command line; for what is not given, the values
 // of `base` (from --adj) or, when neither values nor --adj were given, those of the picture's
 // own ADJ file (clamped, as loading one in the window does), looked for where this run writes
-// it (the --out folder when given) and then beside the picture; else 50 and 255.
+// it (the --out folder when given) and then beside the picture; else 50 and 255; colorize as
+// the command line says.
 //
-// Nothing, with the reason in `failure`, when an ADJ file that is looked at exists but cannot
-// be read (no permission, not a regular file): the values it holds are unknown, and it is not
-// to be written over. The ADJ file the job writes is looked at in any case for that reason.
-std::optional<Values> ValuesFor(const ConversionJob& job, const ConvertOptions& options,
-                                const std::optional<Values>& base, std::string& failure);
+// An AdjUnreadable result when an ADJ file that is looked at exists but cannot be read (no
+// permission, not a regular file): the values it holds are unknown, and it is not to be
+// written over. The ADJ file the job writes is looked at in any case for that reason.
+std::variant<engine::PageValues, JobResult> ValuesFor(
+    const ConversionJob& job, const ConvertOptions& options,
+    const std::optional<engine::PageValues>& base);
 
-// Converts one picture with options.threads threads (1 when unset); returns an empty string
-// on success, else the reason in the program's words followed by the detail in parentheses.
-// A JPEG page of a JPEG picture without an EXIF orientation is made as a stream of rows
-// (WriteStreamedJpegPage); every other page from the picture read whole. Both ways give the
-// same files.
+// Converts one picture with options.threads threads (1 when unset). A JPEG page of a JPEG
+// picture without an EXIF orientation is made as a stream of rows (engine::StreamPage); every
+// other page from the picture read whole. Both ways give the same files.
 //
 // The files of a picture change together or not at all: once the picture is open, the ADJ
 // file is written first, in full, to its temporary file; then the page with its picture, then
 // the page; only then does the ADJ file take its place. Whatever fails, no page is left
 // beside an ADJ file of other values.
-std::string ConvertOne(const ConversionJob& job, const ConvertOptions& options,
-                       const std::optional<Values>& base);
+JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
+                     const std::optional<engine::PageValues>& base);
 
 // A line made safe to print on a terminal: control characters (C0, DEL and C1) and bytes
 // that are not UTF-8 are shown as escapes (\n, \t, \r, \xHH), so that a file name cannot move

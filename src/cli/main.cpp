@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
         std::cout << UsageText();
         return 0;
     }
+    if (std::holds_alternative<VersionRequest>(command)) {
+        std::cout << VersionText();
+        return 0;
+    }
     if (const auto* error = std::get_if<UsageError>(&command)) {
         std::cerr << "orvane-convert: " << error->problem << "\n"
                   << "Try 'orvane-convert --help' for more information.\n";

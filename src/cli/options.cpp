@@ -5,8 +5,14 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/page_engine.h"
+#include "orvane_version.h"
+
 namespace orvane::cli {
 namespace {
+
+// Threads for one picture: as many as a big machine has, and no more.
+constexpr std::int64_t kMaxThreads = 256;
 
 // A whole-string decimal integer with at most one sign; nothing else is accepted.
 std::optional<std::int64_t> parseInteger(std::string_view text) {
@@ -27,10 +33,84 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
-std::string rangeProblem(std::string_view option, std::string_view value, std::int64_t low,
-                         std::int64_t high) {
-    return std::string(option) + " takes an integer from " + std::to_string(low) + " to " +
-           std::to_string(high) + ", not '" + std::string(value) + "'";
+bool takesValue(std::string_view name) {
+    return name == "--pattern" || name == "--tone" || name == "--format" || name == "--out" ||
+           name == "--jobs" || name == "--adj" || name == "--threads";
+}
+
+// An option without a value: applied to `options`, or what the command line asks for
+// instead (help, the version, a usage error).
+std::optional<ParsedCommand> applyFlag(std::string_view name, ConvertOptions& options) {
+    if (name == "--help") {
+        return HelpRequest{};
+    }
+    if (name == "--version") {
+        return VersionRequest{};
+    }
+    if (name == "--colorize") {
+        options.colorize = true;
+    } else if (name == "--no-adj") {
+        options.writeAdj = false;
+    } else if (name == "--with-picture") {
+        options.withPicture = true;
+    } else {
+        return UsageError{"unknown option '" + std::string(name) + "'"};
+    }
+    return std::nullopt;
+}
+
+// A numeric option: --pattern, --tone, --jobs or --threads, each with its range.
+std::optional<UsageError> applyNumber(std::string_view name, const std::string& value,
+                                      ConvertOptions& options) {
+    const bool count = name == "--jobs" || name == "--threads";
+    const std::int64_t low = count ? 1 : 0;
+    const std::int64_t high = name == "--pattern" ? engine::kMaxPattern
+                              : name == "--tone"  ? engine::kMaxLineTone
+                                                  : kMaxThreads;
+    const auto number = parseInteger(value);
+    if (!number || *number < low || *number > high) {
+        return UsageError{std::string(name) + " takes an integer from " + std::to_string(low) +
+                          " to " + std::to_string(high) + ", not '" + value + "'"};
+    }
+    if (name == "--pattern") {
+        options.pattern = static_cast<std::int32_t>(*number);
+    } else if (name == "--tone") {
+        options.lineTone = static_cast<std::int32_t>(*number);
+    } else if (name == "--jobs") {
+        options.jobs = static_cast<unsigned>(*number);
+    } else {
+        options.threads = static_cast<unsigned>(*number);
+    }
+    return std::nullopt;
+}
+
+// An option with a value (takesValue).
+std::optional<UsageError> applyValue(std::string_view name, const std::string& value,
+                                     ConvertOptions& options) {
+    if (name == "--format") {
+        if (value == "jpg") {
+            options.format = PageFormat::Jpg;
+        } else if (value == "png") {
+            options.format = PageFormat::Png;
+        } else if (value == "bmp") {
+            options.format = PageFormat::Bmp;
+        } else {
+            return UsageError{"--format takes jpg, png or bmp, not '" + value + "'"};
+        }
+    } else if (name == "--adj") {
+        if (value.empty()) {
+            return UsageError{"--adj needs a file name"};
+        }
+        options.adjFile = std::filesystem::path(value);
+    } else if (name == "--out") {
+        if (value.empty()) {
+            return UsageError{"--out needs a folder name"};
+        }
+        options.outDir = std::filesystem::path(value);
+    } else {
+        return applyNumber(name, value, options);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -83,9 +163,14 @@ std::string UsageText() {
            "  --threads N       threads for each picture, 1 to 256 (default: the number of\n"
            "                    cores for a single picture, else 1)\n"
            "  --help            show this text and exit\n"
+           "  --version         show the version and exit\n"
            "\n"
            "Exit status: 0 when every picture was converted, 1 when any failed, 2 for a usage\n"
            "error.\n";
+}
+
+std::string VersionText() {
+    return std::string("orvane-convert ") + kVersion + "\n";
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned defaultJobs) {
@@ -93,8 +178,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
     options.jobs = defaultJobs == 0 ? 1 : defaultJobs;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
+        const std::string_view arg = args[i];
+        if (optionsEnded || !arg.starts_with("--")) {
             if (arg.empty()) {
                 return UsageError{"an empty name was given"};
             }
@@ -115,29 +200,14 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             name = arg.substr(0, equals);
             value = std::string(arg.substr(equals + 1));
         }
-        const bool takesValue = name == "--pattern" || name == "--tone" || name == "--format" ||
-                                name == "--out" || name == "--jobs" || name == "--adj" ||
-                                name == "--threads";
-        if (!takesValue) {
+        if (!takesValue(name)) {
             if (value) {
                 return UsageError{std::string(name) + " takes no value"};
             }
-            if (name == "--help") {
-                return HelpRequest{};
+            if (std::optional<ParsedCommand> other = applyFlag(name, options)) {
+                return *other;
             }
-            if (name == "--colorize") {
-                options.colorize = true;
-                continue;
-            }
-            if (name == "--no-adj") {
-                options.writeAdj = false;
-                continue;
-            }
-            if (name == "--with-picture") {
-                options.withPicture = true;
-                continue;
-            }
-            return UsageError{"unknown option '" + std::string(arg) + "'"};
+            continue;
         }
         if (!value) {
             if (i + 1 >= args.size()) {
@@ -145,43 +215,8 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             }
             value = args[++i];
         }
-        if (name == "--pattern" || name == "--tone" || name == "--jobs" || name == "--threads") {
-            const bool count = name == "--jobs" || name == "--threads";
-            const std::int64_t low = count ? 1 : 0;
-            const std::int64_t high = name == "--pattern" ? 50 : name == "--tone" ? 255 : 256;
-            const auto number = parseInteger(*value);
-            if (!number || *number < low || *number > high) {
-                return UsageError{rangeProblem(name, *value, low, high)};
-            }
-            if (name == "--pattern") {
-                options.pattern = static_cast<std::int32_t>(*number);
-            } else if (name == "--tone") {
-                options.lineTone = static_cast<std::int32_t>(*number);
-            } else if (name == "--jobs") {
-                options.jobs = static_cast<unsigned>(*number);
-            } else {
-                options.threads = static_cast<unsigned>(*number);
-            }
-        } else if (name == "--format") {
-            if (*value == "jpg") {
-                options.format = PageFormat::Jpg;
-            } else if (*value == "png") {
-                options.format = PageFormat::Png;
-            } else if (*value == "bmp") {
-                options.format = PageFormat::Bmp;
-            } else {
-                return UsageError{"--format takes jpg, png or bmp, not '" + *value + "'"};
-            }
-        } else if (name == "--adj") {
-            if (value->empty()) {
-                return UsageError{"--adj needs a file name"};
-            }
-            options.adjFile = std::filesystem::path(*value);
-        } else {  // --out
-            if (value->empty()) {
-                return UsageError{"--out needs a folder name"};
-            }
-            options.outDir = std::filesystem::path(*value);
+        if (std::optional<UsageError> error = applyValue(name, *value, options)) {
+            return *error;
         }
     }
     if (options.inputs.empty()) {

@@ -34,14 +34,17 @@ struct ConvertOptions {
     std::vector<std::filesystem::path> inputs;
 };
 
-// What the command line asks for: a conversion, the usage text, or a usage error.
+// What the command line asks for: a conversion, the usage text, the version, or a usage
+// error.
 struct HelpRequest {};
+struct VersionRequest {};
 struct UsageError {
     std::string problem;  // one line naming what is wrong
 };
-using ParsedCommand = std::variant<ConvertOptions, HelpRequest, UsageError>;
+using ParsedCommand = std::variant<ConvertOptions, HelpRequest, VersionRequest, UsageError>;
 
 // Parses the arguments after the program name. `defaultJobs` is used when --jobs is absent.
+// --help and --version end the parsing where they stand; a usage error before them wins.
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned defaultJobs);
 
 // The threads each picture is converted with: --threads when given, else `cores` (at least 1)
@@ -50,6 +53,8 @@ unsigned ThreadsPerPicture(const ConvertOptions& options, std::size_t pictures, 
 
 // The text that --help prints.
 std::string UsageText();
+// The line that --version prints.
+std::string VersionText();
 
 // The file extension of a page format, without the dot.
 std::string_view ExtensionOf(PageFormat format);

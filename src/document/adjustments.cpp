@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The adjustment values in ADJ files: the picture's own, the last-used one and the presets.
 
-#include <algorithm>
 #include <system_error>
 
 #include "adjust/adj_file.h"
@@ -10,53 +9,52 @@
 namespace orvane::document {
 
 std::filesystem::path COrvaneDoc::LastUsedAdjPath() const {
-    return programDir / std::string(adjust::kLastUsedFileName);
+    return programDir_ / std::string(adjust::kLastUsedFileName);
 }
 
 std::filesystem::path COrvaneDoc::PresetPath(int n) const {
-    return programDir / adjust::PresetFileName(n);
+    return programDir_ / adjust::PresetFileName(n);
 }
 
 bool COrvaneDoc::WriteAdj(const std::filesystem::path& path) {
-    return adjust::WriteAdjFile(path, pattern, state_.lineTone);
+    return adjust::WriteAdjFile(path, state_.values.pattern, state_.values.lineTone);
 }
 
 bool COrvaneDoc::writeSettingsFile(const std::filesystem::path& path) {
     // The settings folder is made on the first write; a failure shows up as a failed write.
     std::error_code ignored;
-    std::filesystem::create_directories(programDir, ignored);
+    std::filesystem::create_directories(programDir_, ignored);
     return WriteAdj(path);
 }
 
 void COrvaneDoc::WriteLastUsedAdj() {
     writeSettingsFile(LastUsedAdjPath());
-    if (autoCreate != 0 && HasPicture()) {
+    if (autoCreate_ && HasPicture()) {
         CreatePage();
     }
 }
 
 void COrvaneDoc::LoadAdj(const std::filesystem::path& path) {
-    const std::optional<adjust::AdjValues> values = adjust::ReadAdjFile(path);
-    if (!values) {
+    const std::optional<adjust::AdjValues> read = adjust::ReadAdjFile(path);
+    if (!read) {
         return;
     }
     // A value whose line could not be read keeps the value in force; both are then clamped.
-    pattern = std::clamp(values->pattern.value_or(pattern), 0, 50);
-    state_.setLineTone(std::clamp(values->lineTone.value_or(state_.lineTone), 0, 255));
-    state_.pattern = pattern;
+    engine::PageValues& values = state_.values;
+    values.pattern = engine::ClampPattern(read->pattern.value_or(values.pattern));
+    values.lineTone = engine::ClampLineTone(read->lineTone.value_or(values.lineTone));
     WriteLastUsedAdj();
 }
 
 void COrvaneDoc::ReadLastUsedAdj() {
-    const std::optional<adjust::AdjValues> values = adjust::ReadAdjFile(LastUsedAdjPath());
-    if (!values) {
+    const std::optional<adjust::AdjValues> read = adjust::ReadAdjFile(LastUsedAdjPath());
+    if (!read) {
         return;
     }
-    // Taken as written, even out of range: the pipeline defines the page for every value.
-    // toneBase is left alone; every run derives it from lineTone.
-    pattern = values->pattern.value_or(pattern);
-    state_.lineTone = values->lineTone.value_or(state_.lineTone);
-    state_.pattern = pattern;
+    // Taken as written, even out of range: the engine defines the page for every value.
+    engine::PageValues& values = state_.values;
+    values.pattern = read->pattern.value_or(values.pattern);
+    values.lineTone = read->lineTone.value_or(values.lineTone);
 }
 
 void COrvaneDoc::SavePreset(int n) {

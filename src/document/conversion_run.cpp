@@ -5,50 +5,49 @@
 
 #include "document/messages.h"
 #include "document/orvane_doc.h"
-#include "document/output_names.h"
-#include "engine/pipeline.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {
 
-void COrvaneDoc::paint(std::int32_t progress, std::int32_t paintMode) {
+void COrvaneDoc::paint(std::int32_t progress, PaintRequest request) {
     state_.progress = progress;
-    state_.paintMode = paintMode;
+    state_.paintRequest = request;
     host_.paintNow();
 }
 
-bool COrvaneDoc::RunConversion(bool save) {
-    // The view is painted after the buffers exist and after each stage, so the progress bar
-    // moves through 1, 10, 30, 50, 70 and 100 while the run holds the thread.
+std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& values,
+                                                      bool keepEdges) {
+    // The view is painted once the page's memory exists and after each stage, so the progress
+    // bar moves through 1, 10, 30, 50, 70 and 100 while the run holds the thread.
+    engine::RunOptions options;
+    options.keepEdges = keepEdges;
     try {
-        engine::RunStages(state_, /*toned=*/save, [this](std::int32_t progress) {
-            if (progress == 1) {
-                // The size the page file is written with.
-                width = state_.width;
-                height = state_.height;
-            }
-            paint(progress, 1);
+        return engine::MakePage(pictureRows(), values, options, [this](std::int32_t progress) {
+            paint(progress, PaintRequest::Progress);
         });
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);
+        return std::nullopt;
+    }
+}
+
+OutputNames COrvaneDoc::savedNames() const {
+    NameOptions options;
+    options.colorized = state_.values.colorize;
+    return OutputNamesFor(picturePath_, options);
+}
+
+bool COrvaneDoc::writePageFiles() {
+    const std::optional<engine::Page> page = runConversion(state_.values, /*keepEdges=*/false);
+    if (!page) {
         return false;
     }
-    if (!save) {
-        return true;  // the untoned page stays in outputRows for CreatePage
-    }
-
-    // The saved name is derived afresh each time, so a second attempt after a failed write,
-    // or a save after colorize was switched off again, never piles up "-c" endings.
-    const std::filesystem::path pageFile =
-        state_.colorize == 1 ? ColorizedName(state_.pagePath) : state_.pagePath;
-    const picture::WriteResult written =
-        picture::WriteJpegFile(pageFile, state_.outputRows.data(), width, height);
-    state_.outputRows.reset();
-    if (!written.ok) {
+    const OutputNames names = savedNames();
+    if (!picture::WriteJpegFile(names.page, page->rows.data(), width_, height_).ok) {
         host_.showMessage(messages::kJpegStoreFailed);
         return false;
     }
-    WriteAdj(state_.adjPath);
+    WriteAdj(names.adj);
     return true;
 }
 
@@ -57,25 +56,29 @@ void COrvaneDoc::CreatePage() {
         host_.showMessage(messages::kDropPictureFirst);
         return;
     }
-    releasePage();
-    if (!RunConversion(false)) {
+    ReleasePage();
+    // The new page is shown toned with the line tone as the slider shows it: a value outside
+    // the slider's range (from a hand-edited last-used file) is brought into it.
+    engine::PageValues shown = state_.values;
+    shown.lineTone = engine::ClampLineTone(shown.lineTone);
+    std::optional<engine::Page> page = runConversion(shown, /*keepEdges=*/true);
+    if (!page) {
         return;
     }
-    imageSize = state_.imageSize;
-    try {
-        // The run's rows become the page as it is shown (toned by the paint below); their
-        // untoned values stay as one byte a pixel for re-toning.
-        edgeBits = engine::EdgePlaneOf(width, height, state_.outputRows.data());
-        pageBits = std::move(state_.outputRows);
-        pageHeader = sourceHeader;
-    } catch (const std::bad_alloc&) {
-        state_.outputRows.reset();
-        releasePage();
-        host_.showMessage(messages::kOutOfMemory);
+    state_.values = shown;
+    pageBits_ = std::move(page->rows);
+    edges_ = std::move(page->edges);
+    pageHeader_ = sourceHeader_;
+    paint(state_.progress, PaintRequest::NewPage);
+}
+
+void COrvaneDoc::ReTonePage() {
+    if (!pageBits_) {
         return;
     }
-    state_.outputRows.reset();
-    paint(state_.progress, 2);
+    engine::TonePage(pictureRows(), state_.values, edges_.data(), pageBits_.data());
+    state_.progress = 0;
+    state_.paintRequest = PaintRequest::Progress;
 }
 
 }  // namespace orvane::document

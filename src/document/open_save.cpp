@@ -6,8 +6,6 @@
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
-#include "document/output_names.h"
-#include "engine/pipeline.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {
@@ -26,29 +24,25 @@ bool COrvaneDoc::askToSaveFirst(std::string_view question) {
     return true;
 }
 
-std::int32_t COrvaneDoc::OpenPicture() {
-    if (!IsPictureName(picturePath)) {
+std::int32_t COrvaneDoc::OpenPicture(const std::filesystem::path& path) {
+    if (!IsPictureName(path)) {
         host_.showMessage(messages::kUnsupportedFileType);
         return 0;
     }
     if (HasPicture()) {
-        if (pageSaved == 0 && HasPage() && !askToSaveFirst(messages::kAskSaveBeforeOpen)) {
+        if (!pageSaved_ && HasPage() && !askToSaveFirst(messages::kAskSaveBeforeOpen)) {
             return 0;
         }
         ClosePicture();
     }
-    pageSaved = 0;
-    ReadPicture();
+    pageSaved_ = false;
+    picturePath_ = path;
+    ReadPicture(path);
 
-    const OutputNames names = DeriveOutputNames(picturePath);
-    state_.pagePath = names.page;
-    state_.compositePath = names.composite;
-    state_.adjPath = names.adj;
-    showInstructions = 0;
-    HandPictureToState();
-    const std::string fileName = picturePath.filename().string();
-    mainTitle = std::string(kMainTitlePrefix) + fileName;
-    enlargedTitle = std::string(kEnlargedTitlePrefix) + fileName;
+    showInstructions_ = false;
+    const std::string fileName = path.filename().string();
+    mainTitle_ = std::string(kMainTitlePrefix) + fileName;
+    enlargedTitle_ = std::string(kEnlargedTitlePrefix) + fileName;
     // The page is made at once with the values in force, whatever autoCreate says; without a
     // picture (the file could not be read) this tells the user to drop one.
     CreatePage();
@@ -65,29 +59,28 @@ bool COrvaneDoc::SavePage() {
         return false;
     }
     // The page leaves the slots for the saving run, so the view shows none while the run
-    // paints. Its untoned values are kept aside: if the page file cannot be written, the page
-    // is put back from them, toned as the save command toned it. Only they are kept, not the
+    // paints. Its edge values are kept aside: if the page file cannot be written, the page is
+    // put back from them, toned as the save command toned it. Only they are kept, not the
     // shown rows, so that a save needs no more memory than making the page did.
-    std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader);
-    picture::PixelBlock keptEdges = std::move(edgeBits);
-    releasePage();
-    pageSaved = 1;
-    if (RunConversion(true)) {
+    std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader_);
+    picture::PixelBlock keptEdges = std::move(edges_);
+    ReleasePage();
+    pageSaved_ = true;
+    if (writePageFiles()) {
         ClosePicture();
         return true;
     }
-    pageSaved = 0;
+    pageSaved_ = false;
     try {
         // The fill bytes at the ends of the rows are the picture's, as in a made page.
-        pageBits = picture::PixelBlock::CopyOf(sourceBits.data(), sourceBits.size());
+        pageBits_ = picture::PixelBlock::CopyOf(sourceBits_.data(), sourceBits_.size());
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);
         return false;
     }
-    engine::ReTonePageFromPlane(state_.lineTone, state_.colorize, width, height, keptEdges.data(),
-                                sourceBits.data(), pageBits.data());
-    edgeBits = std::move(keptEdges);
-    pageHeader = std::move(keptHeader);
+    engine::TonePage(pictureRows(), state_.values, keptEdges.data(), pageBits_.data());
+    edges_ = std::move(keptEdges);
+    pageHeader_ = std::move(keptHeader);
     return false;
 }
 
@@ -100,18 +93,16 @@ void COrvaneDoc::SavePageWithPicture() {
         host_.showMessage(messages::kCreatePageFirst);
         return;
     }
-    state_.compositeSavePath =
-        state_.colorize == 1 ? ColorizedName(state_.compositePath) : state_.compositePath;
-
+    const std::filesystem::path target = savedNames().composite;
     Composite composite;
     try {
-        composite = ComposePageWithPicture(pageBits.data(), sourceBits.data(), width, height);
+        composite = ComposePageWithPicture(pageBits_.data(), sourceBits_.data(), width_, height_);
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);
         return;
     }
-    const picture::WriteResult written = picture::WriteJpegFile(
-        state_.compositeSavePath, composite.rows.data(), composite.width, composite.height);
+    const picture::WriteResult written =
+        picture::WriteJpegFile(target, composite.rows.data(), composite.width, composite.height);
     composite.rows.reset();
     if (!written.ok) {
         host_.showMessage(messages::kJpegStoreFailed);
@@ -121,7 +112,7 @@ void COrvaneDoc::SavePageWithPicture() {
 }
 
 bool COrvaneDoc::DiscardPicture() {
-    if (HasPicture() && pageSaved == 0 && HasPage() &&
+    if (HasPicture() && !pageSaved_ && HasPage() &&
         !askToSaveFirst(messages::kAskSaveBeforeDiscard)) {
         return false;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one document: the picture being worked on, its coloring page, the document's flags,
-// the window titles and the names the other parts share; and the operations that open,
+// the window titles and the names of the picture's files; and the operations that open,
 // convert, adjust, save and let go of a picture.
 //
 // Every notice and question goes through the DocumentHost; the document never shows anything
@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 
+#include "document/conversion_state.h"
 #include "document/document_host.h"
-#include "engine/conversion_state.h"
+#include "document/output_names.h"
+#include "engine/page_engine.h"
 #include "picture/dib.h"
 
 namespace orvane::document {
@@ -24,6 +26,10 @@ inline constexpr std::string_view kMainTitlePrefix = "Orvane : ";
 // The prefix of the enlarged view's caption.
 inline constexpr std::string_view kEnlargedTitlePrefix = "ぬり絵拡大画像 : ";
 
+// Reads a picture file with the reader its name calls for: a BMP file when the extension
+// contains "BMP", else a JPEG file. The window and the converter read every picture so.
+picture::ReadResult ReadPictureFile(const std::filesystem::path& path);
+
 // The program's message for a reader's failure; the window shows it as it is, the converter
 // adds the reader's detail after it.
 std::string_view ReadFailureMessage(picture::PictureError error);
@@ -32,49 +38,45 @@ class COrvaneDoc {
 public:
     // `programDir` is the folder of the last-used file and the presets (the per-user
     // configuration folder in the program, a temporary folder in tests); it is created on the
-    // first write. Sets pattern 50 in the document and the state, lineTone 255, toneBase 0.
-    COrvaneDoc(engine::ConversionState& state, DocumentHost& host,
-               std::filesystem::path programDir);
+    // first write. The values start at pattern 50, line tone 255, colorize off.
+    COrvaneDoc(ConversionState& state, DocumentHost& host, std::filesystem::path programDir);
     COrvaneDoc(const COrvaneDoc&) = delete;
     COrvaneDoc& operator=(const COrvaneDoc&) = delete;
 
     // --- Reading pictures -------------------------------------------------------------
-    // Reads the BMP file named by picturePath into the source slots, or shows the reader's
-    // message and leaves them empty. Releases nothing: the caller has released the previous
-    // picture. A refusal for depth sets showInstructions.
-    void ReadBmp();
-    // Reads the JPEG file at `path` likewise; 1 when a picture was read, 0 after a failure
-    // (its message shown, nothing of the document changed).
-    std::int32_t ReadJpeg(const std::filesystem::path& path);
-    // Reads picturePath with ReadBmp when its extension contains "BMP", else with ReadJpeg.
-    // Returns whether a picture is now open.
-    bool ReadPicture();
-    // Hands the open picture to the conversion: the state's width and height become the
-    // document's, and the conversion reads its rows from sourceBits.
-    void HandPictureToState();
+    // Reads `path` into the source slots, as a BMP file when its extension contains "BMP",
+    // else as a JPEG file, or shows the reader's message and leaves them empty. Releases
+    // nothing: the caller has released the previous picture. A refusal for depth shows the
+    // guide texts again. Returns whether a picture is now open.
+    bool ReadPicture(const std::filesystem::path& path);
 
     // --- Opening ----------------------------------------------------------------------
-    // Opens the file named by picturePath: the extension test, the question that protects an
-    // unsaved page, the release of the previous picture, the reading, the output names, the
-    // titles and the page, made at once. Returns 1 when it got past the extension test and
-    // the question (whether or not the picture could be read), 0 when it stopped there.
-    std::int32_t OpenPicture();
+    // Opens the picture `path`: the extension test, the question that protects an unsaved
+    // page, the release of the previous picture, the reading, the output names, the titles and
+    // the page, made at once. Returns 1 when it got past the extension test and the question
+    // (whether or not the picture could be read), 0 when it stopped there.
+    std::int32_t OpenPicture(const std::filesystem::path& path);
 
-    // --- Conversion -------------------------------------------------------------------
-    // Runs a whole conversion of the open picture, with a synchronous paint after each stage
-    // (progress 1, 10, 30, 50, 70, 100; paintMode 1). A saving run composes the toned page and
-    // writes it as the page file (the "-c.jpg" form when colorized), then the picture's ADJ
-    // file; only when the page was written. Without saving, the untoned page is left in the
-    // state's outputRows. Returns false when memory ran out or the page could not be written
-    // (the message shown).
-    bool RunConversion(bool save);
-    // Makes the page of the open picture: pageBits (toned by the paint that follows) and
-    // edgeBits (its untoned values, one byte a pixel, rows in the order of pageBits). Without
-    // a picture: "先に、画像をドロップして下さい".
+    // --- The page ---------------------------------------------------------------------
+    // Makes the page of the open picture with the values in force, with a synchronous paint
+    // after each stage (progress 1, 10, 30, 50, 70, 100; PaintRequest::Progress) and one for the
+    // new page (PaintRequest::NewPage). The page is toned as the line-tone slider shows the
+    // line tone: a line tone outside 0..255 is brought into that range first. Without a
+    // picture: "先に、画像をドロップして下さい".
     void CreatePage();
+    // Makes the shown page again from its edge values with the line tone and colorize in
+    // force, without filtering again, and asks the next paint to show progress 0. Nothing
+    // without a page.
+    void ReTonePage();
+
+    // --- The values -------------------------------------------------------------------
+    const engine::PageValues& values() const { return state_.values; }
+    void setPattern(std::int32_t pattern) { state_.values.pattern = pattern; }
+    void setLineTone(std::int32_t lineTone) { state_.values.lineTone = lineTone; }
+    void setColorize(bool colorize) { state_.values.colorize = colorize; }
 
     // --- Adjustment files -------------------------------------------------------------
-    // Writes the document's pattern and lineTone as an ADJ file; reports nothing.
+    // Writes the pattern and line tone in force as an ADJ file; reports nothing.
     bool WriteAdj(const std::filesystem::path& path);
     // Writes the last-used file, then makes the page again when autoCreate is set and a
     // picture is open.
@@ -92,7 +94,7 @@ public:
     std::filesystem::path PresetPath(int n) const;
 
     // --- Saving and letting go --------------------------------------------------------
-    // Writes the page (recomputed with the values in force) and the picture's ADJ file, then
+    // Writes the page (made again with the values in force) and the picture's ADJ file, then
     // closes the picture. When the page cannot be written the picture and its page stay open
     // and no ADJ file is written. Returns whether the page was written.
     bool SavePage();
@@ -109,61 +111,107 @@ public:
     bool SaveModified();
 
     // --- Letting pictures go ----------------------------------------------------------
-    // ReleasePictures, then showInstructions 1 and the bare main title.
+    // ReleasePictures, then the guide texts and the bare main title.
     void ClosePicture();
     // Releases the source and page slots, each only when held.
     void ReleasePictures();
+    // Releases the page slots only: the picture stays open without a page.
+    void ReleasePage();
 
-    bool HasPicture() const { return sourceHeader.has_value(); }
-    bool HasPage() const { return pageHeader.has_value(); }
-    engine::ConversionState& state() { return state_; }
-    const engine::ConversionState& state() const { return state_; }
+    // --- What the document holds ------------------------------------------------------
+    bool HasPicture() const { return sourceHeader_.has_value(); }
+    bool HasPage() const { return pageHeader_.has_value(); }
+    // The open picture: its header block and rows (bottom-up, StrideFor(width()) bytes a
+    // row). Null without a picture.
+    const picture::HeaderBlock* sourceHeader() const { return optionalPointer(sourceHeader_); }
+    const std::uint8_t* sourceBits() const { return sourceBits_.data(); }
+    // The page as shown and printed, in the layout of the picture; null without a page.
+    const picture::HeaderBlock* pageHeader() const { return optionalPointer(pageHeader_); }
+    const std::uint8_t* pageBits() const { return pageBits_.data(); }
+    // The page's edge values, one byte a pixel, width() × height(), bottom row first; null
+    // without a page.
+    const std::uint8_t* edges() const { return edges_.data(); }
+    // The size of the picture last read; kept after it is released.
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+    engine::PictureRows pictureRows() const { return {sourceBits_.data(), width_, height_}; }
+
+    // The picture last opened (or being opened, once past the extension test and the save
+    // question), and the names of its files as the window saves them uncolorized.
+    const std::filesystem::path& picturePath() const { return picturePath_; }
+    OutputNames outputNames() const { return OutputNamesFor(picturePath_); }
+    const std::filesystem::path& programDir() const { return programDir_; }
+    const std::string& mainTitle() const { return mainTitle_; }
+    const std::string& enlargedTitle() const { return enlargedTitle_; }
+
+    // --- Flags ------------------------------------------------------------------------
+    // Whether the page of the open picture was saved (set while a save runs).
+    bool pageSaved() const { return pageSaved_; }
+    // Whether the guide texts are shown: while no picture has been opened since the last
+    // close, and after a refusal for depth.
+    bool showsInstructions() const { return showInstructions_; }
+    // Whether changing the pattern (or loading values) makes the page again at once.
+    bool autoCreate() const { return autoCreate_; }
+    void setAutoCreate(bool on) { autoCreate_ = on; }
+    // Whether printing prints the page (true) or the picture itself (false).
+    bool printsPage() const { return printPage_; }
+    void setPrintsPage(bool page) { printPage_ = page; }
+    // Whether the main window has been placed on the screen once.
+    bool windowPlaced() const { return windowPlaced_; }
+    void setWindowPlaced() { windowPlaced_ = true; }
+
+    ConversionState& state() { return state_; }
+    const ConversionState& state() const { return state_; }
     DocumentHost& host() { return host_; }
 
-    // --- Fields -----------------------------------------------------------------------
-    std::filesystem::path programDir;
-    std::filesystem::path picturePath;  // the file being opened
-    std::filesystem::path readerPath;   // the name ReadBmp last opened
-    std::int32_t autoCreate = 1;
-    std::int32_t printPage = 1;
-    std::int32_t windowPlaced = 0;
-    std::string mainTitle{kMainTitlePrefix};
-    std::string enlargedTitle;
-
-    std::optional<picture::HeaderBlock> sourceHeader;
-    picture::PixelBlock sourceBits;
-    std::optional<picture::HeaderBlock> pageHeader;
-    picture::PixelBlock pageBits;
-    picture::PixelBlock edgeBits;  // one byte a pixel: width × height, bottom row first
-
-    picture::BitmapFileHeader fileHeader{};
-    picture::BitmapInfoHeader infoHeader{};
-    std::int32_t pageSaved = 0;
-    std::int32_t headerSize = 0;
-    std::int32_t imageSize = 0;
-    std::int32_t stride = 0;
-    std::int32_t fileSize = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t showInstructions = 1;
-    std::int32_t pattern = 50;
-
 private:
+    template <typename T>
+    static const T* optionalPointer(const std::optional<T>& value) {
+        return value ? &*value : nullptr;
+    }
     // Shows the message that belongs to a reader's failure.
     void reportReadFailure(picture::PictureError error);
     // Takes a successfully read picture into the source slots and geometry.
-    void takePicture(const picture::ReadResult& result, picture::DibImage&& image);
+    void takePicture(picture::DibImage&& image);
     // Sets the paint request and has the view painted at once.
-    void paint(std::int32_t progress, std::int32_t paintMode);
+    void paint(std::int32_t progress, PaintRequest request);
+    // Makes the page of the open picture with `values`, painting after each stage. Nothing,
+    // with the message shown, when memory ran out.
+    std::optional<engine::Page> runConversion(const engine::PageValues& values, bool keepEdges);
+    // The names the page and the page with its picture are saved under: the "-c" forms when
+    // colorized. Derived afresh for each save, so a second attempt after a failed write, or a
+    // save after colorize was switched off again, never piles up "-c" endings.
+    OutputNames savedNames() const;
+    // Makes the page with the values in force and writes it as the page file (the "-c.jpg"
+    // form when colorized), then the picture's ADJ file; only when the page was written.
+    // Returns false when memory ran out or the page could not be written (the message shown).
+    bool writePageFiles();
     // Writes an ADJ file into the settings folder, creating the folder when it is missing.
     bool writeSettingsFile(const std::filesystem::path& path);
     // The save question of open, discard and exit: true to go on (No, or Yes and the page was
     // saved), false to stop (Cancel, or Yes and the save failed).
     bool askToSaveFirst(std::string_view question);
-    void releasePage();
 
-    engine::ConversionState& state_;
+    ConversionState& state_;
     DocumentHost& host_;
+    std::filesystem::path programDir_;
+    std::filesystem::path picturePath_;
+    std::string mainTitle_{kMainTitlePrefix};
+    std::string enlargedTitle_;
+
+    std::optional<picture::HeaderBlock> sourceHeader_;
+    picture::PixelBlock sourceBits_;
+    std::optional<picture::HeaderBlock> pageHeader_;
+    picture::PixelBlock pageBits_;
+    picture::PixelBlock edges_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+
+    bool autoCreate_ = true;
+    bool printPage_ = true;
+    bool windowPlaced_ = false;
+    bool pageSaved_ = false;
+    bool showInstructions_ = true;
 };
 
 }  // namespace orvane::document

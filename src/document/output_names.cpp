@@ -18,6 +18,15 @@ std::string UpperExtension(const std::filesystem::path& name) {
     return extension;
 }
 
+std::string PictureStem(const std::filesystem::path& name) {
+    std::string text = name.filename().string();
+    const std::size_t dot = text.rfind('.');
+    if (dot != std::string::npos) {
+        text.erase(dot);
+    }
+    return text;
+}
+
 bool IsBmpName(const std::filesystem::path& name) {
     return UpperExtension(name).find("BMP") != std::string::npos;
 }
@@ -31,19 +40,33 @@ bool IsAdjName(const std::filesystem::path& name) {
     return UpperExtension(name).find("ADJ") != std::string::npos;
 }
 
-std::filesystem::path ReplaceEnding(const std::filesystem::path& name, std::string_view ending) {
-    std::string file = name.filename().string();
-    const std::size_t dot = file.rfind('.');
-    if (dot != std::string::npos) {
-        file.erase(dot);
-    }
-    file += ending;
-    return name.parent_path() / file;
+bool IsFolderPictureName(const std::filesystem::path& name) {
+    // A name that is all extension (".jpg") is a hidden file, not a picture of the folder.
+    const std::string extension = UpperExtension(name);
+    return (extension == "BMP" || extension == "JPG") && !PictureStem(name).empty();
 }
 
-OutputNames DeriveOutputNames(const std::filesystem::path& picture) {
-    return {ReplaceEnding(picture, "_nri.jpg"), ReplaceEnding(picture, "_nrie.jpg"),
-            ReplaceEnding(picture, ".adj")};
+bool IsPageName(const std::filesystem::path& name) {
+    const std::string stem = PictureStem(name);
+    for (std::string_view suffix : {"_nri", "_nri-c", "_nrie", "_nrie-c"}) {
+        if (stem.size() > suffix.size() && stem.ends_with(suffix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::filesystem::path ReplaceEnding(const std::filesystem::path& name, std::string_view ending) {
+    return name.parent_path() / (PictureStem(name) + std::string(ending));
+}
+
+OutputNames OutputNamesFor(const std::filesystem::path& picture, const NameOptions& options) {
+    const std::filesystem::path folder = options.folder ? *options.folder : picture.parent_path();
+    const std::string stem = PictureStem(picture);
+    const std::string ending =
+        std::string(options.colorized ? "-c." : ".") + std::string(options.extension);
+    return {folder / (stem + "_nri" + ending), folder / (stem + "_nrie" + ending),
+            folder / (stem + ".adj")};
 }
 
 }  // namespace orvane::document

@@ -1,39 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The names a picture's files are derived from, and the extension tests.
+// Picture names: which names are pictures, and the names of the files made for a picture. The
+// window and the converter both take them from here.
 //
 // Everything is taken from the file's own name, never from its folders: a file "photo" in a
-// folder "a.bmp" has no extension, and its names are not made from the folder's dot.
+// folder "a.bmp" has no extension, and its names are not made from the folder's dot. A name's
+// extension is the text after the last "." of the file name, and its stem the text before it
+// (the whole file name when it has no ".").
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane::document {
 
-// The text after the last "." of the file name, upper-cased (ASCII letters only); empty when
-// the file name has no ".".
+// The extension, upper-cased (ASCII letters only); empty when the file name has no ".".
 std::string UpperExtension(const std::filesystem::path& name);
+// The stem: the file name without its last "." and what follows it.
+std::string PictureStem(const std::filesystem::path& name);
 
 // Containment tests on the upper-cased extension: "JPEG" does not contain "JPG", "BMPX"
 // contains "BMP", "X.ADJUST" contains "ADJ".
-bool IsPictureName(const std::filesystem::path& name);  // contains "BMP" or "JPG"
-bool IsBmpName(const std::filesystem::path& name);      // contains "BMP"
+bool IsPictureName(const std::filesystem::path& name);  // contains "BMP" or "JPG": opened
+bool IsBmpName(const std::filesystem::path& name);      // contains "BMP": read as a BMP file
 bool IsAdjName(const std::filesystem::path& name);      // contains "ADJ"
 
-// The file name with the text from its last "." on replaced by `ending` ("_nri.jpg",
-// "_nrie.jpg", ".adj", "-c.jpg"), in the same folder; without a "." the ending is appended.
+// The pictures a folder is searched for: names whose extension is "BMP" or "JPG" in any case,
+// with a stem (".jpg" is a hidden file).
+bool IsFolderPictureName(const std::filesystem::path& name);
+
+// Whether the name is one the files of a picture are given (its stem ends in _nri, _nri-c,
+// _nrie or _nrie-c): a page an earlier conversion made, not a picture to make a page of.
+bool IsPageName(const std::filesystem::path& name);
+
+// The file name with the text from its last "." on replaced by `ending`, in the same folder;
+// without a "." the ending is appended.
 std::filesystem::path ReplaceEnding(const std::filesystem::path& name, std::string_view ending);
 
+// The files made for a picture.
 struct OutputNames {
-    std::filesystem::path page;       // photo_nri.jpg
-    std::filesystem::path composite;  // photo_nrie.jpg
+    std::filesystem::path page;       // photo_nri.jpg, colorized photo_nri-c.jpg
+    std::filesystem::path composite;  // photo_nrie.jpg, colorized photo_nrie-c.jpg
     std::filesystem::path adj;        // photo.adj
 };
-OutputNames DeriveOutputNames(const std::filesystem::path& picture);
 
-// The name of a colorized page or composite: photo_nri.jpg becomes photo_nri-c.jpg.
-inline std::filesystem::path ColorizedName(const std::filesystem::path& name) {
-    return ReplaceEnding(name, "-c.jpg");
-}
+struct NameOptions {
+    std::string_view extension = "jpg";  // of the page and the composite, without the dot
+    bool colorized = false;
+    // The folder they are written to; beside the picture when not given.
+    std::optional<std::filesystem::path> folder;
+};
+
+// The names of the files of `picture`: <stem>_nri.<extension>, <stem>_nrie.<extension> (with
+// "-c" before the "." when colorized) and <stem>.adj.
+OutputNames OutputNamesFor(const std::filesystem::path& picture, const NameOptions& options = {});
 
 }  // namespace orvane::document

@@ -3,80 +3,67 @@
 
 #include "document/messages.h"
 #include "document/output_names.h"
-#include "engine/pipeline.h"
 
 namespace orvane::document {
 
 void ViewLogic::InitialUpdate() {
-    engine::ConversionState& state = doc_.state();
     controls_.setProgress(0);
-    controls_.setPatternSlider(doc_.pattern);
-    controls_.setToneSlider(state.lineTone);
-    printReady = 0;
-    pageReady = 0;
-    autoModeOff = 0;
-    state.colorize = 0;
-    printSource = doc_.printPage == 0 ? 1 : 0;
+    controls_.setPatternSlider(doc_.values().pattern);
+    controls_.setToneSlider(doc_.values().lineTone);
+    printReady_ = false;
+    pageReady_ = false;
+    autoModeOff_ = false;
+    doc_.setColorize(false);
+    printSource_ = !doc_.printsPage();
     doc_.ReadLastUsedAdj();
     refreshControls();
 }
 
 bool ViewLogic::Paint() {
-    controls_.showGuideTexts(doc_.showInstructions != 0);
-    controls_.setTitle(doc_.mainTitle);
+    controls_.showGuideTexts(doc_.showsInstructions());
+    controls_.setTitle(doc_.mainTitle());
     if (!doc_.HasPicture()) {
         // Nothing to draw; a pending paint request waits for a paint with a picture.
-        pictureOpen = 0;
-        pageReady = 0;
-        printReady = 0;
+        pictureOpen_ = false;
+        pageReady_ = false;
+        printReady_ = false;
         return false;
     }
-    pictureOpen = 1;
-    engine::ConversionState& state = doc_.state();
-    if (state.paintMode != 0) {
+    pictureOpen_ = true;
+    ConversionState& state = doc_.state();
+    if (state.paintRequest != PaintRequest::None) {
         controls_.setProgress(state.progress);
-        controls_.setToneSlider(state.lineTone);
-        if (state.paintMode == 2 && doc_.pageBits) {
-            // A new page is drawn toned with the line tone and colorize in force.
-            state.paintMode = 0;
-            OnToneReleased();
-        }
-        // Also over the 1 that re-toning asked for: after a create the bar stays at 100.
-        state.paintMode = 0;
+        controls_.setToneSlider(doc_.values().lineTone);
+        state.paintRequest = PaintRequest::None;
     }
-    if (doc_.pageBits) {
-        pageReady = 1;
-        printReady = 1;
-    } else {
-        pageReady = 0;
-        printReady = printSource;
-    }
+    pageReady_ = doc_.pageBits() != nullptr;
+    printReady_ = pageReady_ || printSource_;
     return true;
 }
 
 void ViewLogic::refreshControls() {
-    controls_.setPatternSlider(doc_.pattern);
-    controls_.setToneSlider(doc_.state().lineTone);
+    controls_.setPatternSlider(doc_.values().pattern);
+    controls_.setToneSlider(doc_.values().lineTone);
     selectPrintTarget();
 }
 
 void ViewLogic::selectPrintTarget() {
-    printSource = doc_.printPage != 0 ? 0 : 1;
+    printSource_ = !doc_.printsPage();
     controls_.invalidate();
 }
 
 PrintTarget ViewLogic::printTarget() const {
     PrintTarget target;
-    if (doc_.printPage != 0) {
-        target.header = doc_.pageHeader ? &*doc_.pageHeader : nullptr;
-        target.bits = doc_.pageBits.data();
+    if (doc_.printsPage()) {
+        target.header = doc_.pageHeader();
+        target.bits = doc_.pageBits();
     } else {
-        target.header = doc_.sourceHeader ? &*doc_.sourceHeader : nullptr;
-        target.bits = doc_.sourceBits.data();
+        target.header = doc_.sourceHeader();
+        target.bits = doc_.sourceBits();
     }
     if (target) {
-        target.width = doc_.width;
-        target.height = doc_.height;
+        target.width = doc_.width();
+        target.height = doc_.height();
     }
     return target;
 }
@@ -88,47 +75,41 @@ void ViewLogic::OnCreatePage() {
 
 void ViewLogic::AfterAdjustment() {
     doc_.WriteLastUsedAdj();
-    if (doc_.autoCreate != 0 && doc_.HasPicture()) {
+    if (doc_.autoCreate() && doc_.HasPicture()) {
         controls_.invalidate();
     }
 }
 
 void ViewLogic::OnPatternReleased() {
-    doc_.pattern = controls_.patternSliderPosition();
-    doc_.state().pattern = doc_.pattern;
+    doc_.setPattern(controls_.patternSliderPosition());
     AfterAdjustment();
 }
 
 void ViewLogic::OnResetAdjustments() {
-    doc_.pattern = 50;
-    doc_.state().pattern = 50;
-    controls_.setPatternSlider(50);
-    doc_.state().setLineTone(255);
-    controls_.setToneSlider(255);
+    doc_.setPattern(engine::kDefaultPattern);
+    controls_.setPatternSlider(engine::kDefaultPattern);
+    doc_.setLineTone(engine::kDefaultLineTone);
+    controls_.setToneSlider(engine::kDefaultLineTone);
     AfterAdjustment();
 }
 
 void ViewLogic::OnToggleAutoCreate() {
-    doc_.autoCreate = doc_.autoCreate != 0 ? 0 : 1;
-    autoModeOff = autoModeOff != 0 ? 0 : 1;
+    doc_.setAutoCreate(!doc_.autoCreate());
+    autoModeOff_ = !autoModeOff_;
 }
 
 void ViewLogic::readToneSlider() {
-    doc_.state().setLineTone(controls_.toneSliderPosition());
+    doc_.setLineTone(controls_.toneSliderPosition());
 }
 
 void ViewLogic::reTone() {
-    engine::ConversionState& state = doc_.state();
-    engine::ReTonePageFromPlane(state.lineTone, state.colorize, doc_.width, doc_.height,
-                                doc_.edgeBits.data(), doc_.sourceBits.data(), doc_.pageBits.data());
-    state.progress = 0;
-    state.paintMode = 1;
+    doc_.ReTonePage();
     controls_.invalidate();
 }
 
 void ViewLogic::OnToneReleased() {
     readToneSlider();
-    if (!doc_.pageBits) {
+    if (doc_.pageBits() == nullptr) {
         return;
     }
     reTone();
@@ -136,17 +117,15 @@ void ViewLogic::OnToneReleased() {
 
 void ViewLogic::OnColorize() {
     readToneSlider();
-    if (!doc_.pageBits) {
+    if (doc_.pageBits() == nullptr) {
         return;
     }
-    engine::ConversionState& state = doc_.state();
-    state.colorize = state.colorize != 0 ? 0 : 1;
+    doc_.setColorize(!doc_.values().colorize);
     reTone();
 }
 
 void ViewLogic::OnSavePreset(int n) {
-    doc_.pattern = controls_.patternSliderPosition();
-    doc_.state().pattern = doc_.pattern;
+    doc_.setPattern(controls_.patternSliderPosition());
     doc_.SavePreset(n);
 }
 
@@ -165,9 +144,8 @@ void ViewLogic::OnReadAdjData(const std::filesystem::path& chosen) {
 }
 
 bool ViewLogic::OnOpenPicture(const std::filesystem::path& chosen) {
-    doc_.state().colorize = 0;
-    doc_.picturePath = chosen;
-    const bool read = openPicture();
+    doc_.setColorize(false);
+    const bool read = openPicture(chosen);
     refreshControls();
     return read;
 }
@@ -177,27 +155,26 @@ bool ViewLogic::OnDropFiles(const std::vector<std::filesystem::path>& files) {
         return false;
     }
     const std::filesystem::path& first = files.front();
-    doc_.picturePath = first;
-    doc_.state().colorize = 0;
+    doc_.setColorize(false);
     bool read = false;
     if (IsAdjName(first)) {
         doc_.LoadAdj(first);
     } else {
-        read = openPicture();
+        read = openPicture(first);
     }
     refreshControls();
     return read;
 }
 
-bool ViewLogic::openPicture() {
-    const std::int32_t opened = doc_.OpenPicture();
+bool ViewLogic::openPicture(const std::filesystem::path& path) {
+    const std::int32_t opened = doc_.OpenPicture(path);
     controls_.invalidate();
     if (opened == 0) {
         return false;  // refused by its name, or the save question was cancelled
     }
     // The picture's own ADJ file, when one lies beside it, brings the values its page was
     // saved with (and, in auto-create mode, makes the page again with them).
-    doc_.LoadAdj(doc_.state().adjPath);
+    doc_.LoadAdj(doc_.outputNames().adj);
     // Past the name and the question the previous picture is gone, so a picture now open is
     // the one just read.
     return doc_.HasPicture();
@@ -226,22 +203,22 @@ bool ViewLogic::OnExit() {
 }
 
 void ViewLogic::OnTogglePrintSource() {
-    if (doc_.printPage != 0) {
+    if (doc_.printsPage()) {
         doc_.host().showMessage(messages::kPrintSourceSelected);
-        doc_.printPage = 0;
+        doc_.setPrintsPage(false);
     } else {
         doc_.host().showMessage(messages::kPrintPageSelected);
-        doc_.printPage = 1;
+        doc_.setPrintsPage(true);
     }
-    printSource = printSource != 0 ? 0 : 1;
-    printReady = printSource != 0 ? pictureOpen : pageReady;
+    printSource_ = !printSource_;
+    printReady_ = printSource_ ? pictureOpen_ : pageReady_;
 }
 
 bool ViewLogic::PreparePrintTarget() {
-    printSource = doc_.printPage != 0 ? 0 : 1;
+    printSource_ = !doc_.printsPage();
     if (!printTarget()) {
-        doc_.host().showMessage(doc_.printPage != 0 ? messages::kNoPageToPrint
-                                                    : messages::kNoPictureToPrint);
+        doc_.host().showMessage(doc_.printsPage() ? messages::kNoPageToPrint
+                                                  : messages::kNoPictureToPrint);
         return false;
     }
     return true;
@@ -251,14 +228,14 @@ bool ViewLogic::isEnabled(Command command) const {
     switch (command) {
         case Command::DiscardPicture:
         case Command::CreatePage:
-            return pictureOpen != 0;
+            return pictureOpen_;
         case Command::SavePage:
         case Command::SavePageWithPicture:
         case Command::ShowEnlarged:
-            return pageReady != 0;
+            return pageReady_;
         case Command::Print:
         case Command::PrintPreview:
-            return printReady != 0;
+            return printReady_;
         default:
             return true;
     }
@@ -267,9 +244,9 @@ bool ViewLogic::isEnabled(Command command) const {
 bool ViewLogic::isChecked(Command command) const {
     switch (command) {
         case Command::ToggleAutoCreate:
-            return autoModeOff == 0;
+            return !autoModeOff_;
         case Command::TogglePrintSource:
-            return printSource == 0;
+            return !printSource_;
         default:
             return false;
     }

@@ -54,64 +54,67 @@ public:
     void InitialUpdate();
 
     // The logic of a paint: guide texts and title, the enabling flags, and the paint request
-    // of a conversion (progress bar and tone slider brought up to date; a new page re-toned
-    // before it is drawn). Returns whether there is a picture to draw.
+    // of a conversion (progress bar and line-tone slider brought up to date). It only shows
+    // what the document holds; a new page has been toned by the time it is painted. Returns
+    // whether there is a picture to draw.
     bool Paint();
 
     // Sliders back to the document's values, and the print target chosen again.
     void refreshControls();
-    // The print target from the document's printPage, and a repaint.
+    // The print target from the document's choice, and a repaint.
     void selectPrintTarget();
     PrintTarget printTarget() const;
 
     // --- Handlers ---------------------------------------------------------------------
-    void OnCreatePage();        // 1012
+    void OnCreatePage();
     void AfterAdjustment();     // after the pattern slider or the reset changed the values
     void OnPatternReleased();   // the pattern slider was released
     void OnResetAdjustments();  // button 初期設定
-    void OnToggleAutoCreate();  // 32781
-    void OnToneReleased();      // the line-tone slider was released
-    void OnColorize();          // button 色付け
-    void OnSavePreset(int n);   // 1015..1017
-    void OnLoadPreset(int n);   // 1018..1020
-    // 32785, with the name chosen in the file dialog.
+    void OnToggleAutoCreate();
+    void OnToneReleased();  // the line-tone slider was released
+    void OnColorize();      // button 色付け
+    void OnSavePreset(int n);
+    void OnLoadPreset(int n);
+    // The command that reads an ADJ file, with the name chosen in the file dialog.
     void OnReadAdjData(const std::filesystem::path& chosen);
-    // 32787, with the name chosen in the file dialog. Returns whether the picture was read:
-    // false when its name was refused, the save question was cancelled or the reader failed.
+    // The open command, with the name chosen in the file dialog. Returns whether the picture
+    // was read: false when its name was refused, the save question was cancelled or the
+    // reader failed.
     bool OnOpenPicture(const std::filesystem::path& chosen);
     // Files dropped on the view: only the first is used. Returns whether it was a picture and
     // was read, as OnOpenPicture; a dropped ADJ file is never one.
     bool OnDropFiles(const std::vector<std::filesystem::path>& files);
-    void OnSavePage();             // 1010
-    void OnSavePageWithPicture();  // 32794
-    void OnDiscardPicture();       // 1014
-    // 57665: returns true when the program is to end.
+    void OnSavePage();
+    void OnSavePageWithPicture();
+    void OnDiscardPicture();
+    // The exit command: returns true when the program is to end.
     bool OnExit();
-    // 32774: switches between printing the page and the picture.
+    // Switches between printing the page and the picture.
     void OnTogglePrintSource();
-    // The check before printing or previewing (32789, 32788): chooses the target and, when it
-    // does not exist, says what to do first. Returns whether there is something to print.
+    // The check before printing or previewing: chooses the target and, when it does not
+    // exist, says what to do first. Returns whether there is something to print.
     bool PreparePrintTarget();
 
     // --- Enabling ---------------------------------------------------------------------
     bool isEnabled(Command command) const;
     bool isChecked(Command command) const;
 
-    std::int32_t autoModeOff = 0;  // 0 while auto-create is on
-    std::int32_t printSource = 0;  // 1 when the picture itself is the print target
-    std::int32_t pictureOpen = 0;  // flags of the last paint
-    std::int32_t pageReady = 0;
-    std::int32_t printReady = 0;
-
 private:
-    // OpenPicture on the name in picturePath, the repaint, and the picture's own ADJ file;
-    // returns whether a picture was read.
-    bool openPicture();
+    // OpenPicture on `path`, the repaint, and the picture's own ADJ file; returns whether a
+    // picture was read.
+    bool openPicture(const std::filesystem::path& path);
     void readToneSlider();
+    // The page toned again with the values in force, and a repaint.
     void reTone();
 
     COrvaneDoc& doc_;
     ViewControls& controls_;
+    // The flags the enabling rules read, as the last paint (or a command since) left them.
+    bool autoModeOff_ = false;  // auto-create is off
+    bool printSource_ = false;  // the picture itself is the print target
+    bool pictureOpen_ = false;
+    bool pageReady_ = false;
+    bool printReady_ = false;
 };
 
 }  // namespace orvane::document

@@ -40,12 +40,11 @@ std::uint8_t lowByte(std::int64_t value) {
     return static_cast<std::uint8_t>(value);
 }
 
-void toneRowPlain(const PageTone& tone, const std::uint8_t* edges, std::ptrdiff_t edgeStep,
-                  const std::uint8_t* source, std::uint8_t* out, std::ptrdiff_t first,
-                  std::ptrdiff_t end) {
+void toneRowPlain(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
+                  std::uint8_t* out, std::ptrdiff_t first, std::ptrdiff_t end) {
     if (tone.colorize()) {
         for (std::ptrdiff_t x = first; x < end; ++x) {
-            const std::uint8_t* blend = tone.blendRow(edges[x * edgeStep]);
+            const std::uint8_t* blend = tone.blendRow(edges[x]);
             out[3 * x] = blend[source[3 * x]];
             out[3 * x + 1] = blend[source[3 * x + 1]];
             out[3 * x + 2] = blend[source[3 * x + 2]];
@@ -54,7 +53,7 @@ void toneRowPlain(const PageTone& tone, const std::uint8_t* edges, std::ptrdiff_
     }
     const std::uint8_t* table = tone.toneTable();
     for (std::ptrdiff_t x = first; x < end; ++x) {
-        const std::uint8_t t = table[edges[x * edgeStep]];
+        const std::uint8_t t = table[edges[x]];
         out[3 * x] = t;
         out[3 * x + 1] = t;
         out[3 * x + 2] = t;
@@ -102,23 +101,6 @@ ORVANE_VBMI __m512i spreadIndex(int k) {
     return _mm512_load_si512(index);
 }
 
-// The blue bytes of 64 pixels of a 24-bit row held in three registers: pixel j's is byte 3j.
-// The first 43 lie in the first two registers, the rest in the last two.
-struct BlueGather {
-    __m512i low, high;
-    __mmask64 takeHigh;
-};
-
-ORVANE_VBMI BlueGather blueGather() {
-    alignas(64) std::uint8_t low[64];
-    alignas(64) std::uint8_t high[64];
-    for (int j = 0; j < 64; ++j) {
-        low[j] = static_cast<std::uint8_t>(j < 43 ? 3 * j : 0);
-        high[j] = static_cast<std::uint8_t>(j < 43 ? 0 : 3 * j - 64);
-    }
-    return {_mm512_load_si512(low), _mm512_load_si512(high), ~__mmask64{0} << 43};
-}
-
 // The row's store of 64 bytes at `to`: streamed stores need 64-byte alignment, which the caller
 // arranges.
 ORVANE_VBMI void storeRow(std::uint8_t* to, __m512i bytes, bool streamed) {
@@ -130,10 +112,9 @@ ORVANE_VBMI void storeRow(std::uint8_t* to, __m512i bytes, bool streamed) {
 }
 
 ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
-                             std::ptrdiff_t edgeStep, const std::uint8_t* source, std::uint8_t* out,
-                             std::ptrdiff_t width, bool streamed) {
+                             const std::uint8_t* source, std::uint8_t* out, std::ptrdiff_t width,
+                             bool streamed) {
     const __m512i spread[3] = {spreadIndex(0), spreadIndex(1), spreadIndex(2)};
-    const BlueGather blue = blueGather();
     const bool colorize = tone.colorize();
     const Table256 toneTable = loadTable(tone.toneTable());
     const Table256 outline = loadTable(colorize ? tone.blendRow(0) : tone.toneTable());
@@ -147,20 +128,10 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
         const auto misalignment =
             static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(out) % 64);
         x = std::min<std::ptrdiff_t>(width, (43 * ((64 - misalignment) % 64)) % 64);
-        toneRowPlain(tone, edges, edgeStep, source, out, 0, x);
+        toneRowPlain(tone, edges, source, out, 0, x);
     }
     for (; x + 64 <= width; x += 64) {
-        __m512i v;
-        if (edgeStep == 1) {
-            v = _mm512_loadu_si512(edges + x);
-        } else {
-            const std::uint8_t* at = edges + 3 * x;
-            const __m512i e0 = _mm512_loadu_si512(at);
-            const __m512i e1 = _mm512_loadu_si512(at + 64);
-            const __m512i e2 = _mm512_loadu_si512(at + 128);
-            v = _mm512_mask_blend_epi8(blue.takeHigh, _mm512_permutex2var_epi8(e0, blue.low, e1),
-                                       _mm512_permutex2var_epi8(e1, blue.high, e2));
-        }
+        const __m512i v = _mm512_loadu_si512(edges + x);
         std::uint8_t* to = out + 3 * x;
         if (!colorize) {
             const __m512i t = lookUp(toneTable, v);
@@ -172,7 +143,7 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
         const __mmask64 twoValued = _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512()) |
                                     _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(-1));
         if (twoValued != ~__mmask64{0}) {
-            toneRowPlain(tone, edges, edgeStep, source, out, x, x + 64);
+            toneRowPlain(tone, edges, source, out, x, x + 64);
             continue;
         }
         const std::uint8_t* from = source + 3 * x;
@@ -184,7 +155,7 @@ ORVANE_VBMI void toneRowVbmi(const PageTone& tone, const std::uint8_t* edges,
             storeRow(to + 64 * k, page, streamed);
         }
     }
-    toneRowPlain(tone, edges, edgeStep, source, out, x, width);
+    toneRowPlain(tone, edges, source, out, x, width);
     if (streamed) {
         _mm_sfence();  // the streamed stores are seen before anything that follows
     }
@@ -203,15 +174,6 @@ bool VectorKernelAvailable() {
 #else
     return false;
 #endif
-}
-
-PageTone PageTone::Untoned() {
-    PageTone tone;
-    tone.tone_.resize(256);
-    for (int v = 0; v < 256; ++v) {
-        tone.tone_[v] = static_cast<std::uint8_t>(v);
-    }
-    return tone;
 }
 
 PageTone PageTone::Toned(std::int64_t toneBase, bool colorize) {
@@ -236,18 +198,18 @@ PageTone PageTone::Toned(std::int64_t toneBase, bool colorize) {
     return tone;
 }
 
-void ToneRow(const PageTone& tone, const std::uint8_t* edges, int edgeStep,
-             const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel,
-             RowStores stores) {
+void ToneRow(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
+             std::uint8_t* out, std::int32_t width, Kernel kernel, RowStores stores) {
 #if defined(__x86_64__)
     if (kernel == Kernel::Best && VectorKernelAvailable()) {
-        toneRowVbmi(tone, edges, edgeStep, source, out, width, stores == RowStores::Streamed);
+        toneRowVbmi(tone, edges, source, out, width, stores == RowStores::Streamed);
         return;
     }
 #else
     (void)stores;
+    (void)kernel;
 #endif
-    toneRowPlain(tone, edges, edgeStep, source, out, 0, width);
+    toneRowPlain(tone, edges, source, out, 0, width);
 }
 
 }  // namespace orvane::engine

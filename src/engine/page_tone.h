@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning edge values into page bytes: the tone mapping and the colour blend as tables, and
-// the row kernels that apply them.
+// the tone row, the kernel that applies them.
 //
 // An edge value v is a byte: 0 for an outline pixel, 255 for background, other values only for
-// a pattern outside 0..127. Every page byte is a function of v alone (untoned, or toned without
-// colour) or of v and the picture's byte c at the same place (toned with colour), so the
-// double arithmetic is done once per call for each possible (v, c) and the rows are made by
-// table look-up. The tables hold exactly the bytes the per-pixel arithmetic gives.
+// a pattern outside 0..127. Every page byte is a function of v alone (without colour) or of v
+// and the picture's byte c at the same place (with colour), so the double arithmetic is done
+// once per call for each possible (v, c) and the rows are made by table look-up. The tables
+// hold exactly the bytes the per-pixel arithmetic gives.
 
 #include <cstdint>
 #include <vector>
@@ -24,9 +24,6 @@ bool VectorKernelAvailable();
 
 class PageTone {
 public:
-    // The untoned page: every channel receives v.
-    static PageTone Untoned();
-
     // The toned page for toneBase = 255 − lineTone: t = v·K + toneBase truncated toward zero,
     // K = (255 − toneBase) / 255; with colorize each channel receives 0.78·t + 0.22·c
     // truncated toward zero (each product rounded to double before the sum, and 0.22 the
@@ -46,17 +43,17 @@ private:
     std::vector<std::uint8_t> blend_;  // 256 × 256 entries, by v then c; empty without colour
 };
 
-// Writes one row of `width` page pixels (3 bytes each) into `out`. Pixel x takes its edge value
-// from edges[x · edgeStep] (edgeStep 1 for one byte a pixel, 3 for the blue byte of a 24-bit
-// row) and, with colorize, its picture bytes from source[3x .. 3x+2]; `source` is not read
-// otherwise and may then be null. Bytes after the last pixel are not touched.
 // How ToneRow writes its row: into the cache (for rows that are read again at once, as by an
 // encoder), or past it (for a whole page that is only drawn later: the page is not read into
 // the cache before it is written, which saves a third of the memory traffic of re-toning).
 enum class RowStores { Cached, Streamed };
 
-void ToneRow(const PageTone& tone, const std::uint8_t* edges, int edgeStep,
-             const std::uint8_t* source, std::uint8_t* out, std::int32_t width, Kernel kernel,
+// The tone row: writes one row of `width` page pixels (3 bytes each) into `out`. Pixel x takes
+// its edge value from edges[x] and, with colorize, its picture bytes from source[3x .. 3x+2];
+// `source` is not read otherwise and may then be null. Bytes after the last pixel are not
+// touched.
+void ToneRow(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
+             std::uint8_t* out, std::int32_t width, Kernel kernel,
              RowStores stores = RowStores::Cached);
 
 }  // namespace orvane::engine

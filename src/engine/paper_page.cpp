@@ -86,19 +86,15 @@ std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& worki
     const std::int32_t height = geometry.workHeight;
     const auto w = static_cast<std::size_t>(width);
     std::vector<std::uint8_t> outlines(w * static_cast<std::size_t>(height));
-    // The untoned page's three channels are equal; one row of them is made at a time and its
-    // blue bytes kept.
+    // The untoned page (lineTone 255) has the edge values as its bytes; the filter hands them
+    // out beside the page row.
     const EdgeRule rule(pattern);
-    const PageTone untoned = PageTone::Untoned();
+    const PageTone untoned = PageTone::Toned(0, false);
     LineArtRows filter(width, height, rule, untoned);
     std::vector<std::uint8_t> pageRow(3 * w);
     for (;;) {
         while (filter.pageRowReady()) {
-            std::uint8_t* out = outlines.data() + filter.nextPageRow() * w;
-            filter.takePageRow(pageRow.data());
-            for (std::size_t x = 0; x < w; ++x) {
-                out[x] = pageRow[3 * x];
-            }
+            filter.takePageRow(pageRow.data(), outlines.data() + filter.nextPageRow() * w);
         }
         if (!filter.needsSourceRow()) {
             break;
@@ -195,7 +191,7 @@ void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::
         enlarger.row(y, untoned.data());
         const std::uint8_t* colour =
             tone.colorize() ? pagePicture_.pixel(0, pagePicture_.height - 1 - y) : nullptr;
-        ToneRow(tone, untoned.data(), 1, colour, rows + y * stride, geometry_.pageWidth, kernel);
+        ToneRow(tone, untoned.data(), colour, rows + y * stride, geometry_.pageWidth, kernel);
     }
 }
 

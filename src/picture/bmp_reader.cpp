@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,50 +182,69 @@ ReadResult refuse(ReadResult result, PictureError error, std::string detail) {
     return result;
 }
 
-}  // namespace
+// The two headers of a file, as read.
+struct Headers {
+    BitmapFileHeader file;
+    BitmapInfoHeader info;
+    std::array<std::uint8_t, BitmapInfoHeader::kBytes> infoBytes{};
+    std::uint32_t infoSize = 0;  // as the file gives it: 40, or more for V4 and V5 headers
+    std::int64_t end = 0;        // where the info header ends
+};
 
-ReadResult ReadBmpFile(const std::filesystem::path& path) {
-    ReadResult result;
-    InputFile file;
-    if (!file.open(path)) {
-        return refuse(std::move(result), PictureError::CannotOpen, file.reason());
-    }
-
+// Reads the file header and the info header, checking that both are in the file. A refusal
+// is a CannotOpen result.
+std::optional<ReadResult> readHeaders(InputFile& file, Headers& headers) {
     std::array<std::uint8_t, BitmapFileHeader::kBytes> fileHeaderBytes{};
     if (!file.readAt(0, fileHeaderBytes.data(), 2) || fileHeaderBytes[0] != 'B' ||
         fileHeaderBytes[1] != 'M') {
-        return refuse(std::move(result), PictureError::CannotOpen,
+        return refuse({}, PictureError::CannotOpen,
                       "not a BMP file (it does not begin with \"BM\")");
     }
     if (!file.readAt(0, fileHeaderBytes.data(), BitmapFileHeader::kBytes)) {
-        return refuse(std::move(result), PictureError::CannotOpen, "the file header is truncated");
+        return refuse({}, PictureError::CannotOpen, "the file header is truncated");
     }
-    const BitmapFileHeader fileHeader = BitmapFileHeader::Decode(fileHeaderBytes.data());
-
-    std::array<std::uint8_t, BitmapInfoHeader::kBytes> infoBytes{};
-    if (!file.readAt(BitmapFileHeader::kBytes, infoBytes.data(), 4)) {
-        return refuse(std::move(result), PictureError::CannotOpen, "the info header is truncated");
+    headers.file = BitmapFileHeader::Decode(fileHeaderBytes.data());
+    if (!file.readAt(BitmapFileHeader::kBytes, headers.infoBytes.data(), 4)) {
+        return refuse({}, PictureError::CannotOpen, "the info header is truncated");
     }
-    const std::uint32_t infoSize = get32(infoBytes.data());
-    if (infoSize < BitmapInfoHeader::kBytes) {
-        return refuse(
-            std::move(result), PictureError::CannotOpen,
-            "unsupported info header of " + std::to_string(infoSize) + " bytes (OS/2 or unknown)");
+    headers.infoSize = get32(headers.infoBytes.data());
+    if (headers.infoSize < BitmapInfoHeader::kBytes) {
+        return refuse({}, PictureError::CannotOpen,
+                      "unsupported info header of " + std::to_string(headers.infoSize) +
+                          " bytes (OS/2 or unknown)");
     }
     // The whole header must be in the file, however long it claims to be (64-bit sum).
-    const std::int64_t headersEnd = std::int64_t{BitmapFileHeader::kBytes} + infoSize;
-    if (headersEnd > file.length() ||
-        !file.readAt(BitmapFileHeader::kBytes, infoBytes.data(), BitmapInfoHeader::kBytes)) {
-        return refuse(std::move(result), PictureError::CannotOpen, "the info header is truncated");
+    headers.end = std::int64_t{BitmapFileHeader::kBytes} + headers.infoSize;
+    if (headers.end > file.length() ||
+        !file.readAt(BitmapFileHeader::kBytes, headers.infoBytes.data(),
+                     BitmapInfoHeader::kBytes)) {
+        return refuse({}, PictureError::CannotOpen, "the info header is truncated");
     }
-    const BitmapInfoHeader info = BitmapInfoHeader::Decode(infoBytes.data());
+    headers.info = BitmapInfoHeader::Decode(headers.infoBytes.data());
+    return std::nullopt;
+}
 
-    result.fileHeader = fileHeader;
-    result.width = info.biWidth;
-    result.height = info.biHeight;
+// What the headers say about the rows, once they have been found acceptable.
+struct Layout {
+    bool topDown = false;
+    bool bitFields = false;
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // positive
+    std::int64_t imageSize = 0;
+    std::int64_t fileStride = 0;
+    // A 24-bit bottom-up file with a plain 40-byte header is already in the layout of a
+    // picture: its header and rows are taken as stored.
+    bool asStored = false;
+};
 
+// The kinds of file the reader takes, and where their pixels lie. A refusal is a result; the
+// depth refusal comes first, for every depth that cannot hold 256 colours (1 to 7 bits, and 0,
+// which other programs use for pixels held in a JPEG or PNG stream), and for 9 to 15 bits.
+std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileLength,
+                                      Layout& layout, ReadResult& result) {
+    const BitmapInfoHeader& info = headers.info;
     const std::uint16_t bitCount = info.biBitCount;
-    if ((bitCount >= 1 && bitCount <= 7) || (bitCount >= 9 && bitCount <= 15)) {
+    if (bitCount < 8 || (bitCount >= 9 && bitCount <= 15)) {
         return refuse(std::move(result), PictureError::UnsupportedDepth,
                       std::to_string(bitCount) + " bits per pixel (8 or more are needed)");
     }
@@ -232,9 +252,10 @@ ReadResult ReadBmpFile(const std::filesystem::path& path) {
         return refuse(std::move(result), PictureError::CannotOpen,
                       std::to_string(bitCount) + " bits per pixel is not supported");
     }
-    const bool bitFields =
+    layout.bitFields =
         info.biCompression == kBiBitfields || info.biCompression == kBiAlphaBitfields;
-    if (!(info.biCompression == kBiRgb || (bitFields && (bitCount == 16 || bitCount == 32)))) {
+    if (!(info.biCompression == kBiRgb ||
+          (layout.bitFields && (bitCount == 16 || bitCount == 32)))) {
         return refuse(std::move(result), PictureError::CannotOpen,
                       "compressed pixel data (compression " + std::to_string(info.biCompression) +
                           ") is not supported");
@@ -246,121 +267,156 @@ ReadResult ReadBmpFile(const std::filesystem::path& path) {
 
     // A negative height marks rows stored top-down. Negated in 64 bits: -INT32_MIN does not
     // fit 32 bits.
-    const bool topDown = info.biHeight < 0;
-    const std::int64_t width = info.biWidth;
-    const std::int64_t height = topDown ? -std::int64_t{info.biHeight} : info.biHeight;
-    const std::int64_t imageSize = PixelBlockBytes(width, height);
-    if (imageSize < 0 || !WithinDecodeCap(width, height)) {
-        return refuse(std::move(result), PictureError::OutOfMemory, TooLargeReason(width, height));
+    layout.topDown = info.biHeight < 0;
+    layout.width = info.biWidth;
+    layout.height = layout.topDown ? -std::int64_t{info.biHeight} : info.biHeight;
+    layout.imageSize = PixelBlockBytes(layout.width, layout.height);
+    if (layout.imageSize < 0 || !WithinDecodeCap(layout.width, layout.height)) {
+        return refuse(std::move(result), PictureError::OutOfMemory,
+                      TooLargeReason(layout.width, layout.height));
     }
 
     // Masks that a 40-byte header does not hold follow it, before the colour table or pixels.
     const std::int64_t masksEnd =
-        headersEnd + (bitFields && infoSize < kHeaderWithMasksBytes ? kMaskBytes : 0);
-    if (fileHeader.bfOffBits < masksEnd || fileHeader.bfOffBits > file.length()) {
+        headers.end +
+        (layout.bitFields && headers.infoSize < kHeaderWithMasksBytes ? kMaskBytes : 0);
+    const std::uint32_t offBits = headers.file.bfOffBits;
+    if (offBits < masksEnd || offBits > fileLength) {
         return refuse(std::move(result), PictureError::CannotOpen,
-                      "the pixel data offset " + std::to_string(fileHeader.bfOffBits) +
+                      "the pixel data offset " + std::to_string(offBits) +
                           " lies outside the file or inside its headers");
     }
     // The pixel area runs from bfOffBits to the true end of the file; bfSize is not trusted.
-    const std::int64_t fileStride = fileStrideFor(width, bitCount);
-    if (file.length() - fileHeader.bfOffBits < fileStride * height) {
+    layout.fileStride = fileStrideFor(layout.width, bitCount);
+    if (fileLength - offBits < layout.fileStride * layout.height) {
         return refuse(std::move(result), PictureError::CannotOpen,
                       "the pixel data is shorter than the rows need");
     }
+    layout.asStored =
+        bitCount == 24 && !layout.topDown && headers.infoSize == BitmapInfoHeader::kBytes;
+    return std::nullopt;
+}
 
-    // A 24-bit bottom-up file with a plain 40-byte header is already in the layout of a
-    // picture: its header and rows are taken as stored.
-    const bool asStored = bitCount == 24 && !topDown && infoSize == BitmapInfoHeader::kBytes;
-
-    RowFormat format;
-    format.bitCount = bitCount;
-    format.width = info.biWidth;
-    if (bitCount == 8) {
+// How the stored rows turn into 24-bit rows: the colour table of an 8-bit file, the masks of
+// a 16- or 32-bit one. False when they cannot be read.
+bool readRowFormat(InputFile& file, const Headers& headers, const Layout& layout,
+                   RowFormat& format) {
+    format.bitCount = headers.info.biBitCount;
+    format.width = headers.info.biWidth;
+    if (format.bitCount == 8) {
         // The colour table is what lies between the header and the pixels, up to 256 entries.
         const std::int64_t entries = std::min<std::int64_t>(
-            kPaletteEntries, (fileHeader.bfOffBits - headersEnd) / kPaletteEntryBytes);
-        if (!file.readAt(headersEnd, format.palette.data(),
-                         entries * static_cast<std::int64_t>(kPaletteEntryBytes))) {
-            return refuse(std::move(result), PictureError::CannotOpen,
-                          "the colour table cannot be read");
+            kPaletteEntries, (headers.file.bfOffBits - headers.end) / kPaletteEntryBytes);
+        return file.readAt(headers.end, format.palette.data(),
+                           entries * static_cast<std::int64_t>(kPaletteEntryBytes));
+    }
+    if (format.bitCount != 16 && format.bitCount != 32) {
+        return true;
+    }
+    std::array<std::uint32_t, 3> masks{};
+    if (layout.bitFields) {
+        std::array<std::uint8_t, kMaskBytes> maskBytes{};
+        const std::int64_t at =
+            headers.infoSize < kHeaderWithMasksBytes
+                ? headers.end
+                : std::int64_t{BitmapFileHeader::kBytes} + std::int64_t{BitmapInfoHeader::kBytes};
+        if (!file.readAt(at, maskBytes.data(), kMaskBytes)) {
+            return false;
         }
-    } else if (bitCount == 16 || bitCount == 32) {
-        std::array<std::uint32_t, 3> masks{};
-        if (bitFields) {
-            std::array<std::uint8_t, kMaskBytes> maskBytes{};
-            const std::int64_t at = infoSize < kHeaderWithMasksBytes
-                                        ? headersEnd
-                                        : std::int64_t{BitmapFileHeader::kBytes} +
-                                              std::int64_t{BitmapInfoHeader::kBytes};
-            if (!file.readAt(at, maskBytes.data(), kMaskBytes)) {
-                return refuse(std::move(result), PictureError::CannotOpen,
-                              "the colour masks cannot be read");
+        masks = {get32(maskBytes.data()), get32(maskBytes.data() + 4), get32(maskBytes.data() + 8)};
+        if (format.bitCount == 16) {
+            // A 16-bit pixel has no bits above 15; mask bits there would only shrink the range
+            // the channel can reach.
+            for (std::uint32_t& mask : masks) {
+                mask &= 0xFFFFu;
             }
-            masks = {get32(maskBytes.data()), get32(maskBytes.data() + 4),
-                     get32(maskBytes.data() + 8)};
-            if (bitCount == 16) {
-                // A 16-bit pixel has no bits above 15; mask bits there would only shrink the
-                // range the channel can reach.
-                for (std::uint32_t& mask : masks) {
-                    mask &= 0xFFFFu;
-                }
-            }
-        } else if (bitCount == 16) {
-            masks = {0x7C00u, 0x03E0u, 0x001Fu};  // 5-5-5, top bit unused
-        } else {
-            masks = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};  // bytes blue, green, red, unused
         }
-        format.red = Channel(masks[0]);
-        format.green = Channel(masks[1]);
-        format.blue = Channel(masks[2]);
+    } else if (format.bitCount == 16) {
+        masks = {0x7C00u, 0x03E0u, 0x001Fu};  // 5-5-5, top bit unused
+    } else {
+        masks = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};  // bytes blue, green, red, unused
+    }
+    format.red = Channel(masks[0]);
+    format.green = Channel(masks[1]);
+    format.blue = Channel(masks[2]);
+    return true;
+}
+
+// Reads the pixel area into 24-bit bottom-up rows. False when it cannot be read. Throws
+// std::bad_alloc.
+bool readRows(InputFile& file, const Headers& headers, const Layout& layout,
+              const RowFormat& format, PixelBlock& bits) {
+    bits = PixelBlock::Uninitialized(static_cast<std::size_t>(layout.imageSize));
+    if (!file.seek(headers.file.bfOffBits)) {
+        return false;
+    }
+    if (layout.asStored) {
+        return file.readNext(bits.data(), layout.imageSize);
+    }
+    const std::int64_t stride = StrideFor(layout.width);
+    const std::size_t pixelBytes = static_cast<std::size_t>(layout.width) * 3;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.fileStride));
+    for (std::int64_t fileRow = 0; fileRow < layout.height; ++fileRow) {
+        if (!file.readNext(row.data(), layout.fileStride)) {
+            return false;
+        }
+        // Top-down rows are placed from the last memory row back to the first.
+        const std::int64_t memoryRow = layout.topDown ? layout.height - 1 - fileRow : fileRow;
+        std::uint8_t* out = bits.data() + memoryRow * stride;
+        convertRow(format, row.data(), out);
+        std::memset(out + pixelBytes, 0, static_cast<std::size_t>(stride) - pixelBytes);
+    }
+    return true;
+}
+
+}  // namespace
+
+ReadResult ReadBmpFile(const std::filesystem::path& path) {
+    InputFile file;
+    if (!file.open(path)) {
+        return refuse({}, PictureError::CannotOpen, file.reason());
+    }
+    Headers headers;
+    if (std::optional<ReadResult> refusal = readHeaders(file, headers)) {
+        return std::move(*refusal);
+    }
+    // From here on a refusal still tells the file's header and size.
+    ReadResult result;
+    result.fileHeader = headers.file;
+    result.width = headers.info.biWidth;
+    result.height = headers.info.biHeight;
+    Layout layout;
+    if (std::optional<ReadResult> refusal = checkLayout(headers, file.length(), layout, result)) {
+        return std::move(*refusal);
+    }
+    RowFormat format;
+    if (!readRowFormat(file, headers, layout, format)) {
+        return refuse(std::move(result), PictureError::CannotOpen,
+                      format.bitCount == 8 ? "the colour table cannot be read"
+                                           : "the colour masks cannot be read");
     }
 
-    const std::int32_t pictureHeight = static_cast<std::int32_t>(height);
     DibImage image;
-    image.width = info.biWidth;
-    image.height = pictureHeight;
+    image.width = headers.info.biWidth;
+    image.height = static_cast<std::int32_t>(layout.height);
     try {
-        image.bits = PixelBlock::Uninitialized(static_cast<std::size_t>(imageSize));
-        if (!file.seek(fileHeader.bfOffBits)) {
+        if (!readRows(file, headers, layout, format, image.bits)) {
             return refuse(std::move(result), PictureError::CannotOpen,
                           "the pixel data cannot be read");
-        }
-        if (asStored) {
-            if (!file.readNext(image.bits.data(), imageSize)) {
-                return refuse(std::move(result), PictureError::CannotOpen,
-                              "the pixel data cannot be read");
-            }
-        } else {
-            const std::int64_t stride = StrideFor(width);
-            const std::size_t pixelBytes = static_cast<std::size_t>(width) * 3;
-            std::vector<std::uint8_t> row(static_cast<std::size_t>(fileStride));
-            for (std::int64_t fileRow = 0; fileRow < height; ++fileRow) {
-                if (!file.readNext(row.data(), fileStride)) {
-                    return refuse(std::move(result), PictureError::CannotOpen,
-                                  "the pixel data cannot be read");
-                }
-                // Top-down rows are placed from the last memory row back to the first.
-                const std::int64_t memoryRow = topDown ? height - 1 - fileRow : fileRow;
-                std::uint8_t* out = image.bits.data() + memoryRow * stride;
-                convertRow(format, row.data(), out);
-                std::memset(out + pixelBytes, 0, static_cast<std::size_t>(stride) - pixelBytes);
-            }
         }
     } catch (const std::bad_alloc&) {
         return refuse(std::move(result), PictureError::OutOfMemory,
                       "not enough memory for the pixel rows");
     }
-
-    if (asStored) {
-        image.header = HeaderBlockFromBytes(infoBytes.data());
-        result.fileHeader = fileHeader;
+    if (layout.asStored) {
+        image.header = HeaderBlockFromBytes(headers.infoBytes.data());
     } else {
-        image.header = MakeHeaderBlock(FillInfoHeader(info.biWidth, pictureHeight));
-        result.fileHeader = BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(imageSize));
+        image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
+        result.fileHeader =
+            BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(layout.imageSize));
     }
-    result.width = info.biWidth;
-    result.height = pictureHeight;
+    result.width = image.width;
+    result.height = image.height;
     result.picture = std::move(image);
     result.detail.clear();
     return result;

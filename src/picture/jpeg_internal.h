@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Pieces shared by the whole-picture JPEG reader and writer and the row-streaming ones: the
-// error manager, the one guard that catches libjpeg's fatal errors, the page encoding settings
-// and the decoding of one row into blue, green, red. Internal to the picture library: only its
-// own sources include this header, since it pulls in jpeglib.h.
+// The libjpeg side of the JPEG row reader and writer: the error manager, the one guard that
+// catches libjpeg's fatal errors, the limits on what a file may make libjpeg take, the page
+// encoding settings and the decoding of one row into blue, green, red. Internal to the picture
+// library: only its own sources include this header, since it pulls in jpeglib.h.
 
 // jpeglib.h uses FILE and size_t without including their headers.
 #include <sys/stat.h>
@@ -327,7 +327,7 @@ void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
 // Sets up `info`, created with its destination in place, for a page of `width` × `height`
 // pixels given as blue, green, red rows: JFIF, YCbCr with every sampling factor 1×1, quality
 // 80 with the standard tables, density unit 1 with 762 × 762. To be called inside runGuarded,
-// before jpeg_start_compress. Both JPEG writers go through here, so they write the same bytes.
+// before jpeg_start_compress.
 void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height);
 
 }  // namespace orvane::picture::jpeg_internal

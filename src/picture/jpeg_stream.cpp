@@ -6,9 +6,66 @@
 #include <vector>
 
 #include "fileio/atomic_file.h"
+#include "picture/exif.h"
 #include "picture/jpeg_internal.h"
+#include "picture/orientation.h"
 
 namespace orvane::picture {
+namespace jpeg_internal {
+
+int orientationOf(const jpeg_decompress_struct& info) {
+    constexpr char kExifIdentifier[] = "Exif\0";  // with the array's own terminator: 6 bytes
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr;
+         marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof kExifIdentifier &&
+            std::memcmp(marker->data, kExifIdentifier, sizeof kExifIdentifier) == 0) {
+            return ExifOrientation(marker->data, marker->data_length);
+        }
+    }
+    return 1;
+}
+
+// Turns one decoded CMYK row into blue, green, red. Editors write CMYK JPEGs inverted (0 is
+// full ink) and mark them with an Adobe APP14 segment; there each value is already the amount
+// of light, so red = C·K/255. Without the marker the values are ink amounts and red =
+// (255 − C)(255 − K)/255. The products fit 16 bits; adding 127 before the division rounds to
+// the nearest integer (a product is never exactly halfway, since 255 is odd).
+void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgr[0] = static_cast<std::uint8_t>((y * k + 127) / 255);
+        bgr[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+    }
+}
+
+// jpeg_set_colorspace resets the sampling factors to 2×2 for luminance, so the full-resolution
+// chroma is set after it.
+void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height) {
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_YCbCr);
+    for (int c = 0; c < info.num_components; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_set_quality(&info, 80, TRUE);
+    info.write_JFIF_header = TRUE;
+    info.density_unit = 1;  // dots per inch
+    info.X_density = 762;
+    info.Y_density = 762;
+}
+
+}  // namespace jpeg_internal
 
 using namespace jpeg_internal;
 
@@ -61,6 +118,16 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
     if (info.image_width == 0 || info.image_height == 0) {
         return refuse(PictureError::JpegRead, "the picture has no pixels");
     }
+    // A picture that could not be held whole is refused before anything is decoded, however
+    // it is read, so that whether a picture can be converted does not depend on how. A turned
+    // picture has another stride, so its upright size is checked on its own.
+    const std::int64_t storedWidth = info.image_width;
+    const std::int64_t storedHeight = info.image_height;
+    if (PixelBlockBytes(storedWidth, storedHeight) < 0 ||
+        (SwapsSides(orientation_) && PixelBlockBytes(storedHeight, storedWidth) < 0) ||
+        !WithinDecodeCap(storedWidth, storedHeight)) {
+        return refuse(PictureError::OutOfMemory, TooLargeReason(storedWidth, storedHeight));
+    }
     codec.fourComponents = hasFourComponents(info);
     chooseOutput(info);
     if (!runGuarded(codec.decoder.errors, [&] { jpeg_start_decompress(&info); })) {
@@ -82,18 +149,27 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
 }
 
 bool JpegRowReader::readRow(std::uint8_t* row) {
+    return deliver(row, /*rowIsBlack=*/false);
+}
+
+bool JpegRowReader::readRowOverBlack(std::uint8_t* row) {
+    return deliver(row, /*rowIsBlack=*/true);
+}
+
+bool JpegRowReader::deliver(std::uint8_t* row, bool rowIsBlack) {
     if (!codec_ || failed_ || nextRow_ >= height_) {
         return false;
     }
     Codec& codec = *codec_;
     jpeg_decompress_struct& info = codec.decoder.info;
     const bool last = nextRow_ + 1 == height_;
-    // Rows after the end of a file's data are black, as the whole-picture reader leaves them,
-    // and nothing more is decoded.
+    // Rows after the end of a file's data are black, and nothing more is decoded.
     const auto next = static_cast<JDIMENSION>(nextRow_);
     if (info.output_scanline < next ||
         nothingMoreToDecode(info, codec.decoder.errors, codec.decoder.fileBytes, next)) {
-        std::memset(row, 0, static_cast<std::size_t>(width_) * 3);
+        if (!rowIsBlack) {
+            std::memset(row, 0, static_cast<std::size_t>(width_) * 3);
+        }
         if (last && !runGuarded(codec.decoder.errors, [&] { jpeg_abort_decompress(&info); })) {
             return fail();
         }
@@ -113,6 +189,7 @@ bool JpegRowReader::readRow(std::uint8_t* row) {
         cmykRowToBgr(codec.cmykRow.data(), row, info.output_width, codec.inverted);
     }
     ++nextRow_;
+    ++rowsWithData_;
     return true;
 }
 

@@ -9,29 +9,31 @@
 #include <string>
 
 #include "picture/dib.h"
+#include "picture/row_stream.h"
 
 namespace orvane::picture {
 
-// Delivers the rows of a JPEG file as stored in it, top row first, as blue, green, red bytes:
-// the same bytes ReadJpegFile gives for a file without an EXIF orientation (grey files with
-// three equal components, CMYK and YCCK converted alike). The orientation is only reported;
-// turning the picture upright is the caller's business.
-class JpegRowReader {
+// Delivers the rows of a JPEG file as stored in it, top row first, as blue, green, red bytes
+// (grey files with three equal components, CMYK and YCCK converted to RGB). ReadJpegFile is a
+// loop over this reader. The orientation is only reported; turning the picture upright is the
+// caller's business.
+class JpegRowReader final : public RowSource {
 public:
     JpegRowReader();
     ~JpegRowReader();
     JpegRowReader(const JpegRowReader&) = delete;
     JpegRowReader& operator=(const JpegRowReader&) = delete;
 
-    // Opens the file at `path` and reads its header, ready to deliver the first row. False
-    // when the file cannot be opened, is no regular file or is no JPEG that can be decoded
-    // (error() JpegRead, or OutOfMemory when libjpeg runs out of the memory it may take), with
-    // the reason in detail(), in the words ReadJpegFile gives. Call once.
+    // Opens the file at `path` and reads its header, ready to deliver the first row. False,
+    // with the reason in words in detail(), when the file cannot be opened, is no regular file
+    // or is no JPEG that can be decoded (error() JpegRead), and when its picture is too large
+    // to be held whole, turned upright or not (error() OutOfMemory, detail TooLargeReason), as
+    // is a picture whose decoding needs more working memory than it may take. Call once.
     bool open(const std::filesystem::path& path);
 
     // The stored size; at least 1 × 1 after a successful open.
-    std::int32_t width() const { return width_; }
-    std::int32_t height() const { return height_; }
+    std::int32_t width() const override { return width_; }
+    std::int32_t height() const override { return height_; }
     // The EXIF orientation, 1 to 8; 1 without one.
     int orientation() const { return orientation_; }
     // The number of the row the next readRow delivers.
@@ -42,7 +44,14 @@ public:
     // delivered the last row. False on a fatal libjpeg error (error() and detail() as for
     // open) and when every row has been delivered already. A warning on a damaged but readable
     // file keeps the rows coming, as libjpeg makes them; warning() then tells the first.
-    bool readRow(std::uint8_t* row);
+    bool readRow(std::uint8_t* row) override;
+    // The same for a row that the caller has filled with zero bytes already: a row after the
+    // end of the file's data, which is black, is then left as it is, so that memory nobody
+    // wrote stays untouched (a short file may claim a huge picture).
+    bool readRowOverBlack(std::uint8_t* row);
+    // How many of the rows delivered so far were decoded from the file's data; the rows after
+    // them were black.
+    std::int32_t rowsWithData() const { return rowsWithData_; }
 
     PictureError error() const { return error_; }
     const std::string& detail() const { return detail_; }
@@ -53,24 +62,25 @@ private:
     struct Codec;
 
     bool fail();
+    bool deliver(std::uint8_t* row, bool rowIsBlack);
 
     std::unique_ptr<Codec> codec_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     int orientation_ = 1;
     std::int32_t nextRow_ = 0;
+    std::int32_t rowsWithData_ = 0;
     bool failed_ = false;
     PictureError error_ = PictureError::JpegRead;
     std::string detail_;
 };
 
-// Writes a page as a JPEG file row by row, top row first, with exactly the bytes WriteJpegFile
-// writes for the same rows: JFIF, three components YCbCr, every sampling factor 1×1, quality
-// 80 with the standard tables, density unit 1 (dots per inch) with 762 × 762. The file is
-// written beside its path under a temporary name and renamed over it by finish(); after any
-// failure, and when the writer goes away unfinished, nothing is left and an existing file is
-// untouched.
-class JpegRowWriter {
+// Writes a page as a JPEG file row by row, top row first: JFIF, three components YCbCr, every
+// sampling factor 1×1, quality 80 with the standard tables, density unit 1 (dots per inch)
+// with 762 × 762. WriteJpegFile is a loop over this writer. The file is written beside its path
+// under a temporary name and renamed over it by finish(); after any failure, and when the
+// writer goes away unfinished, nothing is left and an existing file is untouched.
+class JpegRowWriter final : public RowSink {
 public:
     JpegRowWriter();
     ~JpegRowWriter();
@@ -84,7 +94,7 @@ public:
 
     // Encodes the next row: 3·width blue, green, red bytes. False once the writer has failed
     // (finish() then tells why), when it was not started and after the last row.
-    bool writeRow(const std::uint8_t* row);
+    bool writeRow(const std::uint8_t* row) override;
 
     // After the last row: completes the JPEG and renames the temporary over the path. Fails
     // when a row is missing or anything failed before.

@@ -45,7 +45,7 @@ bool COrvaneApp::InitInstance(const QStringList& files) {
 int COrvaneApp::PrintFile(const QString& path) {
     frame_ = std::make_unique<CMainFrame>(doc_, host_, settings_, printing_);
     // The window is never shown, so it is neither placed nor measured against the screen.
-    doc_.windowPlaced = 1;
+    doc_.setWindowPlaced();
     frame_->OnInitialUpdate();
     // The printer first: without one there is no point in making the page.
     if (!printing_.useDefaultPrinter()) {

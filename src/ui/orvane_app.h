@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "document/conversion_state.h"
 #include "document/orvane_doc.h"
-#include "engine/conversion_state.h"
 #include "orvane_version.h"
 #include "ui/main_frame.h"
 #include "ui/printing.h"
@@ -49,7 +49,7 @@ public:
     CMainFrame* mainFrame() const { return frame_.get(); }
 
 private:
-    engine::ConversionState state_;
+    document::ConversionState state_;
     QtHost host_;
     document::COrvaneDoc doc_;
     QSettings settings_;

@@ -142,25 +142,25 @@ void COrvaneView::createControls() {
 }
 
 void COrvaneView::OnInitialUpdate() {
-    if (doc_.windowPlaced == 0) {
+    if (!doc_.windowPlaced()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
         QWidget* frame = window();
         // Centred; truncated toward zero, never off the top-left of the screen.
         frame->move(area.x() + std::max(0, (area.width() - frame->width()) / 2),
                     area.y() + std::max(0, (area.height() - frame->height()) / 2));
-        doc_.windowPlaced = 1;
+        doc_.setWindowPlaced();
         if (ScreenTooSmall(area.width(), area.height())) {
             host_.showMessage(document::messages::kScreenTooSmall);
         }
     }
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
-    patternSlider_->setRange(0, 50);
+    patternSlider_->setRange(0, engine::kMaxPattern);
     patternSlider_->setTickInterval(5);
     patternSlider_->setPageStep(2);
     patternSlider_->setSingleStep(2);
-    toneSlider_->setRange(0, 255);
+    toneSlider_->setRange(0, engine::kMaxLineTone);
     toneSlider_->setTickInterval(15);
     toneSlider_->setPageStep(5);
     toneSlider_->setSingleStep(5);
@@ -271,11 +271,11 @@ void COrvaneView::showEnlarged() {
         return;
     }
     BigDisp dialog(window());
-    dialog.pageBits = doc_.pageBits.data();
-    dialog.pageHeader = &*doc_.pageHeader;
-    dialog.pictureWidth = doc_.width;
-    dialog.pictureHeight = doc_.height;
-    dialog.caption = QString::fromStdString(doc_.enlargedTitle);
+    dialog.pageBits = doc_.pageBits();
+    dialog.pageHeader = doc_.pageHeader();
+    dialog.pictureWidth = doc_.width();
+    dialog.pictureHeight = doc_.height();
+    dialog.caption = QString::fromStdString(doc_.enlargedTitle());
     dialog.exec();
 }
 
@@ -315,18 +315,18 @@ void COrvaneView::runPaint() {
         picturePane_->setPicture({}, {});
         pagePane_->setPicture({}, {});
     } else {
-        const picture::BitmapInfoHeader info = picture::InfoHeaderOf(*doc_.sourceHeader);
+        const picture::BitmapInfoHeader info = picture::InfoHeaderOf(*doc_.sourceHeader());
         const std::int32_t w = info.biWidth;
         const std::int32_t h = std::abs(info.biHeight);
         const double paneW = picturePane_->width();
         const double paneH = picturePane_->height();
         fit_ = FitPicture(paneW, paneH, w, h);
         const int top = static_cast<int>(paneH - fit_.drawHeight);
-        picturePane_->setPicture(ScaledPane(doc_.sourceBits.data(), w, h, fit_),
+        picturePane_->setPicture(ScaledPane(doc_.sourceBits(), w, h, fit_),
                                  QPoint(static_cast<int>(paneW) - fit_.drawWidth, top));
         ++scaleCount_;
-        if (doc_.pageBits) {
-            pagePane_->setPicture(ScaledPane(doc_.pageBits.data(), w, h, fit_), QPoint(0, top));
+        if (doc_.pageBits() != nullptr) {
+            pagePane_->setPicture(ScaledPane(doc_.pageBits(), w, h, fit_), QPoint(0, top));
             ++scaleCount_;
         } else {
             pagePane_->setPicture({}, {});

@@ -12,10 +12,11 @@
 #include "adjust/adj_file.h"
 #include "cli/converter.h"
 #include "convert_process.h"
-#include "engine/pipeline.h"
+#include "engine/page_engine.h"
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+#include "support/jpeg_files.h"
 #include "support/test_support.h"
 
 namespace orvane::cli {
@@ -55,18 +56,12 @@ void writeJpeg(const fs::path& path, const picture::DibImage& image) {
     ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok);
 }
 
-// The page the engine makes of `image` with these values, toned as a saved page is.
+// The page the engine makes of `image` with these values.
 std::vector<std::uint8_t> expectedPage(const picture::DibImage& image, std::int32_t pattern,
                                        std::int32_t tone, bool colorize) {
-    engine::ConversionState state;
-    state.width = image.width;
-    state.height = image.height;
-    state.sourceBits = image.bits.data();
-    state.pattern = pattern;
-    state.setLineTone(tone);
-    state.colorize = colorize ? 1 : 0;
-    engine::RunStages(state, true);
-    return {state.outputRows.data(), state.outputRows.data() + state.outputRows.size()};
+    const engine::Page page =
+        engine::MakePage({image.bits.data(), image.width, image.height}, {pattern, tone, colorize});
+    return {page.rows.data(), page.rows.data() + page.rows.size()};
 }
 
 TEST(Converter, writesThePageOfEachPictureInTheChosenFormatAndName) {
@@ -258,13 +253,16 @@ TEST(Converter, aPictureNamedMoreThanOnceIsConvertedOnce) {
     EXPECT_EQ(outcome.err, "[1/1] d/a.jpg -> d/a_nri.jpg\n");
 }
 
-TEST(Converter, usageErrorsExitWithTwoAndHelpWithZero) {
+TEST(Converter, usageErrorsExitWithTwoAndHelpAndVersionWithZero) {
     TempDir dir;
     const Outcome bad = runConvert({"--tone", "300", "x.jpg"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--tone"), std::string::npos) << bad.err;
     EXPECT_EQ(runConvert({}).status, 2);
     EXPECT_EQ(runConvert({"--help"}).status, 0);
+    const Outcome version = runConvert({"--version", "x.jpg"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(Converter, unwritableOutputFolderFailsAndLeavesNothing) {
@@ -428,14 +426,8 @@ TEST(Converter, jpegPagesAreTheSameForAnyThreadsWhetherStreamedOrNot) {
     fs::copy_file(fs::path(ORVANE_SAMPLES_DIR) / "coffee.jpg", dir / "pics" / "coffee.jpg");
     writeJpeg(dir / "pics" / "small.jpg", squarePicture(29, 17));
     writeBmp(dir / "pics" / "square.bmp", squarePicture(33, 21));
-    const auto plain = ReadBytes(dir / "pics" / "small.jpg");
-    std::vector<std::uint8_t> turned(plain.begin(), plain.begin() + 2);
-    const std::vector<std::uint8_t> app1{
-        0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-        1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 8,   0,   0,  0, 0, 0, 0, 0};
-    turned.insert(turned.end(), app1.begin(), app1.end());
-    turned.insert(turned.end(), plain.begin() + 2, plain.end());
-    testing::WriteBytes(dir / "pics" / "turned.jpg", turned);
+    testing::WriteBytes(dir / "pics" / "turned.jpg",
+                        testing::WithExifOrientation(ReadBytes(dir / "pics" / "small.jpg"), 8));
 
     std::map<std::string, std::vector<std::uint8_t>> expected;
     for (const char* name : {"coffee.jpg", "small.jpg", "turned.jpg"}) {
@@ -478,6 +470,31 @@ TEST(Converter, streamedPageThatCannotBeWrittenLeavesNoAdjFile) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("p.jpg: Error storing JPEG file"), std::string::npos) << outcome.err;
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"p.jpg", "p_nri.jpg"}));
+}
+
+TEST(Converter, aJpegDamagedAfterItsLastRowLeavesTheOldPageOnOneThreadOrTwo) {
+    TempDir dir;
+    writeJpeg(dir / "good.jpg", squarePicture(40, 48));
+    const std::vector<std::uint8_t> good = ReadBytes(dir / "good.jpg");
+    // Complete rows, then a Huffman table that cannot be (4080 codes) before the end: libjpeg
+    // only meets it after the last row, when the page has been encoded all but its end.
+    std::vector<std::uint8_t> late(good.begin(), good.end() - 2);
+    late.insert(late.end(), {0xFF, 0xC4, 0x00, 0x13, 0x00});
+    late.insert(late.end(), 16, 0xFF);
+    late.insert(late.end(), {0xFF, 0xD9});
+    testing::WriteBytes(dir / "late.jpg", late);
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        testing::WriteBytes(dir / "late_nri.jpg", old);
+        const Outcome outcome = runConvert({"--threads", threads, (dir / "late.jpg").string()});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.err.find("late.jpg: Error opening JPEG file ("), std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(ReadBytes(dir / "late_nri.jpg"), old);
+        EXPECT_EQ(dir.entries(),
+                  (std::vector<std::string>{"good.jpg", "late.jpg", "late_nri.jpg"}));
+    }
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {

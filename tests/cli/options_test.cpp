@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "orvane_version.h"
+
 namespace orvane::cli {
 namespace {
 
@@ -106,6 +108,14 @@ TEST(CommandLine, threadsPerPictureAreAllCoresForALonePictureElseOne) {
 
 TEST(CommandLine, helpWinsOverEverythingElse) {
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"a.jpg", "--help"}, 1)));
+}
+
+TEST(CommandLine, versionIsTheProgramsOneVersionNumber) {
+    EXPECT_TRUE(
+        std::holds_alternative<VersionRequest>(ParseCommandLine({"--version", "a.jpg"}, 1)));
+    EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine({"--version=2"}, 1)));
+    EXPECT_EQ(VersionText(), "orvane-convert " + std::string(kVersion) + "\n");
+    EXPECT_NE(UsageText().find("--version"), std::string::npos);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class DocumentTest : public ::testing::Test {
 protected:
     TempDir dir;
     RecordingHost host;
-    engine::ConversionState state;
+    ConversionState state;
     COrvaneDoc doc{state, host, dir.path()};
 
     picture::DibImage picture = MakePicture(5, 3, [](std::int32_t x, std::int32_t y) {
@@ -47,59 +47,45 @@ protected:
 };
 
 TEST_F(DocumentTest, startsEmptyWithTheInitialValues) {
-    EXPECT_FALSE(doc.sourceHeader.has_value());
-    EXPECT_FALSE(doc.sourceBits);
-    EXPECT_FALSE(doc.pageHeader.has_value());
-    EXPECT_FALSE(doc.pageBits);
-    EXPECT_FALSE(doc.edgeBits);
-    EXPECT_EQ(doc.showInstructions, 1);
-    EXPECT_EQ(doc.autoCreate, 1);
-    EXPECT_EQ(doc.printPage, 1);
-    EXPECT_EQ(doc.pageSaved, 0);
-    EXPECT_EQ(doc.windowPlaced, 0);
-    EXPECT_EQ(doc.pattern, 50);
-    EXPECT_EQ(doc.mainTitle, "Orvane : ");
-    EXPECT_EQ(doc.programDir, dir.path());
-    EXPECT_EQ(state.pattern, 50);
-    EXPECT_EQ(state.lineTone, 255);
-    EXPECT_EQ(state.toneBase, 0);
-    EXPECT_EQ(state.programDir, dir.path());
+    EXPECT_EQ(doc.sourceHeader(), nullptr);
+    EXPECT_EQ(doc.sourceBits(), nullptr);
+    EXPECT_EQ(doc.pageHeader(), nullptr);
+    EXPECT_EQ(doc.pageBits(), nullptr);
+    EXPECT_EQ(doc.edges(), nullptr);
+    EXPECT_TRUE(doc.showsInstructions());
+    EXPECT_TRUE(doc.autoCreate());
+    EXPECT_TRUE(doc.printsPage());
+    EXPECT_FALSE(doc.pageSaved());
+    EXPECT_FALSE(doc.windowPlaced());
+    EXPECT_EQ(doc.mainTitle(), "Orvane : ");
+    EXPECT_EQ(doc.programDir(), dir.path());
+    EXPECT_EQ(doc.values(), (engine::PageValues{50, 255, false}));
+    EXPECT_EQ(&doc.values(), &state.values) << "the values are held once, in the state";
     EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(DocumentTest, readsABmpIntoTheSourceSlotsAndHandsItToTheConversion) {
+TEST_F(DocumentTest, readsABmpIntoTheSourceSlots) {
     ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
-    doc.picturePath = dir / "p.bmp";
-    ASSERT_TRUE(doc.ReadPicture());
+    ASSERT_TRUE(doc.ReadPicture(dir / "p.bmp"));
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(doc.readerPath, dir / "p.bmp");
-    EXPECT_EQ(doc.width, 5);
-    EXPECT_EQ(doc.height, 3);
-    EXPECT_EQ(doc.stride, 16);
-    EXPECT_EQ(doc.imageSize, 48);
-    EXPECT_EQ(doc.fileSize, 48 + 54);
-    EXPECT_EQ(doc.headerSize, 44);
-    EXPECT_EQ(doc.fileHeader.bfType, picture::BitmapFileHeader::kMagicBM);
-    EXPECT_EQ(doc.fileHeader.bfOffBits, 54u);
-    ASSERT_TRUE(doc.sourceHeader.has_value());
-    EXPECT_EQ(picture::InfoHeaderOf(*doc.sourceHeader), picture::FillInfoHeader(5, 3));
-    ASSERT_TRUE(doc.sourceBits);
-    EXPECT_TRUE(std::equal(picture.bits.data(), picture.bits.data() + 48, doc.sourceBits.data()));
-
-    doc.HandPictureToState();
-    EXPECT_EQ(state.width, 5);
-    EXPECT_EQ(state.height, 3);
-    EXPECT_EQ(state.sourceBits, doc.sourceBits.data());
+    EXPECT_EQ(doc.width(), 5);
+    EXPECT_EQ(doc.height(), 3);
+    ASSERT_NE(doc.sourceHeader(), nullptr);
+    EXPECT_EQ(picture::InfoHeaderOf(*doc.sourceHeader()), picture::FillInfoHeader(5, 3));
+    ASSERT_NE(doc.sourceBits(), nullptr);
+    EXPECT_TRUE(std::equal(picture.bits.data(), picture.bits.data() + 48, doc.sourceBits()));
+    const engine::PictureRows rows = doc.pictureRows();
+    EXPECT_EQ(rows.bits, doc.sourceBits());
+    EXPECT_EQ(rows.width, 5);
+    EXPECT_EQ(rows.height, 3);
 }
 
 TEST_F(DocumentTest, readsAJpegByItsExtensionWhateverItsCase) {
     ASSERT_TRUE(picture::WriteJpegFile(dir / "p.Jpg", picture.bits.data(), 5, 3).ok);
-    doc.picturePath = dir / "p.Jpg";
-    ASSERT_TRUE(doc.ReadPicture());
-    EXPECT_EQ(doc.width, 5);
-    EXPECT_EQ(doc.height, 3);
-    EXPECT_EQ(doc.fileHeader, picture::BitmapFileHeader::For24Bit(48));
-    EXPECT_EQ(doc.ReadJpeg(dir / "p.Jpg"), 1);
+    ASSERT_TRUE(doc.ReadPicture(dir / "p.Jpg"));
+    EXPECT_EQ(doc.width(), 5);
+    EXPECT_EQ(doc.height(), 3);
+    EXPECT_EQ(picture::InfoHeaderOf(*doc.sourceHeader()), picture::FillInfoHeader(5, 3));
 }
 
 TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
@@ -107,7 +93,7 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
         const char* name;
         std::vector<std::uint8_t> bytes;
         std::string_view message;
-        int showInstructions;
+        bool showsInstructions;
     };
     // A 4-bit BMP header: refused for its depth.
     std::vector<std::uint8_t> fourBit(54 + 64 + 4, 0);
@@ -116,68 +102,63 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
     picture::BitmapInfoHeader info = picture::FillInfoHeader(2, 1);
     info.biBitCount = 4;
     info.Encode(fourBit.data() + 14);
+    // A bit count of 0, below 8 as well.
+    std::vector<std::uint8_t> zeroBit = fourBit;
+    info.biBitCount = 0;
+    info.Encode(zeroBit.data() + 14);
+    // A picture is open first: a refusal for depth shows the guide texts again, the other
+    // failures leave them as they are.
+    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
     const Case cases[] = {
-        {"missing.bmp", {}, messages::kCannotOpenPicture, 0},
-        {"short.bmp", {'B', 'M', 1}, messages::kCannotOpenPicture, 0},
-        {"four.bmp", fourBit, messages::kUnsupportedDepth, 1},
-        {"missing.jpg", {}, messages::kJpegOpenFailed, 0},
-        {"text.jpg", {'h', 'e', 'l', 'l', 'o'}, messages::kJpegOpenFailed, 0},
+        {"missing.bmp", {}, messages::kCannotOpenPicture, false},
+        {"short.bmp", {'B', 'M', 1}, messages::kCannotOpenPicture, false},
+        {"four.bmp", fourBit, messages::kUnsupportedDepth, true},
+        {"zero.bmp", zeroBit, messages::kUnsupportedDepth, true},
+        {"missing.jpg", {}, messages::kJpegOpenFailed, false},
+        {"text.jpg", {'h', 'e', 'l', 'l', 'o'}, messages::kJpegOpenFailed, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        doc.OpenPicture(dir / "p.bmp");
+        ASSERT_FALSE(doc.showsInstructions());
+        doc.ReleasePictures();
         host.messages.clear();
-        doc.showInstructions = 0;
         if (!c.bytes.empty()) {
             testing::WriteBytes(dir / c.name, c.bytes);
         }
-        doc.picturePath = dir / c.name;
-        EXPECT_FALSE(doc.ReadPicture());
+        EXPECT_FALSE(doc.ReadPicture(dir / c.name));
         EXPECT_EQ(host.messages, std::vector<std::string>{std::string(c.message)});
-        EXPECT_FALSE(doc.sourceHeader.has_value());
-        EXPECT_FALSE(doc.sourceBits);
-        EXPECT_EQ(doc.showInstructions, c.showInstructions);
+        EXPECT_EQ(doc.sourceHeader(), nullptr);
+        EXPECT_EQ(doc.sourceBits(), nullptr);
+        EXPECT_EQ(doc.showsInstructions(), c.showsInstructions);
     }
-    // The refused 4-bit file leaves its header and size behind.
-    doc.picturePath = dir / "four.bmp";
-    doc.ReadPicture();
-    EXPECT_EQ(doc.width, 2);
-    EXPECT_EQ(doc.height, 1);
-    EXPECT_EQ(doc.fileHeader.bfOffBits, 54u + 64u);
 }
 
 TEST_F(DocumentTest, closingReleasesEverySlotAndKeepsTheGeometry) {
     ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
-    doc.picturePath = dir / "p.bmp";
-    ASSERT_TRUE(doc.ReadPicture());
-    doc.pageHeader = doc.sourceHeader;
-    doc.pageBits = doc.sourceBits.Clone();
-    doc.edgeBits = doc.sourceBits.Clone();
-    doc.showInstructions = 0;
-    doc.mainTitle = "Orvane : p.bmp";
-    doc.enlargedTitle = "ぬり絵拡大画像 : p.bmp";
-    doc.pageSaved = 1;
+    ASSERT_EQ(doc.OpenPicture(dir / "p.bmp"), 1);
+    ASSERT_TRUE(doc.HasPage());
+    ASSERT_NE(doc.edges(), nullptr);
+    EXPECT_FALSE(doc.showsInstructions());
+    EXPECT_EQ(doc.mainTitle(), "Orvane : p.bmp");
+    EXPECT_EQ(doc.enlargedTitle(), "ぬり絵拡大画像 : p.bmp");
 
     doc.ClosePicture();
     EXPECT_FALSE(doc.HasPicture());
-    EXPECT_FALSE(doc.sourceBits);
+    EXPECT_EQ(doc.sourceBits(), nullptr);
     EXPECT_FALSE(doc.HasPage());
-    EXPECT_FALSE(doc.pageBits);
-    EXPECT_FALSE(doc.edgeBits);
-    EXPECT_EQ(doc.showInstructions, 1);
-    EXPECT_EQ(doc.mainTitle, "Orvane : ");
-    EXPECT_EQ(doc.enlargedTitle, "ぬり絵拡大画像 : p.bmp");
-    EXPECT_EQ(doc.pageSaved, 1);
-    EXPECT_EQ(doc.width, 5);
-    EXPECT_EQ(doc.height, 3);
-    EXPECT_EQ(doc.imageSize, 48);
-    EXPECT_EQ(doc.headerSize, 44);
+    EXPECT_EQ(doc.pageBits(), nullptr);
+    EXPECT_EQ(doc.edges(), nullptr);
+    EXPECT_TRUE(doc.showsInstructions());
+    EXPECT_EQ(doc.mainTitle(), "Orvane : ");
+    EXPECT_EQ(doc.enlargedTitle(), "ぬり絵拡大画像 : p.bmp");
+    EXPECT_EQ(doc.width(), 5);
+    EXPECT_EQ(doc.height(), 3);
 
     // Closing an empty document changes only the guide texts and the title.
-    doc.showInstructions = 0;
-    doc.mainTitle = "x";
     doc.ClosePicture();
-    EXPECT_EQ(doc.showInstructions, 1);
-    EXPECT_EQ(doc.mainTitle, "Orvane : ");
+    EXPECT_TRUE(doc.showsInstructions());
+    EXPECT_EQ(doc.mainTitle(), "Orvane : ");
     EXPECT_TRUE(host.messages.empty());
 }
 

@@ -36,7 +36,7 @@ TEST(FullDisk, everyWriteFailsWithoutLosingAnything) {
     ASSERT_TRUE(picture::WriteBmpFile(pics / "cat.bmp", image.bits.data(), 64, 48).ok);
 
     ScriptedHost host;
-    engine::ConversionState state;
+    ConversionState state;
     COrvaneDoc doc(state, host, settings);
     ViewLogic view(doc, host);
     host.view = &view;
@@ -89,7 +89,7 @@ TEST(VanishedFolder, savingAfterThePicturesFolderWentAwayLosesNothingElse) {
     });
     ASSERT_TRUE(picture::WriteBmpFile(pics / "p.bmp", image.bits.data(), 20, 20).ok);
     ScriptedHost host;
-    engine::ConversionState state;
+    ConversionState state;
     COrvaneDoc doc(state, host, dir / "settings");
     ViewLogic view(doc, host);
     host.view = &view;

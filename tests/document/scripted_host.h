@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ namespace orvane::document::testing {
 struct Event {
     enum class Kind { Message, Question, Paint };
     Kind kind;
-    std::string text;   // message or question
-    int progress = 0;   // paint: the state's progress at the paint request
-    int paintMode = 0;  // paint: the request
+    std::string text;                           // message or question
+    int progress = 0;                           // paint: the state's progress at the paint request
+    PaintRequest request = PaintRequest::None;  // paint: the request
     bool operator==(const Event&) const = default;
 };
 
@@ -31,8 +32,20 @@ inline Event Message(std::string_view text) {
 inline Event Question(std::string_view text) {
     return {Event::Kind::Question, std::string(text)};
 }
-inline Event SyncPaint(int progress, int paintMode) {
-    return {Event::Kind::Paint, {}, progress, paintMode};
+inline Event SyncPaint(int progress, PaintRequest request) {
+    return {Event::Kind::Paint, {}, progress, request};
+}
+
+inline const char* NameOf(PaintRequest request) {
+    switch (request) {
+        case PaintRequest::None:
+            return "None";
+        case PaintRequest::Progress:
+            return "Progress";
+        case PaintRequest::NewPage:
+            return "NewPage";
+    }
+    return "?";
 }
 
 inline void PrintTo(const Event& e, std::ostream* out) {
@@ -44,7 +57,7 @@ inline void PrintTo(const Event& e, std::ostream* out) {
             *out << "Question(" << e.text << ")";
             break;
         case Event::Kind::Paint:
-            *out << "Paint(" << e.progress << "," << e.paintMode << ")";
+            *out << "Paint(" << e.progress << "," << NameOf(e.request) << ")";
             break;
     }
 }
@@ -64,8 +77,11 @@ public:
         return answer;
     }
     void paintNow() override {
-        const engine::ConversionState& state = view->doc().state();
-        events.push_back(SyncPaint(state.progress, state.paintMode));
+        const ConversionState& state = view->doc().state();
+        events.push_back(SyncPaint(state.progress, state.paintRequest));
+        if (onPaint) {
+            onPaint(events.back());
+        }
         view->Paint();
     }
 
@@ -108,6 +124,8 @@ public:
     }
 
     ViewLogic* view = nullptr;
+    // Called at each synchronous paint, before the view's logic runs.
+    std::function<void(const Event&)> onPaint;
     std::vector<Event> events;
     std::deque<Answer> answers;
     std::int32_t patternSlider = 0;

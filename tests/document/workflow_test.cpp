@@ -39,11 +39,11 @@ picture::DibImage SquarePicture(std::int32_t width, std::int32_t height) {
     });
 }
 
-// Leaves the picture open without its page, a state the document passes through while saving.
-void ReleasePage(COrvaneDoc& doc) {
-    doc.pageHeader.reset();
-    doc.pageBits.reset();
-    doc.edgeBits.reset();
+// The bytes of the page as shown.
+std::vector<std::uint8_t> PageBytes(const COrvaneDoc& doc) {
+    const std::size_t size = static_cast<std::size_t>(picture::StrideFor(doc.width())) *
+                             static_cast<std::size_t>(doc.height());
+    return {doc.pageBits(), doc.pageBits() + size};
 }
 
 std::string ReadText(const fs::path& path) {
@@ -86,55 +86,57 @@ protected:
     TempDir settingsRoot;
     TempDir pics;
     ScriptedHost host;
-    engine::ConversionState state;
+    ConversionState state;
     // The settings folder does not exist yet: it is made on the first write.
     COrvaneDoc doc{state, host, settingsRoot / "orvane"};
     ViewLogic view{doc, host};
 };
 
 TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCopy) {
-    state.setLineTone(128);
+    doc.setLineTone(128);
     host.toneSlider = 128;
     Open(MakeBmp("cat.bmp"));
 
     // One run: a paint after the buffers exist and after each stage, then the paint that
     // tones the new page.
-    EXPECT_EQ(host.events, (std::vector<Event>{SyncPaint(1, 1), SyncPaint(10, 1), SyncPaint(30, 1),
-                                               SyncPaint(50, 1), SyncPaint(70, 1),
-                                               SyncPaint(100, 1), SyncPaint(100, 2)}));
+    EXPECT_EQ(host.events,
+              (std::vector<Event>{
+                  SyncPaint(1, PaintRequest::Progress), SyncPaint(10, PaintRequest::Progress),
+                  SyncPaint(30, PaintRequest::Progress), SyncPaint(50, PaintRequest::Progress),
+                  SyncPaint(70, PaintRequest::Progress), SyncPaint(100, PaintRequest::Progress),
+                  SyncPaint(100, PaintRequest::NewPage)}));
     EXPECT_EQ(host.progressBar, 100);
-    EXPECT_EQ(state.paintMode, 0);
+    EXPECT_EQ(state.paintRequest, PaintRequest::None);
     ASSERT_TRUE(doc.HasPage());
-    ASSERT_TRUE(doc.pageBits && doc.edgeBits);
+    ASSERT_TRUE(doc.pageBits() && doc.edges());
     std::size_t outlines = 0;
-    const std::size_t stride = static_cast<std::size_t>(doc.stride);
-    const std::size_t width = static_cast<std::size_t>(doc.width);
-    ASSERT_EQ(doc.edgeBits.size(), width * static_cast<std::size_t>(doc.height));
-    for (std::size_t row = 0; row < static_cast<std::size_t>(doc.height); ++row) {
+    const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(doc.width()));
+    const std::size_t width = static_cast<std::size_t>(doc.width());
+    for (std::size_t row = 0; row < static_cast<std::size_t>(doc.height()); ++row) {
         for (std::size_t x = 0; x < width; ++x) {
-            const std::uint8_t edge = doc.edgeBits.data()[row * width + x];
+            const std::uint8_t edge = doc.edges()[row * width + x];
             ASSERT_TRUE(edge == 0 || edge == 255);
             for (std::size_t c = 0; c < 3; ++c) {
-                ASSERT_EQ(doc.pageBits.data()[row * stride + 3 * x + c], edge == 0 ? 127 : 255);
+                ASSERT_EQ(doc.pageBits()[row * stride + 3 * x + c], edge == 0 ? 127 : 255);
             }
             outlines += edge == 0;
         }
     }
     EXPECT_GT(outlines, 0u);
-    EXPECT_EQ(doc.mainTitle, "Orvane : cat.bmp");
+    EXPECT_EQ(doc.mainTitle(), "Orvane : cat.bmp");
     EXPECT_EQ(host.title, "Orvane : cat.bmp");
-    EXPECT_EQ(doc.enlargedTitle, "ぬり絵拡大画像 : cat.bmp");
+    EXPECT_EQ(doc.enlargedTitle(), "ぬり絵拡大画像 : cat.bmp");
     EXPECT_FALSE(host.guidesShown);
-    EXPECT_EQ(state.pagePath, pics / "cat_nri.jpg");
-    EXPECT_EQ(state.compositePath, pics / "cat_nrie.jpg");
-    EXPECT_EQ(state.adjPath, pics / "cat.adj");
-    EXPECT_EQ(*doc.pageHeader, *doc.sourceHeader);
+    EXPECT_EQ(doc.outputNames().page, pics / "cat_nri.jpg");
+    EXPECT_EQ(doc.outputNames().composite, pics / "cat_nrie.jpg");
+    EXPECT_EQ(doc.outputNames().adj, pics / "cat.adj");
+    EXPECT_EQ(*doc.pageHeader(), *doc.sourceHeader());
 
     // Two creates in a row with unchanged values give the same page.
-    const std::vector<std::uint8_t> page(doc.pageBits.data(), doc.pageBits.data() + doc.imageSize);
+    const std::vector<std::uint8_t> page = PageBytes(doc);
     view.OnCreatePage();
     host.settle();
-    EXPECT_TRUE(std::equal(page.begin(), page.end(), doc.pageBits.data()));
+    EXPECT_EQ(PageBytes(doc), page);
 }
 
 TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheValues) {
@@ -166,18 +168,18 @@ TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheVa
         EXPECT_TRUE(host.messages().empty());
         EXPECT_FALSE(doc.HasPicture());
         EXPECT_FALSE(doc.HasPage());
-        EXPECT_EQ(doc.pageSaved, 1);
-        EXPECT_EQ(doc.mainTitle, "Orvane : ");
+        EXPECT_TRUE(doc.pageSaved());
+        EXPECT_EQ(doc.mainTitle(), "Orvane : ");
         EXPECT_TRUE(host.guidesShown);
         EXPECT_EQ(host.title, "Orvane : ");
     }
     // The next picture starts with the values just saved.
     host.events.clear();
     Open(MakeBmp("dog.bmp"));
-    EXPECT_EQ(doc.pattern, 30);
-    EXPECT_EQ(state.lineTone, 200);
-    EXPECT_EQ(state.colorize, 0);
-    EXPECT_EQ(doc.pageSaved, 0);
+    EXPECT_EQ(doc.values().pattern, 30);
+    EXPECT_EQ(state.values.lineTone, 200);
+    EXPECT_FALSE(state.values.colorize);
+    EXPECT_FALSE(doc.pageSaved());
 }
 
 TEST_F(Workflow, reopeningASavedPictureRestoresItsValuesAndMakesThePageWithThem) {
@@ -197,9 +199,9 @@ TEST_F(Workflow, reopeningASavedPictureRestoresItsValuesAndMakesThePageWithThem)
 
     host.events.clear();
     Open(cat);
-    EXPECT_EQ(doc.pattern, 12);
-    EXPECT_EQ(state.pattern, 12);
-    EXPECT_EQ(state.lineTone, 90);
+    EXPECT_EQ(doc.values().pattern, 12);
+    EXPECT_EQ(state.values.pattern, 12);
+    EXPECT_EQ(state.values.lineTone, 90);
     EXPECT_EQ(host.patternSlider, 12);
     EXPECT_EQ(host.toneSlider, 90);
     EXPECT_EQ(AdjOf(LastUsed()), (std::pair{12, 90}));
@@ -227,13 +229,13 @@ TEST_F(Workflow, openingOverAnUnsavedPageAsksFirst) {
         EXPECT_EQ(fs::exists(pics / "first.adj"), c.firstSaved);
         EXPECT_TRUE(doc.HasPage());
         if (c.secondOpen) {
-            EXPECT_EQ(doc.mainTitle, "Orvane : second.bmp");
-            EXPECT_EQ(state.pagePath, pics / "second_nri.jpg");
-            EXPECT_EQ(doc.width, 16);
+            EXPECT_EQ(doc.mainTitle(), "Orvane : second.bmp");
+            EXPECT_EQ(doc.outputNames().page, pics / "second_nri.jpg");
+            EXPECT_EQ(doc.width(), 16);
         } else {
-            EXPECT_EQ(doc.mainTitle, "Orvane : first.bmp");
-            EXPECT_EQ(state.pagePath, pics / "first_nri.jpg");
-            EXPECT_EQ(doc.width, 24);
+            EXPECT_EQ(doc.mainTitle(), "Orvane : first.bmp");
+            EXPECT_EQ(doc.outputNames().page, pics / "first_nri.jpg");
+            EXPECT_EQ(doc.width(), 24);
             EXPECT_EQ(host.events.size(), 1u);  // nothing else happened
         }
         // Leave an empty document for the next case.
@@ -289,7 +291,7 @@ TEST_F(Workflow, onlyAPictureThatWasReadCountsAsOpened) {
         host.settle();
         EXPECT_EQ(read, c.read);
         if (c.read) {
-            EXPECT_EQ(doc.mainTitle, "Orvane : " + std::string(c.name));
+            EXPECT_EQ(doc.mainTitle(), "Orvane : " + std::string(c.name));
         }
         host.answers.clear();
     }
@@ -328,7 +330,6 @@ TEST_F(Workflow, discardAndExitAskAboutAHeldPage) {
         fs::remove(pics / "cat_nri.jpg");
         fs::remove(pics / "cat.adj");
         doc.ReleasePictures();
-        doc.pageSaved = 0;
     }
     // Nothing open: no question, and the document stays empty.
     host.events.clear();
@@ -357,7 +358,7 @@ TEST_F(Workflow, aPageThatCannotBeWrittenIsNotLost) {
     const auto oldAdj = ReadBytes(pics / "cat.adj");
     Open(cat);
     view.OnColorize();
-    const std::vector<std::uint8_t> shown(doc.pageBits.data(), doc.pageBits.data() + doc.imageSize);
+    const std::vector<std::uint8_t> shown = PageBytes(doc);
     fs::create_directory(pics / "cat_nri-c.jpg");
     host.events.clear();
     view.OnSavePage();
@@ -365,12 +366,12 @@ TEST_F(Workflow, aPageThatCannotBeWrittenIsNotLost) {
     EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kJpegStoreFailed)});
     EXPECT_TRUE(doc.HasPicture());
     ASSERT_TRUE(doc.HasPage());
-    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), doc.pageBits.data()));
+    EXPECT_EQ(PageBytes(doc), shown);
     view.OnColorize();  // the page can still be re-toned
     view.OnColorize();
-    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), doc.pageBits.data()));
-    EXPECT_EQ(doc.pageSaved, 0);
-    EXPECT_EQ(doc.mainTitle, "Orvane : cat.bmp");
+    EXPECT_EQ(PageBytes(doc), shown);
+    EXPECT_FALSE(doc.pageSaved());
+    EXPECT_EQ(doc.mainTitle(), "Orvane : cat.bmp");
     EXPECT_EQ(ReadBytes(pics / "cat.adj"), oldAdj);
     EXPECT_TRUE(fs::is_directory(pics / "cat_nri-c.jpg"));
 
@@ -383,7 +384,7 @@ TEST_F(Workflow, aPageThatCannotBeWrittenIsNotLost) {
     EXPECT_TRUE(doc.HasPage());
     host.answers = {Answer::Yes};
     Open(MakeBmp("other.bmp"));
-    EXPECT_EQ(doc.mainTitle, "Orvane : cat.bmp");
+    EXPECT_EQ(doc.mainTitle(), "Orvane : cat.bmp");
     EXPECT_EQ(host.messages(), (std::vector<std::string>{std::string(msg::kJpegStoreFailed),
                                                          std::string(msg::kJpegStoreFailed)}));
 
@@ -408,7 +409,7 @@ TEST_F(Workflow, savingIntoAReadOnlyFolderLosesNothing) {
     EXPECT_TRUE(orvane::testing::RunUnprivileged([&] {
         host.events.clear();
         view.OnSavePage();
-        return doc.HasPage() && doc.pageSaved == 0 &&
+        return doc.HasPage() && !doc.pageSaved() &&
                host.messages() == std::vector<std::string>{std::string(msg::kJpegStoreFailed)};
     }));
     fs::permissions(pics.path(), fs::perms::owner_all);
@@ -417,13 +418,13 @@ TEST_F(Workflow, savingIntoAReadOnlyFolderLosesNothing) {
 }
 
 TEST_F(Workflow, extremeValuesFromAHandEditedLastUsedFileStillMakeAPage) {
-    fs::create_directories(doc.programDir);
+    fs::create_directories(doc.programDir());
     for (const char* text :
          {"\x96\xCD\x97\x6C = 99999999999\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = -99999999999\r\n",
           "\x96\xCD\x97\x6C = -2147483648\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = 2147483647\r\n"}) {
         std::ofstream(LastUsed(), std::ios::binary) << text;
         doc.ReadLastUsedAdj();
-        EXPECT_TRUE(state.pattern == INT32_MAX || state.pattern == INT32_MIN);
+        EXPECT_TRUE(state.values.pattern == INT32_MAX || state.values.pattern == INT32_MIN);
         doc.ClosePicture();
         Open(MakeBmp("cat.bmp"));
         EXPECT_TRUE(doc.HasPage());
@@ -433,10 +434,45 @@ TEST_F(Workflow, extremeValuesFromAHandEditedLastUsedFileStillMakeAPage) {
     }
 }
 
+// A new page is toned before it is painted, with the line tone as the slider shows it; a paint
+// only shows what is there, whatever request it takes.
+TEST_F(Workflow, theNewPageIsTonedWithTheSlidersLineToneBeforeItIsPainted) {
+    struct Case {
+        std::int32_t lastUsedTone;  // as a hand-edited last-used file may hold it
+        std::int32_t shownTone;
+        std::uint8_t outline;
+    };
+    for (const Case c : {Case{-40, 0, 255}, Case{128, 128, 127}, Case{900, 255, 0}}) {
+        SCOPED_TRACE(c.lastUsedTone);
+        fs::create_directories(doc.programDir());
+        ASSERT_TRUE(adjust::WriteAdjFile(LastUsed(), 50, c.lastUsedTone));
+        doc.ReadLastUsedAdj();
+        std::vector<std::uint8_t> atNewPage;
+        host.onPaint = [&](const Event& e) {
+            if (e.request == PaintRequest::NewPage) {
+                atNewPage = PageBytes(doc);
+            }
+        };
+        Open(MakeBmp("cat.bmp"));
+        host.onPaint = nullptr;
+        EXPECT_EQ(doc.values().lineTone, c.shownTone);
+        EXPECT_EQ(host.toneSlider, c.shownTone);
+        const std::vector<std::uint8_t> shown = PageBytes(doc);
+        EXPECT_EQ(atNewPage, shown) << "toned before the paint of the new page";
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.outline), shown.end());
+
+        state.paintRequest = PaintRequest::NewPage;
+        view.Paint();
+        EXPECT_EQ(PageBytes(doc), shown);
+        host.answers = {Answer::No};
+        view.OnDiscardPicture();
+    }
+}
+
 TEST_F(Workflow, autoCreateDecidesWhetherAdjustmentsRemakeThePage) {
     Open(MakeBmp("cat.bmp"));
     view.OnToggleAutoCreate();
-    EXPECT_EQ(doc.autoCreate, 0);
+    EXPECT_FALSE(doc.autoCreate());
     EXPECT_FALSE(view.isChecked(Command::ToggleAutoCreate));
     host.events.clear();
     host.patternSlider = 3;
@@ -471,27 +507,27 @@ TEST_F(Workflow, toneAndColorizeReToneThePageWithoutFilteringAgain) {
     // Without a page only the line tone follows the slider.
     host.toneSlider = 100;
     view.OnColorize();
-    EXPECT_EQ(state.lineTone, 100);
-    EXPECT_EQ(state.colorize, 0);
+    EXPECT_EQ(state.values.lineTone, 100);
+    EXPECT_FALSE(state.values.colorize);
 
     host.toneSlider = 255;
     Open(MakeBmp("cat.bmp"));
-    const std::vector<std::uint8_t> plain(doc.pageBits.data(), doc.pageBits.data() + doc.imageSize);
+    const std::vector<std::uint8_t> plain = PageBytes(doc);
     host.events.clear();
     view.OnColorize();
-    EXPECT_EQ(state.colorize, 1);
+    EXPECT_TRUE(state.values.colorize);
     EXPECT_EQ(state.progress, 0);
     host.settle();
     EXPECT_TRUE(host.paints().empty());  // no run
     EXPECT_EQ(host.progressBar, 0);
-    EXPECT_FALSE(std::equal(plain.begin(), plain.end(), doc.pageBits.data()));
+    EXPECT_NE(PageBytes(doc), plain);
     view.OnColorize();
-    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), doc.pageBits.data()));
+    EXPECT_EQ(PageBytes(doc), plain);
 
     host.toneSlider = 0;  // white outlines: an all-white page
     view.OnToneReleased();
-    for (std::int32_t i = 0; i < doc.width * 3; ++i) {
-        EXPECT_EQ(doc.pageBits.data()[doc.stride * (doc.height / 2) + i], 255);
+    for (std::int32_t i = 0; i < doc.width() * 3; ++i) {
+        EXPECT_EQ(doc.pageBits()[picture::StrideFor(doc.width()) * (doc.height() / 2) + i], 255);
     }
 }
 
@@ -539,7 +575,7 @@ TEST_F(Workflow, colorizedPageWithPictureKeepsItsNameAndFailureSaysNothingSaved)
     EXPECT_TRUE(fs::exists(pics / "cat_nrie-c.jpg"));
     EXPECT_FALSE(fs::exists(pics / "cat_nrie.jpg"));
     EXPECT_FALSE(fs::exists(pics / "cat_nrie-c-c.jpg"));
-    EXPECT_EQ(state.compositePath, pics / "cat_nrie.jpg");
+    EXPECT_EQ(doc.outputNames().composite, pics / "cat_nrie.jpg");
 
     fs::create_directory(pics / "cat_nrie.jpg");  // in the way of the uncolorized name
     view.OnColorize();
@@ -574,21 +610,19 @@ TEST_F(Workflow, theExtensionOfTheFileNameDecidesWhatOpens) {
         }
         host.events.clear();
         doc.ClosePicture();
-        state.pagePath = "unchanged";
-        doc.picturePath = path;
-        EXPECT_EQ(doc.OpenPicture(), c.accepted ? 1 : 0);
+        const fs::path before = doc.outputNames().page;
+        EXPECT_EQ(doc.OpenPicture(path), c.accepted ? 1 : 0);
         EXPECT_EQ(doc.HasPage(), c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(host.messages(),
                       std::vector<std::string>{std::string(msg::kUnsupportedFileType)});
-            EXPECT_EQ(state.pagePath, fs::path("unchanged"));
+            EXPECT_EQ(doc.outputNames().page, before);
         }
     }
     // A dot in a folder's name is not an extension.
     fs::create_directory(pics / "a.bmp");
     host.events.clear();
-    doc.picturePath = pics / "a.bmp" / "photo";
-    EXPECT_EQ(doc.OpenPicture(), 0);
+    EXPECT_EQ(doc.OpenPicture(pics / "a.bmp" / "photo"), 0);
     EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kUnsupportedFileType)});
 }
 
@@ -607,13 +641,16 @@ TEST(OutputNames, comeFromTheFileNameAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
-        const OutputNames names = DeriveOutputNames(c.picture);
+        const OutputNames names = OutputNamesFor(c.picture);
         EXPECT_EQ(names.page, fs::path(c.page));
         EXPECT_EQ(names.composite, fs::path(c.composite));
         EXPECT_EQ(names.adj, fs::path(c.adj));
     }
-    EXPECT_EQ(ColorizedName("/p/cat_nri.jpg"), fs::path("/p/cat_nri-c.jpg"));
-    EXPECT_EQ(ColorizedName("/p.q/cat_nrie.jpg"), fs::path("/p.q/cat_nrie-c.jpg"));
+    NameOptions colorized;
+    colorized.colorized = true;
+    EXPECT_EQ(OutputNamesFor("/p/cat.jpg", colorized).page, fs::path("/p/cat_nri-c.jpg"));
+    EXPECT_EQ(OutputNamesFor("/p.q/cat.bmp", colorized).composite, fs::path("/p.q/cat_nrie-c.jpg"));
+    EXPECT_EQ(OutputNamesFor("/p.q/cat.bmp", colorized).adj, fs::path("/p.q/cat.adj"));
     EXPECT_EQ(UpperExtension("/a.adj/photo"), "");
     EXPECT_TRUE(IsAdjName("x.adjust"));
     EXPECT_TRUE(IsAdjName("VALUES.Adj"));
@@ -627,31 +664,31 @@ TEST_F(Workflow, anUnreadablePictureLeavesAnEmptyDocumentUnderItsName) {
     EXPECT_EQ(host.messages(), (std::vector<std::string>{std::string(msg::kJpegOpenFailed),
                                                          std::string(msg::kDropPictureFirst)}));
     EXPECT_FALSE(doc.HasPicture());
-    EXPECT_EQ(doc.mainTitle, "Orvane : broken.jpg");
+    EXPECT_EQ(doc.mainTitle(), "Orvane : broken.jpg");
     EXPECT_FALSE(host.guidesShown);
-    EXPECT_EQ(state.adjPath, pics / "broken.adj");
+    EXPECT_EQ(doc.outputNames().adj, pics / "broken.adj");
 }
 
 TEST_F(Workflow, droppedFiles) {
     const fs::path first = MakeBmp("first.bmp");
     const fs::path second = MakeBmp("second.bmp");
-    state.colorize = 1;
+    doc.setColorize(true);
     view.OnDropFiles({first, second, pics / "third.bmp"});
     host.settle();
-    EXPECT_EQ(doc.mainTitle, "Orvane : first.bmp");
-    EXPECT_EQ(state.colorize, 0);
+    EXPECT_EQ(doc.mainTitle(), "Orvane : first.bmp");
+    EXPECT_FALSE(state.values.colorize);
 
     // An ADJ file loads its values, writes the last-used file and makes the page again.
     ASSERT_TRUE(adjust::WriteAdjFile(pics / "values.adj", 8, 99));
-    state.colorize = 1;
+    doc.setColorize(true);
     host.events.clear();
     view.OnDropFiles({pics / "values.adj"});
-    EXPECT_EQ(state.colorize, 0);
+    EXPECT_FALSE(state.values.colorize);
     EXPECT_EQ(host.patternSlider, 8);
     EXPECT_EQ(host.toneSlider, 99);
     EXPECT_EQ(AdjOf(LastUsed()), (std::pair{8, 99}));
     EXPECT_EQ(host.paints().size(), 7u);
-    EXPECT_EQ(doc.mainTitle, "Orvane : first.bmp");
+    EXPECT_EQ(doc.mainTitle(), "Orvane : first.bmp");
 
     // With no picture open: values only, no page.
     doc.ClosePicture();
@@ -676,14 +713,14 @@ TEST_F(Workflow, adjFilesAreClampedOnLoadingAndPresetsKeepTheirValues) {
         view.OnReadAdjData(path);
     };
     load("\x96\xCD\x97\x6C = 80\r\n\x90\xFC\x82\xCC\x90\x46\x8D\x87 = 300\r\n");
-    EXPECT_EQ(doc.pattern, 50);
-    EXPECT_EQ(state.lineTone, 255);
-    EXPECT_EQ(state.toneBase, 0);
+    EXPECT_EQ(doc.values().pattern, 50);
+    EXPECT_EQ(state.values.lineTone, 255);
+    EXPECT_EQ(state.values.toneBase(), 0);
     EXPECT_EQ(AdjOf(LastUsed()), (std::pair{50, 255}));
     load("\x96\xCD\x97\x6C = -3\n");
-    EXPECT_EQ(doc.pattern, 0);
-    EXPECT_EQ(state.pattern, 0);
-    EXPECT_EQ(state.lineTone, 255);  // no line-tone line: unchanged
+    EXPECT_EQ(doc.values().pattern, 0);
+    EXPECT_EQ(state.values.pattern, 0);
+    EXPECT_EQ(state.values.lineTone, 255);  // no line-tone line: unchanged
 
     host.events.clear();
     view.OnReadAdjData(pics / "values.txt");
@@ -695,7 +732,7 @@ TEST_F(Workflow, adjFilesAreClampedOnLoadingAndPresetsKeepTheirValues) {
     EXPECT_EQ(ReadBytes(LastUsed()), lastUsed);
 
     host.patternSlider = 10;
-    state.setLineTone(200);
+    doc.setLineTone(200);
     host.toneSlider = 17;  // not read by a preset save
     view.OnSavePreset(2);
     EXPECT_EQ(AdjOf(doc.PresetPath(2)), (std::pair{10, 200}));
@@ -710,17 +747,17 @@ TEST_F(Workflow, adjFilesAreClampedOnLoadingAndPresetsKeepTheirValues) {
 }
 
 TEST_F(Workflow, theLastUsedFileIsTakenAsWrittenAtStartUp) {
-    fs::create_directories(doc.programDir);
+    fs::create_directories(doc.programDir());
     ASSERT_TRUE(adjust::WriteAdjFile(LastUsed(), 80, 128));
     ScriptedHost otherHost;
-    engine::ConversionState otherState;
-    COrvaneDoc other(otherState, otherHost, doc.programDir);
+    ConversionState otherState;
+    COrvaneDoc other(otherState, otherHost, doc.programDir());
     ViewLogic otherView(other, otherHost);
     otherHost.view = &otherView;
     otherView.InitialUpdate();
-    EXPECT_EQ(other.pattern, 80);
-    EXPECT_EQ(otherState.pattern, 80);
-    EXPECT_EQ(otherState.lineTone, 128);
+    EXPECT_EQ(other.values().pattern, 80);
+    EXPECT_EQ(otherState.values.pattern, 80);
+    EXPECT_EQ(otherState.values.lineTone, 128);
     EXPECT_EQ(otherHost.patternSlider, 50);  // the slider shows its upper end
     EXPECT_EQ(otherHost.toneSlider, 128);
     EXPECT_EQ(ReadText(LastUsed()), adjust::FormatAdj(80, 128));  // nothing written
@@ -752,12 +789,12 @@ TEST_F(Workflow, commandsAreEnabledByTheLastPaint) {
     EXPECT_TRUE(view.isChecked(Command::TogglePrintSource));
 
     // The picture as print target can be printed without a page; the page cannot.
-    ReleasePage(doc);
+    doc.ReleasePage();
     view.Paint();
     EXPECT_FALSE(view.isEnabled(Command::Print));
     view.OnTogglePrintSource();
     EXPECT_EQ(host.messages().back(), msg::kPrintSourceSelected);
-    EXPECT_EQ(doc.printPage, 0);
+    EXPECT_FALSE(doc.printsPage());
     EXPECT_FALSE(view.isChecked(Command::TogglePrintSource));
     EXPECT_TRUE(view.isEnabled(Command::Print));
     view.Paint();
@@ -772,20 +809,20 @@ TEST_F(Workflow, commandsAreEnabledByTheLastPaint) {
 
 TEST_F(Workflow, aPaintRequestWithoutAPageIsOnlyCleared) {
     Open(MakeBmp("cat.bmp"));
-    ReleasePage(doc);
+    doc.ReleasePage();
     state.progress = 40;
-    state.paintMode = 2;
+    state.paintRequest = PaintRequest::NewPage;
     host.toneSlider = 3;
-    state.setLineTone(200);
+    doc.setLineTone(200);
     EXPECT_TRUE(view.Paint());
-    EXPECT_EQ(state.paintMode, 0);
+    EXPECT_EQ(state.paintRequest, PaintRequest::None);
     EXPECT_EQ(host.progressBar, 40);
     EXPECT_EQ(host.toneSlider, 200);
     // Without a picture the request waits.
     doc.ClosePicture();
-    state.paintMode = 1;
+    state.paintRequest = PaintRequest::Progress;
     EXPECT_FALSE(view.Paint());
-    EXPECT_EQ(state.paintMode, 1);
+    EXPECT_EQ(state.paintRequest, PaintRequest::Progress);
 }
 
 }  // namespace

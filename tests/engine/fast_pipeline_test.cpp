@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The engine's one-pass pipeline against the literal five-pass pipeline, byte for byte: on
-// random pictures of awkward sizes, on the sample photographs, for patterns and line tones far
-// outside the slider ranges, with the vector kernel and the plain one, on one thread and on
-// several.
+// The engine's one-pass pipeline against the literal five-pass pipeline, byte for byte: the
+// toned page and its edge values, on random pictures of awkward sizes, on the sample
+// photographs, for patterns and line tones far outside the slider ranges, with the vector
+// kernel and the plain one, on one thread and on several.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/line_art.h"
+#include "engine/page_engine.h"
 #include "engine/page_helpers.h"
-#include "engine/pipeline.h"
 #include "engine/reference_pipeline.h"
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
@@ -31,8 +31,7 @@ using orvane::testing::Bgr;
 using orvane::testing::MakePicture;
 using picture::DibImage;
 using picture::PixelBlock;
-using test::Settings;
-using test::StateFor;
+using test::RowsOf;
 
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -42,23 +41,18 @@ constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // ends of the 32-bit range.
 const std::int32_t kPatterns[] = {-3, 0, 50, 119, 120, 127, 128, 200, kInt32Min, kInt32Max};
 
-// What a run makes of the edges: untoned, or toned with a line tone and colour.
+// How a page is toned: a line tone and colour.
 struct Finish {
-    bool toned;
     std::int32_t lineTone;
-    std::int32_t colorize;
+    bool colorize;
 };
 
 std::ostream& operator<<(std::ostream& os, const Finish& f) {
-    if (!f.toned) {
-        return os << "untoned";
-    }
-    return os << "toned, lineTone " << f.lineTone << ", colorize " << f.colorize;
+    return os << "lineTone " << f.lineTone << ", colorize " << f.colorize;
 }
 
-const Finish kFinishes[] = {{false, 255, 0}, {false, 0, 1},        {true, 255, 0},
-                            {true, 128, 1},  {true, 0, 1},         {true, 300, 0},
-                            {true, -7, 1},   {true, kInt32Min, 1}, {true, kInt32Max, 0}};
+const Finish kFinishes[] = {{255, false}, {128, true},       {0, true},         {300, false},
+                            {-7, true},   {kInt32Min, true}, {kInt32Max, false}};
 
 // Patches of flat colour with noise on top give both edges and quiet areas; the fill bytes at
 // the row ends are random too, and must reach the page unchanged.
@@ -92,24 +86,40 @@ void ExpectSameRows(const PixelBlock& got, const PixelBlock& want, std::int32_t 
     }
 }
 
-PixelBlock RunFast(const DibImage& source, std::int32_t pattern, const Finish& finish,
-                   const RunOptions& options) {
-    ConversionState state = StateFor(source, {pattern, finish.lineTone, finish.colorize});
-    RunStages(state, finish.toned, {}, options);
-    return std::move(state.outputRows);
+// Compares edge values, one byte a pixel, with the blue bytes of an untoned page.
+void ExpectEdgesOf(const PixelBlock& edges, const PixelBlock& untoned, std::int32_t width,
+                   std::int32_t height) {
+    ASSERT_EQ(edges.size(), static_cast<std::size_t>(width) * height);
+    const std::int64_t stride = picture::StrideFor(width);
+    for (std::int64_t m = 0; m < height; ++m) {
+        for (std::int64_t x = 0; x < width; ++x) {
+            const std::uint8_t got = edges.data()[m * width + x];
+            const std::uint8_t want = untoned.data()[m * stride + 3 * x];
+            if (got != want) {
+                ADD_FAILURE() << "first different edge value in memory row " << m << ", pixel " << x
+                              << ": got " << int{got} << ", want " << int{want};
+                return;
+            }
+        }
+    }
 }
 
-// Runs the literal pipeline once and the fast one with each kernel and thread count.
+// Runs the literal pipeline once and the fast one with each kernel and thread count: its page
+// and its edge values.
 void ExpectSameAsReference(const DibImage& source, std::int32_t pattern, const Finish& finish,
                            const std::vector<std::int32_t>& threadCounts) {
-    const ConversionState state = StateFor(source, {pattern, finish.lineTone, finish.colorize});
-    const PixelBlock want = reference::RunReference(state, finish.toned);
+    const PageValues values{pattern, finish.lineTone, finish.colorize};
+    const PixelBlock toned = reference::RunReference(RowsOf(source), values, true);
+    const PixelBlock untoned = reference::RunReference(RowsOf(source), values, false);
     for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
         for (const std::int32_t threads : threadCounts) {
             SCOPED_TRACE(::testing::Message()
                          << finish << (kernel == Kernel::Best ? ", best kernel" : ", plain kernel")
                          << ", " << threads << " thread(s)");
-            ExpectSameRows(RunFast(source, pattern, finish, {threads, kernel}), want,
+            const Page page = MakePage(RowsOf(source), values, {threads, kernel, true});
+            ExpectSameRows(page.rows, toned, source.stride());
+            ExpectEdgesOf(page.edges, untoned, source.width, source.height);
+            ExpectSameRows(MakePage(RowsOf(source), values, {threads, kernel, false}).rows, toned,
                            source.stride());
         }
     }
@@ -147,7 +157,7 @@ TEST_P(FastPipeline, matchesLiteralPipelineWhenTheRowsAreSharedByThreads) {
     const DibImage pictures[] = {RandomPicture(7, 200, 77), RandomPicture(131, 257, 78)};
     for (const DibImage& source : pictures) {
         SCOPED_TRACE(::testing::Message() << source.width << " x " << source.height);
-        for (const Finish& finish : {Finish{false, 255, 0}, Finish{true, 128, 1}}) {
+        for (const Finish& finish : {Finish{255, false}, Finish{128, true}}) {
             ExpectSameAsReference(source, GetParam(), finish, {1, 2, 3});
         }
     }
@@ -171,7 +181,7 @@ TEST(FastPipeline, matchesLiteralPipelineOnTheSamplePhotographs) {
         SCOPED_TRACE(::testing::Message() << source.width << " x " << source.height);
         for (const std::int32_t pattern : kPatterns) {
             SCOPED_TRACE(::testing::Message() << "pattern " << pattern);
-            for (const Finish& finish : {Finish{false, 255, 0}, Finish{true, 200, 1}}) {
+            for (const Finish& finish : {Finish{255, false}, Finish{200, true}}) {
                 ExpectSameAsReference(source, pattern, finish, {1, 2});
             }
         }
@@ -186,18 +196,19 @@ TEST(FastPipeline, matchesLiteralPipelineOnTheSamplePhotographs) {
 // (the window reaches two rows down) or at the last row.
 TEST(LineArtRows, makesEachPageRowTwoRowsAfterItsPictureRowFromCopiedRows) {
     for (const std::int32_t height : {1, 2, 3, 5, 12}) {
-        for (const Finish& finish : {Finish{false, 255, 0}, Finish{true, 100, 1}}) {
+        for (const Finish& finish : {Finish{255, false}, Finish{100, true}}) {
             SCOPED_TRACE(::testing::Message() << "height " << height << ", " << finish);
             const DibImage source = RandomPicture(70, height, 300 + height);
-            const ConversionState state = StateFor(source, {50, finish.lineTone, finish.colorize});
-            const PixelBlock want = reference::RunReference(state, finish.toned);
+            const PageValues values{50, finish.lineTone, finish.colorize};
+            const PixelBlock want = reference::RunReference(RowsOf(source), values, true);
+            const PixelBlock wantEdges = reference::RunReference(RowsOf(source), values, false);
 
             const EdgeRule rule(50);
-            const PageTone tone =
-                finish.toned ? PageTone::Toned(state.toneBase, true) : PageTone::Untoned();
+            const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
             LineArtRows filter(70, height, rule, tone);
             std::vector<std::uint8_t> row(3 * 70);
             std::vector<std::uint8_t> pageRow(3 * 70);
+            std::vector<std::uint8_t> edges(70);
             std::int32_t taken = 0;
             while (filter.needsSourceRow()) {
                 const std::int32_t y = filter.nextSourceRow();
@@ -207,11 +218,14 @@ TEST(LineArtRows, makesEachPageRowTwoRowsAfterItsPictureRowFromCopiedRows) {
                 const std::int32_t readyUpTo = y == height - 1 ? height - 1 : std::max(-1, y - 2);
                 while (filter.pageRowReady()) {
                     ASSERT_LE(filter.nextPageRow(), readyUpTo);
-                    filter.takePageRow(pageRow.data());
-                    const std::uint8_t* expected =
-                        want.data() + (height - 1 - taken) * source.stride();
-                    EXPECT_EQ(0, std::memcmp(pageRow.data(), expected, pageRow.size()))
+                    filter.takePageRow(pageRow.data(), edges.data());
+                    const std::ptrdiff_t offset = (height - 1 - taken) * source.stride();
+                    EXPECT_EQ(0, std::memcmp(pageRow.data(), want.data() + offset, pageRow.size()))
                         << "page row " << taken;
+                    for (std::ptrdiff_t x = 0; x < 70; ++x) {
+                        ASSERT_EQ(edges[x], wantEdges.data()[offset + 3 * x])
+                            << "page row " << taken << ", pixel " << x;
+                    }
                     ++taken;
                 }
                 EXPECT_EQ(taken, readyUpTo + 1) << "after picture row " << y;
@@ -225,9 +239,10 @@ TEST(LineArtRows, bandsOfAnySizeMakeTheSameRowsAsTheWholePicture) {
     const DibImage source = RandomPicture(9, 17, 4242);
     for (const std::int32_t pattern : {50, 200}) {
         SCOPED_TRACE(::testing::Message() << "pattern " << pattern);
-        const PixelBlock want = reference::RunReference(StateFor(source, {pattern}), false);
+        const PageValues values{pattern, 255, false};
+        const PixelBlock want = reference::RunReference(RowsOf(source), values, true);
         const EdgeRule rule(pattern);
-        const PageTone tone = PageTone::Untoned();
+        const PageTone tone = PageTone::Toned(values.toneBase(), false);
         for (const std::int32_t bandRows : {1, 2, 3, 5, 16}) {
             SCOPED_TRACE(::testing::Message() << bandRows << " rows a band");
             for (std::int32_t first = 0; first < source.height; first += bandRows) {

@@ -1,47 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Running the line-art pipeline on pictures made in a test, and reading its page back as a
-// picture so that pixels can be looked at with PixelAt.
+// Making pages of pictures made in a test, and reading them back as pictures so that pixels
+// can be looked at with PixelAt.
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
-#include "engine/conversion_state.h"
-#include "engine/pipeline.h"
+#include "engine/page_engine.h"
 #include "picture/dib.h"
 
 namespace orvane::engine::test {
 
-struct Settings {
-    std::int32_t pattern = 50;
-    std::int32_t lineTone = 255;
-    std::int32_t colorize = 0;
-};
-
-// A state set up as the document sets it before a run: the picture's size and rows and the
-// adjustment values.
-inline ConversionState StateFor(const picture::DibImage& source, const Settings& settings) {
-    ConversionState state;
-    state.width = source.width;
-    state.height = source.height;
-    state.sourceBits = source.bits.data();
-    state.pattern = settings.pattern;
-    state.setLineTone(settings.lineTone);
-    state.colorize = settings.colorize;
-    return state;
+inline PictureRows RowsOf(const picture::DibImage& source) {
+    return {source.bits.data(), source.width, source.height};
 }
 
-// The rows left in outputRows by a whole run, as a picture of the source's size.
-inline picture::DibImage Convert(const picture::DibImage& source, const Settings& settings,
-                                 bool toned) {
-    ConversionState state = StateFor(source, settings);
-    RunStages(state, toned);
-    picture::DibImage page;
-    page.width = source.width;
-    page.height = source.height;
-    page.header = source.header;
-    page.bits = std::move(state.outputRows);
-    return page;
+// The page MakePage makes of `source`, as a picture of its size.
+inline picture::DibImage PageOf(const picture::DibImage& source, const PageValues& values,
+                                const RunOptions& options = {}) {
+    Page page = MakePage(RowsOf(source), values, options);
+    picture::DibImage image;
+    image.width = source.width;
+    image.height = source.height;
+    image.header = source.header;
+    image.bits = std::move(page.rows);
+    return image;
+}
+
+// The untoned page: every channel of a pixel holds its edge value (MakePage's edges); the fill
+// bytes are the picture's.
+inline picture::DibImage UntonedOf(const picture::DibImage& source, const PageValues& values) {
+    RunOptions options;
+    options.keepEdges = true;
+    const Page page = MakePage(RowsOf(source), values, options);
+    picture::DibImage image;
+    image.width = source.width;
+    image.height = source.height;
+    image.header = source.header;
+    image.bits = source.bits.Clone();
+    for (std::int32_t m = 0; m < source.height; ++m) {
+        for (std::int32_t x = 0; x < source.width; ++x) {
+            const std::uint8_t v = page.edges.data()[std::size_t(m) * source.width + x];
+            std::memset(image.pixel(x, m), v, 3);
+        }
+    }
+    return image;
 }
 
 }  // namespace orvane::engine::test

@@ -293,7 +293,7 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
         maker.makeOutlines(pattern);
         const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, pattern);
         // In two bands, as two threads would make them.
-        const PageTone plain = PageTone::Untoned();
+        const PageTone plain = PageTone::Toned(0, false);
         maker.toneRows(plain, 0, 100, rows.data(), static_cast<std::ptrdiff_t>(stride));
         maker.toneRows(plain, 100, geometry.pageHeight, rows.data(),
                        static_cast<std::ptrdiff_t>(stride));

@@ -191,14 +191,14 @@ void ReTonePage(std::int32_t lineTone, std::int32_t colorize, std::int32_t width
     }
 }
 
-ReferenceState ReferenceStateFor(const ConversionState& state) {
+ReferenceState ReferenceStateFor(const PictureRows& picture, const PageValues& values) {
     ReferenceState reference;
-    reference.width = state.width;
-    reference.height = state.height;
-    reference.pattern = state.pattern;
-    reference.toneBase = 255 - static_cast<std::int64_t>(state.lineTone);
-    reference.colorize = state.colorize;
-    reference.sourceBits = state.sourceBits;
+    reference.width = picture.width;
+    reference.height = picture.height;
+    reference.pattern = values.pattern;
+    reference.toneBase = 255 - static_cast<std::int64_t>(values.lineTone);
+    reference.colorize = values.colorize ? 1 : 0;
+    reference.sourceBits = picture.bits;
     return reference;
 }
 
@@ -219,8 +219,8 @@ void AllocateBuffers(ReferenceState& state) {
     state.outputRows = picture::PixelBlock::Uninitialized(static_cast<std::size_t>(imageSize));
 }
 
-picture::PixelBlock RunReference(const ConversionState& settings, bool toned) {
-    ReferenceState state = ReferenceStateFor(settings);
+picture::PixelBlock RunReference(const PictureRows& picture, const PageValues& values, bool toned) {
+    ReferenceState state = ReferenceStateFor(picture, values);
     AllocateBuffers(state);
     SplitPlanes(state);
     ComputeGray(state);

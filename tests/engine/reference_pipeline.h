@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/conversion_state.h"
+#include "engine/page_engine.h"
 #include "picture/dib.h"
 
 namespace orvane::engine::reference {
@@ -32,8 +32,8 @@ struct ReferenceState {
     std::unique_ptr<std::int16_t[]> edgePlane;
 };
 
-// The picture, pattern, toneBase (255 − lineTone) and colorize of a conversion state.
-ReferenceState ReferenceStateFor(const ConversionState& state);
+// The picture, pattern, toneBase (255 − lineTone) and colorize of a conversion.
+ReferenceState ReferenceStateFor(const PictureRows& picture, const PageValues& values);
 
 // Sets stride and imageSize and allocates the planes and outputRows.
 void AllocateBuffers(ReferenceState& state);
@@ -45,8 +45,9 @@ void DetectEdges(ReferenceState& state);
 void ScaleEdges(ReferenceState& state);
 void ComposePage(ReferenceState& state, bool toned);
 
-// A whole conversion of the state's picture: the rows the five stages leave in outputRows.
-picture::PixelBlock RunReference(const ConversionState& state, bool toned);
+// A whole conversion of the picture: the rows the five stages leave in outputRows, toned or
+// untoned (every channel the edge value v), with the picture's fill bytes.
+picture::PixelBlock RunReference(const PictureRows& picture, const PageValues& values, bool toned);
 
 // The re-toning of a page from its untoned rows, one pixel at a time with the arithmetic of a
 // toned ComposePage.

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/page_engine.h"
 #include "engine/page_helpers.h"
-#include "engine/pipeline.h"
 #include "engine/reference_pipeline.h"
 #include "picture/dib.h"
 #include "support/test_support.h"
@@ -21,10 +21,26 @@ using orvane::testing::MakePicture;
 using picture::DibImage;
 using picture::PixelBlock;
 using picture::StrideFor;
-using test::Convert;
+using test::PageOf;
+using test::UntonedOf;
 
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// TonePage on untoned rows, as the literal pipeline leaves them (every channel the edge value):
+// their blue bytes are the edge values.
+void ToneFromRows(std::int32_t lineTone, bool colorize, std::int32_t width, std::int32_t height,
+                  const std::uint8_t* untoned, const std::uint8_t* source, std::uint8_t* page,
+                  Kernel kernel = Kernel::Best) {
+    const auto stride = static_cast<std::size_t>(StrideFor(width));
+    std::vector<std::uint8_t> edges(static_cast<std::size_t>(width) * height);
+    for (std::size_t m = 0; m < static_cast<std::size_t>(height); ++m) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            edges[m * width + x] = untoned[m * stride + 3 * x];
+        }
+    }
+    TonePage({source, width, height}, {50, lineTone, colorize}, edges.data(), page, kernel);
+}
 
 // The blend worked out with every intermediate forced into a double in memory, so that no
 // fused multiply-add or extended precision can take part: 0.78·t + 0.22·c with the second
@@ -39,7 +55,7 @@ std::uint8_t ReferenceBlend(int t, int c) {
     return static_cast<std::uint8_t>(static_cast<std::int64_t>(sum));
 }
 
-TEST(ReTonePage, colorizeBlendMatchesSeparatelyRoundedProductsForEveryToneAndChannel) {
+TEST(TonePage, colorizeBlendMatchesSeparatelyRoundedProductsForEveryToneAndChannel) {
     ASSERT_EQ(1.0 - 0.78, 0.21999999999999997);
     // With lineTone 255 the tone map is the identity (K = 1, toneBase = 0), so the edge
     // value of column t is the tone t itself; memory row c carries the channel value c.
@@ -60,7 +76,7 @@ TEST(ReTonePage, colorizeBlendMatchesSeparatelyRoundedProductsForEveryToneAndCha
     }
     for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
         SCOPED_TRACE(kernel == Kernel::Best ? "best kernel" : "plain kernel");
-        ReTonePage(255, 1, kSize, kSize, edge.data(), source.data(), page.data(), kernel);
+        ToneFromRows(255, true, kSize, kSize, edge.data(), source.data(), page.data(), kernel);
 
         int failures = 0;
         for (std::size_t c = 0; c < kSize && failures < 5; ++c) {
@@ -82,7 +98,7 @@ TEST(ReTonePage, colorizeBlendMatchesSeparatelyRoundedProductsForEveryToneAndCha
 // The same blend through the vector kernel's own path, which takes pages of outlines and
 // background only: the outline tone t = 255 − lineTone runs through 0..255 with lineTone, and
 // 64 outline and 64 background pixels a row see every channel value c.
-TEST(ReTonePage, colorizeBlendOfOutlinesAndBackgroundMatchesSeparatelyRoundedProducts) {
+TEST(TonePage, colorizeBlendOfOutlinesAndBackgroundMatchesSeparatelyRoundedProducts) {
     constexpr std::int32_t kWidth = 128;
     constexpr std::int32_t kHeight = 256;
     const auto stride = static_cast<std::size_t>(StrideFor(kWidth));
@@ -98,8 +114,8 @@ TEST(ReTonePage, colorizeBlendOfOutlinesAndBackgroundMatchesSeparatelyRoundedPro
     }
     for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
         for (int lineTone = 0; lineTone <= 255; ++lineTone) {
-            ReTonePage(lineTone, 1, kWidth, kHeight, edge.data(), source.data(), page.data(),
-                       kernel);
+            ToneFromRows(lineTone, true, kWidth, kHeight, edge.data(), source.data(), page.data(),
+                         kernel);
             int failures = 0;
             for (std::size_t row = 0; row < kHeight && failures < 5; ++row) {
                 for (std::size_t x = 0; x < kWidth && failures < 5; ++x) {
@@ -122,14 +138,14 @@ TEST(ReTonePage, colorizeBlendOfOutlinesAndBackgroundMatchesSeparatelyRoundedPro
     }
 }
 
-TEST(ReTonePage, outlinesTakeToneBaseAndBackgroundStays255ForEveryLineTone) {
+TEST(TonePage, outlinesTakeToneBaseAndBackgroundStays255ForEveryLineTone) {
     // One outline pixel and one background pixel; the fill bytes of the row must stay.
     const std::uint8_t edge[8] = {0, 0, 0, 255, 255, 255, 9, 9};
     const std::uint8_t source[8] = {};
     for (std::int32_t lineTone = 0; lineTone <= 255; ++lineTone) {
         SCOPED_TRACE(lineTone);
         std::uint8_t page[8] = {1, 1, 1, 1, 1, 1, 0xEE, 0xEF};
-        ReTonePage(lineTone, 0, 2, 1, edge, source, page);
+        ToneFromRows(lineTone, false, 2, 1, edge, source, page);
         const auto toneBase = static_cast<std::uint8_t>(255 - lineTone);
         EXPECT_EQ(page[0], toneBase);
         EXPECT_EQ(page[1], toneBase);
@@ -142,7 +158,7 @@ TEST(ReTonePage, outlinesTakeToneBaseAndBackgroundStays255ForEveryLineTone) {
     }
 }
 
-// Re-toning the untoned page of a run gives the toned page of a run with the same values,
+// Toning the edge values of a run gives the toned page of a run with the same values,
 // byte for byte, on noisy pictures of every small width (every amount of row fill) and for
 // values far outside the slider ranges.
 using ReToneParams = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
@@ -163,13 +179,13 @@ TEST_P(ReToneMatchesToned, onPicturesOfAwkwardSizes) {
                 return Bgr{static_cast<std::uint8_t>(base ^ (byte(random) & 0x0F)),
                            static_cast<std::uint8_t>(byte(random)), base};
             });
-            const test::Settings settings{pattern, lineTone, colorize};
-            const DibImage untoned = Convert(source, settings, false);
-            const DibImage toned = Convert(source, settings, true);
+            const PageValues values{pattern, lineTone, colorize != 0};
+            const DibImage untoned = UntonedOf(source, values);
+            const DibImage toned = PageOf(source, values);
 
             PixelBlock page = untoned.bits.Clone();
-            ReTonePage(lineTone, colorize, width, height, untoned.bits.data(), source.bits.data(),
-                       page.data());
+            ToneFromRows(lineTone, colorize != 0, width, height, untoned.bits.data(),
+                         source.bits.data(), page.data());
             ASSERT_EQ(page.size(), toned.bits.size());
             const std::vector<std::uint8_t> got(page.data(), page.data() + page.size());
             const std::vector<std::uint8_t> want(toned.bits.data(),
@@ -191,10 +207,10 @@ INSTANTIATE_TEST_SUITE_P(Values, ReToneMatchesToned,
 namespace orvane::engine {
 namespace {
 
-// Both forms of re-toning, with both kernels, against the literal per-pixel re-toning: edge
-// rows of outlines and background only (what a pattern in 0..127 makes), of any byte, and of
-// mostly outlines and background with a few other values; fill bytes of the page stay.
-TEST(ReTonePage, bothFormsAndKernelsMatchTheLiteralReToning) {
+// Toning with both kernels against the literal per-pixel re-toning: edge values of outlines
+// and background only (what a pattern in 0..127 makes), of any byte, and of mostly outlines
+// and background with a few other values; fill bytes of the page stay.
+TEST(TonePage, bothKernelsMatchTheLiteralReToning) {
     enum class Edges { TwoValued, AnyByte, MostlyTwoValued };
     std::mt19937 random(99);
     std::uniform_int_distribution<int> byte(0, 255);
@@ -211,10 +227,11 @@ TEST(ReTonePage, bothFormsAndKernelsMatchTheLiteralReToning) {
                 source[i] = static_cast<std::uint8_t>(byte(random));
                 filled[i] = static_cast<std::uint8_t>(byte(random));
             }
-            const PixelBlock plane = EdgePlaneOf(width, height, edge.data());
+            // The literal re-toning reads the blue byte of each pixel.
+            std::vector<std::uint8_t> plane(static_cast<std::size_t>(width) * height);
             for (std::int32_t m = 0; m < height; ++m) {
                 for (std::int32_t x = 0; x < width; ++x) {
-                    ASSERT_EQ(plane.data()[m * width + x], edge[m * StrideFor(width) + 3 * x]);
+                    plane[m * width + x] = edge[m * StrideFor(width) + 3 * x];
                 }
             }
             for (const std::int32_t lineTone : {255, 200, 0, 300, -7, kInt32Min, kInt32Max}) {
@@ -226,14 +243,10 @@ TEST(ReTonePage, bothFormsAndKernelsMatchTheLiteralReToning) {
                     reference::ReTonePage(lineTone, colorize, width, height, edge.data(),
                                           source.data(), want.data());
                     for (const Kernel kernel : {Kernel::Best, Kernel::Plain}) {
-                        std::vector<std::uint8_t> fromRows = filled;
-                        ReTonePage(lineTone, colorize, width, height, edge.data(), source.data(),
-                                   fromRows.data(), kernel);
-                        EXPECT_EQ(fromRows, want);
-                        std::vector<std::uint8_t> fromPlane = filled;
-                        ReTonePageFromPlane(lineTone, colorize, width, height, plane.data(),
-                                            source.data(), fromPlane.data(), kernel);
-                        EXPECT_EQ(fromPlane, want);
+                        std::vector<std::uint8_t> page = filled;
+                        TonePage({source.data(), width, height}, {50, lineTone, colorize != 0},
+                                 plane.data(), page.data(), kernel);
+                        EXPECT_EQ(page, want);
                     }
                 }
             }

@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         orvane::testing::QuietHost host;
-        engine::ConversionState state;
+        document::ConversionState state;
         document::COrvaneDoc doc(state, host, folder / "settings");
         document::ViewLogic view(doc, host);
         host.view = &view;
         view.InitialUpdate();
         view.OnDropFiles({file});
         view.Paint();
-        if (doc.HasPage() && (!doc.pageBits || !doc.edgeBits)) {
+        if (doc.HasPage() && (doc.pageBits() == nullptr || doc.edges() == nullptr)) {
             std::abort();
         }
         view.OnDiscardPicture();

@@ -13,13 +13,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 #include "adjust/adj_file.h"
 #include "picture/bmp_builder.h"
 #include "picture/jpeg_codec.h"
+#include "support/jpeg_files.h"
 #include "support/picture_encoders.h"
 
 namespace {
@@ -132,88 +130,36 @@ void bmpSeeds(const fs::path& dir) {
 }
 
 // A JPEG written by libjpeg with the given settings, from varied pixel values.
-Bytes writeJpeg(int width, int height, int components, J_COLOR_SPACE space, bool progressive,
+Bytes writeJpeg(int width, int height, orvane::testing::JpegColours colours, bool progressive,
                 const Bytes& app1 = {}) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 75, TRUE);
-    if (progressive) {
-        jpeg_simple_progression(&info);
-    }
-    jpeg_start_compress(&info, TRUE);
-    if (!app1.empty()) {
-        jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
-    }
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width * components));
-    while (info.next_scanline < info.image_height) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            row[i] = static_cast<JSAMPLE>(i * 13 + info.next_scanline * 29);
+    orvane::testing::JpegSettings settings;
+    settings.colours = colours;
+    settings.scans =
+        progressive ? orvane::testing::JpegScans::Progressive : orvane::testing::JpegScans::One;
+    settings.app1 = app1;
+    const int components = colours == orvane::testing::JpegColours::Grey   ? 1
+                           : colours == orvane::testing::JpegColours::Cmyk ? 4
+                                                                           : 3;
+    return orvane::testing::EncodeJpeg(width, height, settings, [&](int y, std::uint8_t* row) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width * components); ++i) {
+            row[i] = static_cast<std::uint8_t>(i * 13 + static_cast<std::size_t>(y) * 29);
         }
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return bytes;
-}
-
-Bytes exifWithOrientation(int orientation, bool bigEndian) {
-    Bytes b = {'E', 'x', 'i', 'f', 0, 0};
-    auto put16 = [&](unsigned v) {
-        if (bigEndian) {
-            b.push_back(static_cast<std::uint8_t>(v >> 8));
-            b.push_back(static_cast<std::uint8_t>(v));
-        } else {
-            b.push_back(static_cast<std::uint8_t>(v));
-            b.push_back(static_cast<std::uint8_t>(v >> 8));
-        }
-    };
-    auto put32 = [&](unsigned v) {
-        if (bigEndian) {
-            put16(v >> 16);
-            put16(v & 0xFFFF);
-        } else {
-            put16(v & 0xFFFF);
-            put16(v >> 16);
-        }
-    };
-    b.push_back(bigEndian ? 'M' : 'I');
-    b.push_back(bigEndian ? 'M' : 'I');
-    put16(42);
-    put32(8);
-    put16(1);       // one entry
-    put16(0x0112);  // orientation
-    put16(3);       // SHORT
-    put32(1);
-    put16(static_cast<unsigned>(orientation));
-    put16(0);
-    put32(0);  // no next IFD
-    return b;
+    });
 }
 
 void jpegSeeds(const fs::path& dir) {
     fs::create_directories(dir);
-    save(dir / "rgb_9x7.jpg", writeJpeg(9, 7, 3, JCS_RGB, false));
-    save(dir / "rgb_33x17_progressive.jpg", writeJpeg(33, 17, 3, JCS_RGB, true));
-    save(dir / "grey_10x6.jpg", writeJpeg(10, 6, 1, JCS_GRAYSCALE, false));
-    save(dir / "cmyk_8x8.jpg", writeJpeg(8, 8, 4, JCS_CMYK, false));
+    using orvane::testing::JpegColours;
+    save(dir / "rgb_9x7.jpg", writeJpeg(9, 7, JpegColours::Rgb, false));
+    save(dir / "rgb_33x17_progressive.jpg", writeJpeg(33, 17, JpegColours::Rgb, true));
+    save(dir / "grey_10x6.jpg", writeJpeg(10, 6, JpegColours::Grey, false));
+    save(dir / "cmyk_8x8.jpg", writeJpeg(8, 8, JpegColours::Cmyk, false));
     for (int orientation = 1; orientation <= 8; ++orientation) {
         save(dir / ("exif_" + std::to_string(orientation) + ".jpg"),
-             writeJpeg(6, 4, 3, JCS_RGB, false, exifWithOrientation(orientation, orientation % 2)));
+             writeJpeg(6, 4, JpegColours::Rgb, false,
+                       orvane::testing::ExifOrientationBlock(orientation, orientation % 2 != 0)));
     }
-    const Bytes whole = writeJpeg(16, 16, 3, JCS_RGB, false);
+    const Bytes whole = writeJpeg(16, 16, JpegColours::Rgb, false);
     save(dir / "bad_truncated_header.jpg", Bytes(whole.begin(), whole.begin() + 40));
     save(dir / "cut_data.jpg", Bytes(whole.begin(), whole.end() - 60));
     save(dir / "bad_png_named_jpg.jpg", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13});

@@ -458,8 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     kCannotOpen},
         RefusalCase{"Rle8", [] { return WithDepth(8, 1).bytes(); }, kCannotOpen},
-        RefusalCase{"JpegInside", [] { return WithDepth(0, 4).bytes(); }, kCannotOpen},
-        RefusalCase{"PngInside", [] { return WithDepth(0, 5).bytes(); }, kCannotOpen},
+        // A bit count of 0 is below 8 like any other: the depth refusal, whatever the pixels.
+        RefusalCase{"JpegInside", [] { return WithDepth(0, 4).bytes(); }, kDepth},
+        RefusalCase{"PngInside", [] { return WithDepth(0, 5).bytes(); }, kDepth},
         RefusalCase{"BitfieldsAt24Bits",
                     [] {
                         BmpParts p = WithDepth(24, kBitfields);
@@ -491,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return p.bytes();
                     },
                     kCannotOpen},
-        RefusalCase{"NoBits", [] { return WithDepth(0).bytes(); }, kCannotOpen},
+        RefusalCase{"NoBits", [] { return WithDepth(0).bytes(); }, kDepth},
         RefusalCase{"SeventeenBits", [] { return WithDepth(17).bytes(); }, kCannotOpen},
         RefusalCase{"FortyEightBits", [] { return WithDepth(48).bytes(); }, kCannotOpen},
         RefusalCase{"SixtyFourBits", [] { return WithDepth(64).bytes(); }, kCannotOpen},

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/jpeg_files.h"
 #include "support/test_support.h"
 
 namespace orvane::picture {
@@ -45,36 +46,17 @@ struct RawPicture {
     std::vector<JSAMPLE> samples;  // top-down, interleaved, no padding
 };
 
+// Encodes with libjpeg at quality 100 with full-resolution chroma, so that colour does not
+// bleed between the 8-row bands.
 void EncodeReference(const std::filesystem::path& path, const RawPicture& picture,
-                     J_COLOR_SPACE space, bool adobeMarker = true) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(picture.width);
-    info.image_height = static_cast<JDIMENSION>(picture.height);
-    info.input_components = picture.components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    // Full-resolution chroma, so that colour does not bleed between the 8-row bands.
-    for (int c = 0; c < info.num_components; ++c) {
-        info.comp_info[c].h_samp_factor = 1;
-        info.comp_info[c].v_samp_factor = 1;
-    }
-    info.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
-    jpeg_start_compress(&info, TRUE);
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * picture.components;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(picture.samples.data() + info.next_scanline * rowBytes);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
+                     orvane::testing::JpegColours colours, bool adobeMarker = true) {
+    orvane::testing::JpegSettings settings;
+    settings.colours = colours;
+    settings.quality = 100;
+    settings.fullChroma = true;
+    settings.adobeMarker = adobeMarker ? 1 : 0;
+    WriteBytes(path, orvane::testing::EncodeJpeg(picture.width, picture.height, settings,
+                                                 picture.samples));
 }
 
 // Decodes any file to RGB, top-down.
@@ -386,7 +368,7 @@ TEST_P(RowOrder, readerDeliversUprightPictureBottomUp) {
     TempDir dir;
     const auto path = dir / "bands.jpg";
     EncodeReference(path, RgbPicture(12, height, [](int, int y) { return BandColour(y); }),
-                    JCS_RGB);
+                    orvane::testing::JpegColours::Rgb);
     const ReadResult read = ReadJpegFile(path);
     ASSERT_TRUE(read.ok()) << read.detail;
     ASSERT_EQ(read.picture->height, height);
@@ -449,7 +431,7 @@ TEST(JpegReading, greyFileGivesThreeEqualComponents) {
     for (int y = 0; y < 16; ++y) {
         grey.samples.insert(grey.samples.end(), 16, static_cast<JSAMPLE>(y < 8 ? 40 : 210));
     }
-    EncodeReference(path, grey, JCS_GRAYSCALE);
+    EncodeReference(path, grey, orvane::testing::JpegColours::Grey);
     const ReadResult read = ReadJpegFile(path);
     ASSERT_TRUE(read.ok()) << read.detail;
     for (int y = 0; y < 16; ++y) {
@@ -476,7 +458,7 @@ TEST(JpegReading, cmykFilesBecomeRgbAccordingToTheAdobeMarker) {
         for (int i = 0; i < 16 * 8; ++i) {
             cmyk.samples.insert(cmyk.samples.end(), {200, 100, 50, 40});
         }
-        EncodeReference(path, cmyk, JCS_CMYK, c.adobeMarker);
+        EncodeReference(path, cmyk, orvane::testing::JpegColours::Cmyk, c.adobeMarker);
         const ReadResult read = ReadJpegFile(path);
         ASSERT_TRUE(read.ok()) << read.detail;
         EXPECT_EQ(read.picture->width, 16);
@@ -484,55 +466,6 @@ TEST(JpegReading, cmykFilesBecomeRgbAccordingToTheAdobeMarker) {
         EXPECT_TRUE(Near(PixelAt(*read.picture, 3, 3), c.expected, 2));
         EXPECT_TRUE(Near(PixelAt(*read.picture, 15, 7), c.expected, 2));
     }
-}
-
-// A file in which an APP1 block with the given orientation follows SOI.
-Bytes WithOrientation(const Bytes& jpeg, std::uint16_t orientation) {
-    const Bytes exif{'E',
-                     'x',
-                     'i',
-                     'f',
-                     0,
-                     0,  // identifier
-                     'I',
-                     'I',
-                     42,
-                     0,
-                     8,
-                     0,
-                     0,
-                     0,  // TIFF header, IFD0 at 8
-                     1,
-                     0,  // one entry
-                     0x12,
-                     0x01,
-                     3,
-                     0,
-                     1,
-                     0,
-                     0,
-                     0,  // orientation, SHORT, count 1
-                     static_cast<std::uint8_t>(orientation),
-                     0,
-                     0,
-                     0,
-                     0,
-                     0,
-                     0,
-                     0};  // no IFD1
-    const std::size_t length = exif.size() + 2;
-    Bytes file{0xFF,
-               0xD8,
-               0xFF,
-               0xE1,
-               static_cast<std::uint8_t>(length >> 8),
-               static_cast<std::uint8_t>(length)};
-    // Room first: growing the six-byte vector inside insert() makes GCC 12 at -O3 warn of an
-    // out-of-bounds copy that cannot happen.
-    file.reserve(file.size() + exif.size() + jpeg.size());
-    file.insert(file.end(), exif.begin(), exif.end());
-    file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
-    return file;
 }
 
 enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
@@ -568,9 +501,9 @@ TEST_P(ExifOrientationOnRead, givesTheUprightPicture) {
                                    }
                                    return kGrey;
                                }),
-                    JCS_RGB);
+                    orvane::testing::JpegColours::Rgb);
     const auto path = dir / "turned.jpg";
-    WriteBytes(path, WithOrientation(ReadBytes(plain), static_cast<std::uint16_t>(c.orientation)));
+    WriteBytes(path, orvane::testing::WithExifOrientation(ReadBytes(plain), c.orientation));
 
     const ReadResult read = ReadJpegFile(path);
     ASSERT_TRUE(read.ok()) << read.detail;
@@ -639,7 +572,7 @@ TEST(JpegReading, truncatedHeaderIsRefusedButTruncatedDataKeepsThePicture) {
     TempDir dir;
     const auto whole = dir / "whole.jpg";
     EncodeReference(whole, RgbPicture(32, 32, [](int, int y) { return y < 16 ? kRed : kBlue; }),
-                    JCS_RGB);
+                    orvane::testing::JpegColours::Rgb);
     const Bytes file = ReadBytes(whole);
     const std::vector<Segment> segments = SegmentsUpToScan(file);
     ASSERT_EQ(segments.back().marker, 0xDA);
@@ -666,7 +599,8 @@ TEST(JpegReading, truncatedHeaderIsRefusedButTruncatedDataKeepsThePicture) {
 TEST(JpegReading, pictureTooLargeToHoldIsRefusedBeforeDecoding) {
     TempDir dir;
     const auto small = dir / "small.jpg";
-    EncodeReference(small, RgbPicture(8, 8, [](int, int) { return kWhite; }), JCS_RGB);
+    EncodeReference(small, RgbPicture(8, 8, [](int, int) { return kWhite; }),
+                    orvane::testing::JpegColours::Rgb);
     Bytes file = ReadBytes(small);
     // Claim 65500 × 65500 pixels in the frame header: about 12 GiB of rows.
     const auto frames = SegmentsWithMarker(SegmentsUpToScan(file), 0xC0);

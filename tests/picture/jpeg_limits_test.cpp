@@ -13,12 +13,10 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
+#include "support/jpeg_files.h"
 #include "support/test_support.h"
 
 namespace orvane::picture {
@@ -28,88 +26,33 @@ using Bytes = std::vector<std::uint8_t>;
 using orvane::testing::TempDir;
 using orvane::testing::WriteBytes;
 
-enum class Scans { One, Progressive, Many };
-
-// A JPEG of `width` × `height` RGB pixels: `configure` sets up the encoder after its defaults,
-// `fill` makes row y (3·width bytes).
-Bytes EncodeRgb(int width, int height, const std::function<void(jpeg_compress_struct&)>& configure,
-                const std::function<void(std::vector<JSAMPLE>& row, int y)>& fill) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    configure(info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        fill(row, static_cast<int>(info.next_scanline));
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return bytes;
-}
-
 // A 64 × 64 JPEG of varied pixels: sequential, progressive as usual (ten scans), or
 // progressive with one scan for each AC coefficient of every component after the DC scan
 // (190 scans).
-Bytes Encode(Scans scans) {
-    std::vector<jpeg_scan_info> script;
-    return EncodeRgb(
-        64, 64,
-        [&](jpeg_compress_struct& info) {
-            if (scans == Scans::Progressive) {
-                jpeg_simple_progression(&info);
-            }
-            if (scans == Scans::Many) {
-                script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
-                for (int component = 0; component < 3; ++component) {
-                    for (int k = 1; k < 64; ++k) {
-                        script.push_back({1, {component, 0, 0, 0}, k, k, 0, 0});
-                    }
-                }
-                info.scan_info = script.data();
-                info.num_scans = static_cast<int>(script.size());
-            }
-        },
-        [](std::vector<JSAMPLE>& row, int y) {
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                row[i] = static_cast<JSAMPLE>((i * 7 + static_cast<std::size_t>(y) * 13) % 251);
-            }
-        });
+Bytes Encode(testing::JpegScans scans) {
+    testing::JpegSettings settings;
+    settings.scans = scans;
+    return testing::EncodeJpeg(64, 64, settings, [](int y, std::uint8_t* row) {
+        for (std::size_t i = 0; i < 64 * 3; ++i) {
+            row[i] = static_cast<std::uint8_t>((i * 7 + static_cast<std::size_t>(y) * 13) % 251);
+        }
+    });
 }
 
 // A progressive JPEG of three full-resolution components and smooth content (gradients), as
 // a scanner or an editor writes a large flat drawing: a small file whose coefficients are
 // hundreds of times its size.
 Bytes EncodeSmoothProgressive(int width, int height) {
-    return EncodeRgb(
-        width, height,
-        [](jpeg_compress_struct& info) {
-            for (int c = 0; c < 3; ++c) {
-                info.comp_info[c].h_samp_factor = 1;
-                info.comp_info[c].v_samp_factor = 1;
-            }
-            jpeg_simple_progression(&info);
-        },
-        [&](std::vector<JSAMPLE>& row, int y) {
-            for (int x = 0; x < width; ++x) {
-                row[3 * x] = static_cast<JSAMPLE>(x * 255 / width);
-                row[3 * x + 1] = static_cast<JSAMPLE>(y * 255 / height);
-                row[3 * x + 2] = 128;
-            }
-        });
+    testing::JpegSettings settings;
+    settings.fullChroma = true;
+    settings.scans = testing::JpegScans::Progressive;
+    return testing::EncodeJpeg(width, height, settings, [&](int y, std::uint8_t* row) {
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>(x * 255 / width);
+            row[3 * x + 1] = static_cast<std::uint8_t>(y * 255 / height);
+            row[3 * x + 2] = 128;
+        }
+    });
 }
 
 TEST(JpegLimits, aLargeProgressivePictureInASmallFileIsRead) {
@@ -149,7 +92,7 @@ TEST(JpegLimits, aShortFileMayNotClaimMoreCoefficientsThanItsSizeAllows) {
     // file can fill. Refused as too large before libjpeg takes the memory.
     TempDir dir;
     WriteBytes(dir / "claims.jpg",
-               testing::ClaimingJpegSize(Encode(Scans::Progressive), 12000, 12000));
+               testing::ClaimingJpegSize(Encode(testing::JpegScans::Progressive), 12000, 12000));
     const ReadResult whole = ReadJpegFile(dir / "claims.jpg");
     EXPECT_FALSE(whole.ok());
     EXPECT_EQ(whole.error, PictureError::OutOfMemory);
@@ -161,7 +104,7 @@ TEST(JpegLimits, aShortFileMayNotClaimMoreCoefficientsThanItsSizeAllows) {
 
 TEST(JpegLimits, aFileOfTooManyScansIsRefused) {
     TempDir dir;
-    const Bytes many = Encode(Scans::Many);
+    const Bytes many = Encode(testing::JpegScans::EveryCoefficient);
     WriteBytes(dir / "many.jpg", many);
     const ReadResult result = ReadJpegFile(dir / "many.jpg");
     EXPECT_FALSE(result.ok());
@@ -171,7 +114,7 @@ TEST(JpegLimits, aFileOfTooManyScansIsRefused) {
     JpegRowReader reader;
     EXPECT_FALSE(reader.open(dir / "many.jpg"));
 
-    WriteBytes(dir / "plain.jpg", Encode(Scans::One));
+    WriteBytes(dir / "plain.jpg", Encode(testing::JpegScans::One));
     EXPECT_TRUE(ReadJpegFile(dir / "plain.jpg").ok());
 }
 
@@ -192,14 +135,14 @@ TEST(JpegLimits, aShortFileThatClaimsAHugePictureCostsLittle) {
     // at: far below the rows the header claims, since rows after the data's end are never made.
     struct Case {
         const char* name;
-        Scans scans;
+        testing::JpegScans scans;
         int width, height;
     };
     // The sequential file stops at the end of its data. The progressive one must keep all its
     // coefficients (libjpeg's working memory, 190 MB for 8000 × 8000), but no row below what
     // its few bytes can reach is made.
-    const Case cases[] = {{"sequential", Scans::One, 25000, 25000},
-                          {"progressive", Scans::Progressive, 8000, 8000}};
+    const Case cases[] = {{"sequential", testing::JpegScans::One, 25000, 25000},
+                          {"progressive", testing::JpegScans::Progressive, 8000, 8000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

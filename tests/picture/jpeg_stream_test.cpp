@@ -3,18 +3,13 @@
 
 #include <gtest/gtest.h>
 
-// jpeglib.h uses FILE and size_t without including their headers.
-#include <cstdio>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
-
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "picture/jpeg_codec.h"
+#include "support/jpeg_files.h"
 #include "support/test_support.h"
 
 namespace orvane::picture {
@@ -29,32 +24,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::filesystem::path kSamples = ORVANE_SAMPLES_DIR;
 
-// Writes `components` interleaved samples a pixel in `space` with plain libjpeg, top row first,
-// for the kinds of file the program's own writer never makes (grey, CMYK).
-void encodeWithLibjpeg(const std::filesystem::path& path, int width, int height, int components,
-                       J_COLOR_SPACE space, const std::vector<JSAMPLE>& samples) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    info.write_Adobe_marker = TRUE;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() +
-                                            std::size_t{info.next_scanline} * width * components);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
+// A file of a kind the program's own writer never makes (grey, CMYK), written by libjpeg.
+void encodeWithLibjpeg(const std::filesystem::path& path, int width, int height,
+                       orvane::testing::JpegColours colours, const Bytes& samples) {
+    orvane::testing::JpegSettings settings;
+    settings.colours = colours;
+    settings.adobeMarker = 1;
+    WriteBytes(path, orvane::testing::EncodeJpeg(width, height, settings, samples));
 }
 
 // A picture in which every row and column differs, so a row out of place shows.
@@ -128,21 +104,23 @@ TEST(JpegRowReader, deliversTheRowsOfReadJpegFileTopFirst) {
          }},
         {"grey",
          [&] {
-             std::vector<JSAMPLE> samples;
+             Bytes samples;
              for (int i = 0; i < 13 * 9; ++i) {
-                 samples.push_back(static_cast<JSAMPLE>(i * 2));
+                 samples.push_back(static_cast<std::uint8_t>(i * 2));
              }
-             encodeWithLibjpeg(dir / "grey.jpg", 13, 9, 1, JCS_GRAYSCALE, samples);
+             encodeWithLibjpeg(dir / "grey.jpg", 13, 9, orvane::testing::JpegColours::Grey,
+                               samples);
              return dir / "grey.jpg";
          }},
         {"cmyk",
          [&] {
-             std::vector<JSAMPLE> samples;
+             Bytes samples;
              for (int i = 0; i < 10 * 6; ++i) {
-                 samples.insert(samples.end(), {static_cast<JSAMPLE>(20 * i), 100, 50,
-                                                static_cast<JSAMPLE>(255 - 3 * i)});
+                 samples.insert(samples.end(), {static_cast<std::uint8_t>(20 * i), 100, 50,
+                                                static_cast<std::uint8_t>(255 - 3 * i)});
              }
-             encodeWithLibjpeg(dir / "cmyk.jpg", 10, 6, 4, JCS_CMYK, samples);
+             encodeWithLibjpeg(dir / "cmyk.jpg", 10, 6, orvane::testing::JpegColours::Cmyk,
+                               samples);
              return dir / "cmyk.jpg";
          }},
     };
@@ -157,16 +135,7 @@ TEST(JpegRowReader, reportsTheExifOrientationAndLeavesTheRowsAsStored) {
     const DibImage picture = gradient(24, 16);
     ASSERT_TRUE(WriteJpegFile(dir / "plain.jpg", picture.bits.data(), 24, 16).ok);
     const Bytes plain = ReadBytes(dir / "plain.jpg");
-    // An APP1 block after SOI: EXIF, little-endian TIFF, one IFD0 entry, orientation 6.
-    const Bytes app1{0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-                     1,    0,    0x12, 0x01, 3,   0,   1,   0,   0, 0, 6,   0,   0,  0, 0, 0, 0, 0};
-    Bytes turned;
-    turned.reserve(plain.size() +
-                   app1.size());  // room first: else a false GCC 12 -O3 bounds warning
-    turned.assign(plain.begin(), plain.begin() + 2);
-    turned.insert(turned.end(), app1.begin(), app1.end());
-    turned.insert(turned.end(), plain.begin() + 2, plain.end());
-    WriteBytes(dir / "turned.jpg", turned);
+    WriteBytes(dir / "turned.jpg", orvane::testing::WithExifOrientation(plain, 6));
 
     const ReadResult stored = ReadJpegFile(dir / "plain.jpg");
     ASSERT_TRUE(stored.ok());

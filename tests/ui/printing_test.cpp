@@ -258,7 +258,7 @@ void PrintingTest::previewDrawsChosenTargetAndChoiceSurvivesNextPicture() {
     // A second picture, the first one's page left unsaved: the choice stays with the picture.
     fixture.answers.push_back(Answer::No);
     fixture.openByCommand(WriteSolidPicture(fixture.path("red2.bmp"), 50, 70, QColor(230, 0, 0)));
-    QCOMPARE(fixture.doc().picturePath.filename().string(), std::string("red2.bmp"));
+    QCOMPARE(fixture.doc().picturePath().filename().string(), std::string("red2.bmp"));
     QVERIFY(!fixture.frame().action(Command::TogglePrintSource)->isChecked());
     fixture.trigger(Command::PrintPreview);
     QCOMPARE(redShown, (std::vector<bool>{false, true, true}));
@@ -463,9 +463,7 @@ void PrintingTest::pictureTargetPrintsWithoutPage() {
     AppFixture fixture;
     fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
     // A picture whose page could not be made.
-    fixture.doc().pageBits.reset();
-    fixture.doc().pageHeader.reset();
-    fixture.doc().edgeBits.reset();
+    fixture.doc().ReleasePage();
     fixture.view().invalidate();
     Settle();
     fixture.trigger(Command::TogglePrintSource);

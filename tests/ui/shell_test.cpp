@@ -109,8 +109,10 @@ void ShellTest::menuFollowsCommandTable() {
     // The placeholder is greyed; the presets go to their own commands.
     const QAction* placeholder = MenuTitled(frame, "ファイル")->actions().at(10);
     QVERIFY(!placeholder->isEnabled());
-    QCOMPARE(MenuTitled(frame, "調整の読込")->actions().at(1)->data().toInt(), 1019);
-    QCOMPARE(MenuTitled(frame, "調整の保存")->actions().at(2)->data().toInt(), 1017);
+    QCOMPARE(MenuTitled(frame, "調整の読込")->actions().at(1)->data().toInt(),
+             static_cast<int>(Command::LoadPreset2));
+    QCOMPARE(MenuTitled(frame, "調整の保存")->actions().at(2)->data().toInt(),
+             static_cast<int>(Command::SavePreset3));
 }
 
 void ShellTest::menusShowMnemonicsAndShortcuts() {
@@ -198,15 +200,22 @@ void ShellTest::toolBarHasTwelveButtonsInOrder() {
     AppFixture fixture;
     QList<int> order;
     QStringList tips;
+    constexpr int kSeparator = -1;
     for (QAction* action : fixture.frame().toolBar()->actions()) {
-        order.append(action->isSeparator() ? 0 : action->data().toInt());
+        order.append(action->isSeparator() ? kSeparator : action->data().toInt());
         if (!action->isSeparator()) {
             tips.append(action->toolTip());
             QVERIFY(!action->icon().isNull());
         }
     }
-    QCOMPARE(order, (QList<int>{32787, 32785, 1010, 0, 1014, 32784, 1012, 32781, 0, 32789, 32774,
-                                32788, 57606, 0, 1013}));
+    const auto number = [](Command command) { return static_cast<int>(command); };
+    QCOMPARE(order,
+             (QList<int>{number(Command::OpenPicture), number(Command::ReadAdjData),
+                         number(Command::SavePage), kSeparator, number(Command::DiscardPicture),
+                         number(Command::ShowEnlarged), number(Command::CreatePage),
+                         number(Command::ToggleAutoCreate), kSeparator, number(Command::Print),
+                         number(Command::TogglePrintSource), number(Command::PrintPreview),
+                         number(Command::PrintSetup), kSeparator, number(Command::ShowManual)}));
     QCOMPARE(tips, (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "原画中止",
                                 "ぬり絵の拡大表示", "ぬり絵作成", "自動作成モードの切り替え",
                                 "指定画像を印刷", "印刷の切替（ぬり絵←→原画）", "印刷プレビュー",
@@ -291,7 +300,7 @@ void ShellTest::recentFileEntryOpensLikeOpenCommand() {
     Settle();
     QCOMPARE(fixture.questions,
              std::vector<std::string>{std::string(messages::kAskSaveBeforeOpen)});
-    QCOMPARE(QString::fromStdString(fixture.doc().picturePath.string()), a);
+    QCOMPARE(QString::fromStdString(fixture.doc().picturePath().string()), a);
     QVERIFY(fixture.doc().HasPage());
     QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : a.bmp"));
     QCOMPARE(fixture.frame().recentFiles(), (QStringList{a, b}));
@@ -319,7 +328,7 @@ void ShellTest::recentFilesHoldOnlyPicturesThatWereRead() {
 
     // An ADJ file dropped on the open picture loads values and opens nothing.
     DropFiles(fixture.view(), {adj});
-    QCOMPARE(fixture.doc().pattern, 20);
+    QCOMPARE(fixture.doc().values().pattern, 20);
     QCOMPARE(fixture.frame().recentFiles(), expected);
     // Names the open refuses, whether dropped or typed into the dialog.
     DropFiles(fixture.view(), {fixture.path("photo.png")});

@@ -36,8 +36,9 @@ namespace {
 const QColor kSourceColour(200, 60, 30);
 
 std::vector<std::uint8_t> PageBytes(orvane::document::COrvaneDoc& doc) {
-    return std::vector<std::uint8_t>(doc.pageBits.data(),
-                                     doc.pageBits.data() + doc.pageBits.size());
+    const std::size_t size = static_cast<std::size_t>(orvane::picture::StrideFor(doc.width())) *
+                             static_cast<std::size_t>(doc.height());
+    return std::vector<std::uint8_t>(doc.pageBits(), doc.pageBits() + size);
 }
 
 // A picture of fine detail at every contrast, whose page changes with every pattern.
@@ -165,9 +166,7 @@ void ViewTest::enablesCommandsFromLastPaint() {
     }
     if (picture == 1) {
         // A picture whose page could not be made.
-        fixture.doc().pageBits.reset();
-        fixture.doc().pageHeader.reset();
-        fixture.doc().edgeBits.reset();
+        fixture.doc().ReleasePage();
         fixture.view().invalidate();
         Settle();
     }
@@ -268,7 +267,7 @@ void ViewTest::dropOfPictureOpensItAndMakesPage() {
     const QString second = WriteCheckerPicture(fixture.path("second.bmp"), 50, 40);
     DropFiles(fixture.view(), {first, second});
     QVERIFY(fixture.doc().HasPage());
-    QCOMPARE(QString::fromStdString(fixture.doc().picturePath.string()), first);
+    QCOMPARE(QString::fromStdString(fixture.doc().picturePath().string()), first);
     QCOMPARE(fixture.frame().windowTitle(), QStringLiteral("Orvane : first.bmp"));
     QCOMPARE(fixture.frame().recentFiles(), QStringList{first});
     QVERIFY(fixture.frame().action(Command::SavePage)->isEnabled());
@@ -281,7 +280,7 @@ void ViewTest::dropOfAdjFileSetsSlidersOnly() {
     DropFiles(fixture.view(), {adj});
     QCOMPARE(fixture.view().patternSlider()->value(), 20);
     QCOMPARE(fixture.view().toneSlider()->value(), 100);
-    QCOMPARE(fixture.doc().pattern, 20);
+    QCOMPARE(fixture.doc().values().pattern, 20);
     QVERIFY(!fixture.doc().HasPicture());
     QVERIFY(fixture.frame().recentFiles().isEmpty());
     QVERIFY(fixture.messages.empty() ||
@@ -302,7 +301,7 @@ void ViewTest::toneReleaseRetonesWithoutFilteringAgain() {
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_Left);
     QCOMPARE(slider->value(), 250);
-    QCOMPARE(fixture.doc().state().lineTone, 255);
+    QCOMPARE(fixture.doc().values().lineTone, 255);
     QVERIFY(PageBytes(fixture.doc()) == before);
 
     // A click on the groove left of the handle pages down; its release re-tones, the key's
@@ -311,7 +310,7 @@ void ViewTest::toneReleaseRetonesWithoutFilteringAgain() {
     Settle();
     QVERIFY(slider->value() < 250);
     QVERIFY(!slider->movePending());
-    QCOMPARE(fixture.doc().state().lineTone, slider->value());
+    QCOMPARE(fixture.doc().values().lineTone, slider->value());
     QVERIFY(PageBytes(fixture.doc()) != before);
     // No stage ran: the bar never showed a stage's progress.
     QVERIFY(!seen.isEmpty());
@@ -330,7 +329,7 @@ void ViewTest::patternReleaseMakesPageAgain() {
     ReleaseSlider* slider = view.patternSlider();
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(3, slider->height() / 2));
     Settle();
-    QCOMPARE(fixture.doc().pattern, 48);
+    QCOMPARE(fixture.doc().values().pattern, 48);
     QVERIFY(seen.size() >= 6);
     QCOMPARE(seen.mid(0, 6), (QList<int>{1, 10, 30, 50, 70, 100}));
 }
@@ -342,9 +341,9 @@ void ViewTest::colorizeButtonBlendsPictureIntoPage() {
     const QRect right = view.pagePaneGeometry();
     QTest::mouseClick(view.colorizeButton(), Qt::LeftButton);
     Settle();
-    QCOMPARE(fixture.doc().state().colorize, 1);
+    QVERIFY(fixture.doc().values().colorize);
     // White blended with the picture's colour: the page's own pixel, wherever it is drawn.
-    const std::uint8_t* first = fixture.doc().pageBits.data();
+    const std::uint8_t* first = fixture.doc().pageBits();
     const QRgb blended = qRgb(first[2], first[1], first[0]);
     QVERIFY(blended != qRgb(255, 255, 255));
     const QImage shot = view.grab().toImage();
@@ -370,7 +369,7 @@ void ViewTest::keyboardAndWheelMovesTakeEffectAfterAPause() {
     fixture.openByCommand(WriteDetailedPicture(fixture.path("d.bmp"), 64, 48));
     const std::vector<std::uint8_t> before = PageBytes(doc);
     ReleaseSlider& slider = pattern ? *view.patternSlider() : *view.toneSlider();
-    auto applied = [&] { return pattern ? doc.pattern : doc.state().lineTone; };
+    auto applied = [&] { return pattern ? doc.values().pattern : doc.values().lineTone; };
     const int start = slider.value();
 
     // Two quick moves: nothing happens until they pause. (The events are delivered at once and
@@ -422,8 +421,8 @@ void ViewTest::commandsTakeInAMoveStillPausing() {
     QVERIFY(!view.toneSlider()->movePending());
     QVERIFY(!view.patternSlider()->movePending());
     // The values saved are those the page was made and toned with.
-    QCOMPARE(doc.pattern, pattern);
-    QCOMPARE(doc.state().lineTone, tone);
+    QCOMPARE(doc.values().pattern, pattern);
+    QCOMPARE(doc.values().lineTone, tone);
     std::optional<orvane::adjust::AdjValues> stored;
     if (command == Command::SavePage) {
         QVERIFY(!doc.HasPicture());
@@ -452,9 +451,9 @@ void ViewTest::patternReleaseKeepsAToneMoveStillPausing() {
     ReleaseSlider& pattern = *view.patternSlider();
     QTest::mouseClick(&pattern, Qt::LeftButton, {}, QPoint(3, pattern.height() / 2));
     Settle();
-    QCOMPARE(doc.pattern, 48);
+    QCOMPARE(doc.values().pattern, 48);
     QCOMPARE(view.toneSlider()->value(), 250);
-    QCOMPARE(doc.state().lineTone, 250);
+    QCOMPARE(doc.values().lineTone, 250);
     QVERIFY(!view.toneSlider()->movePending());
 }
 
@@ -479,7 +478,7 @@ void ViewTest::slidersShowTheirValueWhileMoved() {
     QVERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QString::number(pattern.sliderPosition()));
     QTest::mouseRelease(&pattern, Qt::LeftButton, {}, to);
-    QCOMPARE(fixture.doc().pattern, pattern.value());
+    QCOMPARE(fixture.doc().values().pattern, pattern.value());
     QCOMPARE(pattern.toolTip(), QString::number(pattern.value()));
 
     // A key on the line-tone slider shows its new value too.

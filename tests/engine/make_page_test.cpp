@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/pipeline.h"
+#include "engine/page_engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ using orvane::testing::Bgr;
 using orvane::testing::MakePicture;
 using orvane::testing::PixelAt;
 using picture::DibImage;
-using test::Convert;
-using test::Settings;
-using test::StateFor;
+using test::PageOf;
+using test::RowsOf;
+using test::UntonedOf;
 
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
@@ -70,7 +70,7 @@ TEST(ReferencePipeline, takesChannelsTopRowFirstAndGrayIsSixteenTimesLuma) {
                                {Grey(77), Grey(255), Grey(0)}};
     const DibImage source =
         MakePicture(3, 2, [&](std::int32_t x, std::int32_t y) { return colours[y][x]; });
-    reference::ReferenceState state = reference::ReferenceStateFor(StateFor(source, {}));
+    reference::ReferenceState state = reference::ReferenceStateFor(RowsOf(source), {});
     reference::AllocateBuffers(state);
     reference::SplitPlanes(state);
     reference::ComputeGray(state);
@@ -89,7 +89,7 @@ TEST(ReferencePipeline, takesChannelsTopRowFirstAndGrayIsSixteenTimesLuma) {
 TEST(ReferencePipeline, greyValueGivesExactlySixteenTimesIt) {
     const DibImage source = MakePicture(
         256, 1, [](std::int32_t x, std::int32_t) { return Grey(static_cast<std::uint8_t>(x)); });
-    reference::ReferenceState state = reference::ReferenceStateFor(StateFor(source, {}));
+    reference::ReferenceState state = reference::ReferenceStateFor(RowsOf(source), {});
     reference::AllocateBuffers(state);
     reference::SplitPlanes(state);
     reference::ComputeGray(state);
@@ -101,12 +101,13 @@ TEST(ReferencePipeline, greyValueGivesExactlySixteenTimesIt) {
 // The untoned page of the half-black picture: the outline is the same two columns for the
 // whole slider range, and lineTone and colorize play no part.
 TEST(ComposePage, untonedPageOfHalfBlackPictureHasTwoColumnOutline) {
-    const Settings settings[] = {{50, 255, 0}, {0, 255, 0}, {25, 0, 1}, {50, 128, 1}};
+    const PageValues settings[] = {
+        {50, 255, false}, {0, 255, false}, {25, 0, true}, {50, 128, true}};
     const DibImage source = HalfBlackHalfWhite();
-    for (const Settings& s : settings) {
+    for (const PageValues& s : settings) {
         SCOPED_TRACE(::testing::Message() << "pattern " << s.pattern << ", lineTone " << s.lineTone
                                           << ", colorize " << s.colorize);
-        const DibImage page = Convert(source, s, false);
+        const DibImage page = UntonedOf(source, s);
         ExpectPage(page, [](std::int32_t x, std::int32_t y) {
             return Grey(OnHalfPictureOutline(x, y) ? 0 : 255);
         });
@@ -128,7 +129,9 @@ TEST(ComposePage, darkDotBecomesOutlineExactlyWhereItIs) {
         });
         for (const bool toned : {false, true}) {
             SCOPED_TRACE(toned ? "toned" : "untoned");
-            ExpectPage(Convert(source, {50, 255, 1}, toned), [&](std::int32_t x, std::int32_t y) {
+            const PageValues values{50, 255, true};
+            const DibImage page = toned ? PageOf(source, values) : UntonedOf(source, values);
+            ExpectPage(page, [&](std::int32_t x, std::int32_t y) {
                 // Colorized, the dot blends tone 0 with its own black and stays 0.
                 return Grey(x == dot.x && y == dot.y ? 0 : 255);
             });
@@ -158,7 +161,7 @@ TEST_P(StepThreshold, darkColumnsNextToTheStepBecomeOutlineFromTheirThreshold) {
     const DibImage source = MakePicture(12, 8, [&](std::int32_t x, std::int32_t) {
         return Grey(static_cast<std::uint8_t>(x < 6 ? c.v : c.v + c.delta));
     });
-    const DibImage page = Convert(source, {c.pattern, 255, 0}, false);
+    const DibImage page = UntonedOf(source, {c.pattern, 255, false});
     ExpectPage(page, [&](std::int32_t x, std::int32_t y) {
         const bool inner = y >= 2 && y <= 5;
         const bool outline = inner && ((x == 5 && c.firstColumn) || (x == 4 && c.secondColumn));
@@ -177,14 +180,15 @@ TEST(DetectEdges, negativePatternGivesOutlinePixelsSmallPositiveValues) {
     // Pattern −3: an outline pixel's clamped response 0 lies above d = −48, so it gets
     // 48·4080 / 1968 = 99 instead of 0; scaled that is 1584, whose high byte 6 reaches the page.
     const DibImage source = HalfBlackHalfWhite();
-    reference::ReferenceState state = reference::ReferenceStateFor(StateFor(source, {-3, 255, 0}));
+    reference::ReferenceState state =
+        reference::ReferenceStateFor(RowsOf(source), {-3, 255, false});
     reference::AllocateBuffers(state);
     reference::SplitPlanes(state);
     reference::ComputeGray(state);
     reference::DetectEdges(state);
     reference::ScaleEdges(state);
 
-    const DibImage page = Convert(source, {-3, 255, 0}, false);
+    const DibImage page = UntonedOf(source, {-3, 255, false});
     for (std::int32_t y = 0; y < 8; ++y) {
         for (std::int32_t x = 0; x < 12; ++x) {
             SCOPED_TRACE(::testing::Message() << "(" << x << ", " << y << ")");
@@ -217,7 +221,7 @@ TEST_P(FlatPicture, isUniformPageWhateverItsColour) {
                      << int{colour.b} << "/" << int{colour.g} << "/" << int{colour.r});
         const DibImage source =
             MakePicture(9, 7, [&](std::int32_t, std::int32_t) { return colour; });
-        ExpectPage(Convert(source, {c.pattern, 255, 0}, false),
+        ExpectPage(UntonedOf(source, {c.pattern, 255, false}),
                    [&](std::int32_t, std::int32_t) { return Grey(c.page); });
     }
 }
@@ -239,15 +243,14 @@ TEST(DetectEdges, picturesTooSmallForTheWindowHaveNoOutline) {
     const Size sizes[] = {{1, 1}, {2, 2}, {4, 4}, {4, 9}, {9, 4}, {1, 12}, {12, 1}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
-        const DibImage page =
-            Convert(MakePicture(size.width, size.height, checkerboard), {}, false);
+        const DibImage page = UntonedOf(MakePicture(size.width, size.height, checkerboard), {});
         ExpectPage(page, [](std::int32_t, std::int32_t) { return Grey(255); });
     }
 
     // Five pixels are enough: the centre of a 5 × 5 picture has a full window.
     const DibImage dot = MakePicture(
         5, 5, [](std::int32_t x, std::int32_t y) { return Grey(x == 2 && y == 2 ? 0 : 255); });
-    ExpectPage(Convert(dot, {}, false),
+    ExpectPage(UntonedOf(dot, {}),
                [](std::int32_t x, std::int32_t y) { return Grey(x == 2 && y == 2 ? 0 : 255); });
 }
 
@@ -267,7 +270,7 @@ class TonedPage : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(TonedPage, outlinesTakeTheLineTone) {
     const ToneCase& c = GetParam();
-    const DibImage page = Convert(HalfBlackHalfWhite(), {50, c.lineTone, 0}, true);
+    const DibImage page = PageOf(HalfBlackHalfWhite(), {50, c.lineTone, false});
     ExpectPage(page, [&](std::int32_t x, std::int32_t y) {
         return Grey(OnHalfPictureOutline(x, y) ? c.outline : c.background);
     });
@@ -285,7 +288,7 @@ TEST(ComposePage, colorizedPageBlendsToneWithThePicturesChannels) {
     const Bgr right{255, 255, 0};
     const DibImage source =
         MakePicture(12, 8, [&](std::int32_t x, std::int32_t) { return x < 6 ? left : right; });
-    const DibImage page = Convert(source, {50, 255, 1}, true);
+    const DibImage page = PageOf(source, {50, 255, true});
 
     // 0.22 is held as 0.21999999999999997: 0.22·50 and 0.22·200 fall just short of 11 and 44.
     const Bgr outline{56, 10, 43};
@@ -298,16 +301,7 @@ TEST(ComposePage, colorizedPageBlendsToneWithThePicturesChannels) {
     EXPECT_EQ(PixelAt(page, 11, 0), rightBackground);
 }
 
-TEST(RunStages, tonesWithTheCurrentLineToneEvenWhenToneBaseIsStale) {
-    const DibImage source = HalfBlackHalfWhite();
-    ConversionState state = StateFor(source, {50, 255, 0});
-    state.lineTone = 128;  // toneBase still 0, as left by some other change of lineTone
-    RunStages(state, true);
-    EXPECT_EQ(state.toneBase, 127);
-    EXPECT_EQ(state.outputRows.data()[(8 - 1 - 3) * state.stride + 3 * 5], 127);
-}
-
-TEST(RunStages, keepsTheFillBytesOfThePicture) {
+TEST(MakePage, keepsTheFillBytesOfThePicture) {
     // Width 5: 15 bytes of pixels and one fill byte in each 16-byte row.
     DibImage source = MakePicture(5, 6, [](std::int32_t x, std::int32_t y) {
         return Bgr{static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(30 * y), 90};
@@ -315,10 +309,13 @@ TEST(RunStages, keepsTheFillBytesOfThePicture) {
     for (std::int32_t m = 0; m < source.height; ++m) {
         source.bits.data()[m * source.stride() + 15] = static_cast<std::uint8_t>(0xA0 + m);
     }
-    for (const bool toned : {false, true}) {
-        for (const std::int32_t colorize : {0, 1}) {
-            SCOPED_TRACE(::testing::Message() << "toned " << toned << ", colorize " << colorize);
-            const DibImage page = Convert(source, {50, 200, colorize}, toned);
+    for (const bool keepEdges : {false, true}) {
+        for (const bool colorize : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "keepEdges " << keepEdges << ", colorize " << colorize);
+            RunOptions options;
+            options.keepEdges = keepEdges;
+            const DibImage page = PageOf(source, {50, 200, colorize}, options);
             for (std::int32_t m = 0; m < source.height; ++m) {
                 EXPECT_EQ(page.bits.data()[m * 16 + 15], 0xA0 + m) << "memory row " << m;
             }
@@ -326,69 +323,90 @@ TEST(RunStages, keepsTheFillBytesOfThePicture) {
     }
 }
 
-TEST(RunStages, reportsEachStageInOrderOnceTheOutputRowsExist) {
+TEST(MakePage, reportsEachStageInOrder) {
     // Tall enough for two threads, and short: every milestone still comes once and in order.
     for (const std::int32_t height : {8, 300}) {
         for (const std::int32_t threads : {1, 2}) {
             SCOPED_TRACE(::testing::Message() << "height " << height << ", threads " << threads);
             const DibImage source = MakePicture(
                 12, height, [](std::int32_t x, std::int32_t) { return Grey(x < 6 ? 0 : 255); });
-            ConversionState state = StateFor(source, {});
             std::vector<std::int32_t> progress;
-            bool rowsPresent = true;
-            RunStages(
-                state, false,
-                [&](std::int32_t value) {
-                    progress.push_back(value);
-                    rowsPresent = rowsPresent && state.outputRows;
-                },
-                RunOptions{threads, Kernel::Best});
+            MakePage(RowsOf(source), {}, RunOptions{threads, Kernel::Best, false},
+                     [&](std::int32_t value) { progress.push_back(value); });
             EXPECT_THAT(progress, ::testing::ElementsAre(1, 10, 30, 50, 70, 100));
-            EXPECT_TRUE(rowsPresent);
         }
     }
 }
 
-TEST(RunStages, setsTheGeometryAndLeavesThePageInTheOutputRows) {
-    const DibImage source = HalfBlackHalfWhite();
-    ConversionState state = StateFor(source, {});
-    RunStages(state, false);
-    ASSERT_TRUE(state.outputRows);
-    EXPECT_EQ(state.outputRows.size(), std::size_t{36 * 8});
-    EXPECT_EQ(state.stride, 36);
-    EXPECT_EQ(state.imageSize, 36 * 8);
+// The page has the layout of the picture's pixel block: rows padded to whole 4-byte words;
+// its edge values, kept on request, one byte a pixel.
+struct LayoutCase {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t stride;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height << " -> stride " << c.stride;
 }
 
-TEST(RunStages, leavesNoBuffersWhenMemoryRunsOut) {
-    {
-        SCOPED_TRACE("picture too big to hold");
-        ConversionState state;
-        state.width = 100000;
-        state.height = 100000;
-        state.outputRows = picture::PixelBlock::Zeroed(16);  // left by an earlier run
+class PageLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PageLayout, isThatOfThePicturesRows) {
+    const LayoutCase& c = GetParam();
+    const DibImage source = MakePicture(c.width, c.height, [](std::int32_t x, std::int32_t) {
+        return Grey(static_cast<std::uint8_t>(x * 40));
+    });
+    const Page plain = MakePage(RowsOf(source), {});
+    EXPECT_EQ(plain.rows.size(), static_cast<std::size_t>(c.stride) * c.height);
+    EXPECT_FALSE(plain.edges);
+    RunOptions options;
+    options.keepEdges = true;
+    const Page withEdges = MakePage(RowsOf(source), {}, options);
+    EXPECT_EQ(withEdges.rows.size(), static_cast<std::size_t>(c.stride) * c.height);
+    EXPECT_EQ(withEdges.edges.size(), static_cast<std::size_t>(c.width) * c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PageLayout,
+                         ::testing::Values(LayoutCase{1, 1, 4}, LayoutCase{2, 3, 8},
+                                           LayoutCase{3, 2, 12}, LayoutCase{4, 5, 12},
+                                           LayoutCase{5, 1, 16}, LayoutCase{640, 480, 1920}));
+
+TEST(MakePage, refusesPicturesWhoseRowsCannotBeHeldBeforeAnyProgress) {
+    struct Size {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Size sizes[] = {
+        {100000, 100000},  // 30 GB of rows
+        {kInt32Max, 1},    // 3·width overflows 32 bits
+        {1, kInt32Max},    // 4·height overflows 32 bits
+        {0, 10},          {10, -1},
+    };
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.width << " x " << size.height);
         bool called = false;
-        EXPECT_THROW(RunStages(state, false, [&](std::int32_t) { called = true; }), std::bad_alloc);
+        EXPECT_THROW(MakePage({nullptr, size.width, size.height}, {}, {},
+                              [&](std::int32_t) { called = true; }),
+                     std::bad_alloc);
         EXPECT_FALSE(called);
-        EXPECT_FALSE(state.outputRows);
     }
+}
+
+TEST(MakePage, passesOnAFailureInTheMiddleOfTheRunOnceItsThreadsHaveEnded) {
     // A shortage reported in the middle of the run, while other threads are still at work on
-    // a tall picture: they are waited for, and no half-made page is left.
+    // a tall picture: they are waited for, and the failure comes out.
     for (const std::int32_t height : {8, 400}) {
-        SCOPED_TRACE(::testing::Message()
-                     << "shortage in the middle of the run, height " << height);
+        SCOPED_TRACE(::testing::Message() << "height " << height);
         const DibImage tall = MakePicture(
             12, height, [](std::int32_t x, std::int32_t) { return Grey(x < 6 ? 0 : 255); });
-        ConversionState state = StateFor(tall, {});
-        EXPECT_THROW(RunStages(
-                         state, false,
-                         [](std::int32_t value) {
-                             if (value == 50) {
-                                 throw std::bad_alloc();
-                             }
-                         },
-                         RunOptions{2, Kernel::Best}),
+        EXPECT_THROW(MakePage(RowsOf(tall), {}, RunOptions{2, Kernel::Best, false},
+                              [](std::int32_t value) {
+                                  if (value == 50) {
+                                      throw std::bad_alloc();
+                                  }
+                              }),
                      std::bad_alloc);
-        EXPECT_FALSE(state.outputRows);
     }
 }
 

@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The conversion of one picture: its values, its page made whole or as a stream of rows, its
+// files written together; and the words for a conversion that failed.
+
+#include <new>
+
+#include "adjust/adj_file.h"
+#include "cli/converter.h"
+#include "document/composite.h"
+#include "document/messages.h"
+#include "document/orvane_doc.h"
+#include "document/output_names.h"
+#include "fileio/atomic_file.h"
+#include "picture/jpeg_codec.h"
+#include "picture/jpeg_stream.h"
+#include "picture/lossless_writers.h"
+
+namespace orvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+namespace messages = document::messages;
+
+JobResult failed(JobOutcome outcome, std::string detail = {}) {
+    JobResult result;
+    result.outcome = outcome;
+    result.detail = std::move(detail);
+    return result;
+}
+
+JobResult readFailed(picture::PictureError error, std::string detail) {
+    JobResult result = failed(JobOutcome::ReadFailed, std::move(detail));
+    result.readError = error;
+    return result;
+}
+
+JobResult storeFailed(PageFormat format, std::string detail) {
+    JobResult result = failed(JobOutcome::StoreFailed, std::move(detail));
+    result.format = format;
+    return result;
+}
+
+JobResult adjFailed(JobOutcome outcome, const fs::path& file, std::string reason) {
+    JobResult result = failed(outcome, std::move(reason));
+    result.file = file;
+    return result;
+}
+
+// The program's message on one line: its line breaks become spaces.
+std::string flattened(std::string_view message) {
+    std::string line;
+    for (char c : message) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() != ' ') {
+                line += ' ';
+            }
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// The program's message, on one line, with the detail after it in parentheses.
+std::string withDetail(std::string_view message, std::string_view detail) {
+    std::string text = flattened(message);
+    if (!detail.empty()) {
+        text += " (";
+        text += detail;
+        text += ')';
+    }
+    return text;
+}
+
+std::string_view storeFailedMessage(PageFormat format) {
+    switch (format) {
+        case PageFormat::Png:
+            return messages::kPngStoreFailed;
+        case PageFormat::Bmp:
+            return messages::kBmpStoreFailed;
+        case PageFormat::Jpg:
+            break;
+    }
+    return messages::kJpegStoreFailed;
+}
+
+// Writes one picture in the page format.
+JobResult writePicture(const fs::path& path, const std::uint8_t* rows, std::int32_t width,
+                       std::int32_t height, PageFormat format) {
+    picture::WriteResult written;
+    switch (format) {
+        case PageFormat::Png:
+            written = picture::WritePngFile(path, rows, width, height);
+            break;
+        case PageFormat::Bmp:
+            written = picture::WriteBmpFile(path, rows, width, height);
+            break;
+        case PageFormat::Jpg:
+            written = picture::WriteJpegFile(path, rows, width, height);
+            break;
+    }
+    return written.ok ? JobResult{} : storeFailed(format, written.detail);
+}
+
+// The picture's ADJ file, written in full as soon as the picture has been opened and put in
+// place last; when the job ends early, it goes away with its temporary file.
+class PendingAdj {
+public:
+    PendingAdj(const ConversionJob& job, const engine::PageValues& values)
+        : job_(job), values_(values) {}
+
+    JobResult prepare() {
+        if (job_.adj) {
+            std::string reason;
+            file_ = adjust::PrepareAdjFile(*job_.adj, values_.pattern, values_.lineTone, &reason);
+            if (!file_) {
+                return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, reason);
+            }
+        }
+        return {};
+    }
+
+    JobResult commit() {
+        std::string reason;
+        if (file_ && !file_->commit(&reason)) {
+            return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, reason);
+        }
+        return {};
+    }
+
+private:
+    const ConversionJob& job_;
+    const engine::PageValues& values_;
+    std::optional<fileio::AtomicFile> file_;
+};
+
+// A JPEG page of a JPEG picture alone can be made row by row; a BMP picture, a page with its
+// picture and a page in another format are made from the picture read whole.
+bool streamable(const ConversionJob& job, const ConvertOptions& options) {
+    return !document::IsBmpName(job.input) && options.format == PageFormat::Jpg && !job.composite;
+}
+
+// The page of an opened JPEG picture, decoded, made and encoded a few rows at a time.
+JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
+                     const engine::PageValues& values, unsigned threads, PendingAdj& adj) {
+    if (JobResult prepared = adj.prepare(); !prepared.ok()) {
+        return prepared;
+    }
+    picture::JpegRowWriter writer;
+    if (const picture::WriteResult started =
+            writer.start(job.page, reader.width(), reader.height());
+        !started.ok) {
+        return storeFailed(PageFormat::Jpg, started.detail);
+    }
+    engine::RunOptions run;
+    run.threads = static_cast<std::int32_t>(threads);
+    if (engine::StreamPage(reader, writer, values, run) == engine::StreamOutcome::SourceFailed) {
+        return readFailed(reader.error(), reader.detail());
+    }
+    // After a refused row finish() tells why and removes what was written.
+    const picture::WriteResult finished = writer.finish();
+    return finished.ok ? JobResult{} : storeFailed(PageFormat::Jpg, finished.detail);
+}
+
+// The page (and its composite, with --with-picture) from the picture read whole. The composite
+// is written before the page, so that a page is only ever written when everything that
+// belongs with it was.
+JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& options,
+                               const engine::PageValues& values, unsigned threads,
+                               PendingAdj& adj) {
+    picture::ReadResult read = document::ReadPictureFile(job.input);
+    if (!read.ok()) {
+        return readFailed(read.error, read.detail);
+    }
+    if (JobResult prepared = adj.prepare(); !prepared.ok()) {
+        return prepared;
+    }
+    const picture::DibImage& source = *read.picture;
+    const engine::PictureRows rows{source.bits.data(), source.width, source.height};
+    engine::RunOptions run;
+    run.threads = static_cast<std::int32_t>(threads);
+    const engine::Page page = engine::MakePage(rows, values, run);
+    if (job.composite) {
+        const document::Composite composite = document::ComposePageWithPicture(
+            page.rows.data(), source.bits.data(), source.width, source.height);
+        JobResult written = writePicture(*job.composite, composite.rows.data(), composite.width,
+                                         composite.height, options.format);
+        if (!written.ok()) {
+            return written;
+        }
+    }
+    return writePicture(job.page, page.rows.data(), source.width, source.height, options.format);
+}
+
+// The page files of the picture, made as a stream of rows when the picture allows it, else
+// from the picture read whole.
+JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
+                        const engine::PageValues& values, unsigned threads, PendingAdj& adj) {
+    if (streamable(job, options)) {
+        picture::JpegRowReader reader;
+        if (!reader.open(job.input)) {
+            return readFailed(reader.error(), reader.detail());
+        }
+        if (reader.orientation() == 1) {
+            return streamPage(reader, job, values, threads, adj);
+        }
+    }
+    // A picture to be turned upright needs it whole, as every other does.
+    return pageFromWholePicture(job, options, values, threads, adj);
+}
+
+// The ADJ files that may hold the values of `input`: where this run writes it (in the --out
+// folder) first, so that a second run with the same --out makes the same pages, then the one
+// beside the picture, which the window reads and writes.
+std::vector<fs::path> ownAdjFiles(const fs::path& input, const ConvertOptions& options) {
+    std::vector<fs::path> files;
+    if (options.outDir) {
+        document::NameOptions inOut;
+        inOut.folder = options.outDir;
+        files.push_back(document::OutputNamesFor(input, inOut).adj);
+    }
+    files.push_back(document::OutputNamesFor(input).adj);
+    return files;
+}
+
+}  // namespace
+
+std::string MessageFor(const JobResult& result) {
+    switch (result.outcome) {
+        case JobOutcome::Converted:
+            return {};
+        case JobOutcome::Refused:
+            return result.detail;
+        case JobOutcome::UnsupportedName:
+            return std::string(messages::kUnsupportedFileType);
+        case JobOutcome::AdjUnreadable:
+            return "cannot read " + result.file.string() + ": " + result.detail;
+        case JobOutcome::ReadFailed:
+            return withDetail(document::ReadFailureMessage(result.readError), result.detail);
+        case JobOutcome::StoreFailed:
+            return withDetail(storeFailedMessage(result.format), result.detail);
+        case JobOutcome::AdjUnwritable:
+            return "cannot write " + result.file.string() + ": " + result.detail;
+        case JobOutcome::OutOfMemory:
+            break;
+    }
+    return std::string(messages::kOutOfMemory);
+}
+
+std::variant<engine::PageValues, JobResult> ValuesFor(
+    const ConversionJob& job, const ConvertOptions& options,
+    const std::optional<engine::PageValues>& base) {
+    // An ADJ file that cannot be read holds values nobody can see; it is never replaced
+    // unseen.
+    if (job.adj) {
+        const adjust::AdjFileRead existing = adjust::ReadAdjFileWithReason(*job.adj);
+        if (!existing.values && !existing.missing) {
+            return adjFailed(JobOutcome::AdjUnreadable, *job.adj, existing.reason);
+        }
+    }
+    engine::PageValues values = base.value_or(engine::PageValues{});
+    if (!base && !options.pattern && !options.lineTone) {
+        // As opening the picture in the window would: its own ADJ file, clamped.
+        for (const fs::path& file : ownAdjFiles(job.input, options)) {
+            const adjust::AdjFileRead own = adjust::ReadAdjFileWithReason(file);
+            if (own.values) {
+                values.pattern = engine::ClampPattern(own.values->pattern.value_or(values.pattern));
+                values.lineTone =
+                    engine::ClampLineTone(own.values->lineTone.value_or(values.lineTone));
+                break;
+            }
+            if (!own.missing) {
+                return adjFailed(JobOutcome::AdjUnreadable, file, own.reason);
+            }
+        }
+    }
+    values.pattern = options.pattern.value_or(values.pattern);
+    values.lineTone = options.lineTone.value_or(values.lineTone);
+    values.colorize = options.colorize;
+    return values;
+}
+
+JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
+                     const std::optional<engine::PageValues>& base) {
+    if (!job.problem.empty()) {
+        return failed(JobOutcome::Refused, job.problem);
+    }
+    if (!document::IsPictureName(job.input)) {
+        return failed(JobOutcome::UnsupportedName);
+    }
+    const std::variant<engine::PageValues, JobResult> found = ValuesFor(job, options, base);
+    if (const JobResult* problem = std::get_if<JobResult>(&found)) {
+        return *problem;
+    }
+    const engine::PageValues& values = std::get<engine::PageValues>(found);
+    const unsigned threads = options.threads.value_or(1);
+    try {
+        PendingAdj adj(job, values);
+        if (JobResult made = makePageFiles(job, options, values, threads, adj); !made.ok()) {
+            return made;
+        }
+        return adj.commit();
+    } catch (const std::bad_alloc&) {
+        return failed(JobOutcome::OutOfMemory);
+    }
+}
+
+}  // namespace orvane::cli

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The page engine: the one way a coloring page is made, for the window, for the converter's
+// whole pictures and for its pictures streamed a row at a time.
+//
+//   PageValues                 what the page is made with (pattern, line tone, colorize)
+//   MakePage(picture, ...)     the page of a whole picture, with progress reports
+//   TonePage(picture, ...)     the page again from its edge values, for new tone or colour
+//   StreamPage(source, sink)   the page of a picture passed row by row, made row by row
+//
+// Every form gives the same bytes for the same picture and values, with any number of
+// threads and either kernel. The arithmetic is exact: integer steps cannot overflow for any
+// 32-bit pattern or lineTone, floating-point steps are IEEE doubles with each product rounded
+// separately, every conversion to an integer truncates toward zero, and stored bytes keep the
+// low eight bits of the integer result. Page row y (top first) of a picture is:
+// - untoned, its edge values v: 0 for an outline pixel and 255 for background (other values
+//   only for a pattern outside 0..127). A pixel is an outline pixel when 24·g minus its 24
+//   neighbours in the 5×5 window is at most −(2300 − 16·pattern), g being 16 × luma; the
+//   two-pixel frame has response 0 (EdgeRule has the rule in full);
+// - toned, as shown and saved: t = v·K + toneBase with K = (255 − toneBase) / 255 and
+//   toneBase = 255 − lineTone, blended as 0.78·t + 0.22·c with the picture's channel c when
+//   colorize is set (PageTone).
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/page_tone.h"
+#include "picture/dib.h"
+#include "picture/row_stream.h"
+
+namespace orvane::engine {
+
+// The ranges of the two adjustment values as the user sets them.
+inline constexpr std::int32_t kMaxPattern = 50;
+inline constexpr std::int32_t kMaxLineTone = 255;
+inline constexpr std::int32_t kDefaultPattern = 50;
+inline constexpr std::int32_t kDefaultLineTone = 255;
+
+// A value brought into its range, 0..kMaxPattern and 0..kMaxLineTone: what loading an ADJ
+// file does, and what the line-tone slider does to a value it is set to.
+std::int32_t ClampPattern(std::int32_t pattern);
+std::int32_t ClampLineTone(std::int32_t lineTone);
+
+// What a page is made with. pattern and lineTone are 0..50 and 0..255 as the user sets them,
+// but a hand-edited last-used file can bring any 32-bit value, and the engine defines the page
+// for every one of them. Options that come later (the width of lines, a paper size, the size of
+// specks to clean) are added here, with defaults that make the page of today.
+struct PageValues {
+    std::int32_t pattern = kDefaultPattern;
+    std::int32_t lineTone = kDefaultLineTone;
+    bool colorize = false;
+
+    // 255 − lineTone, in 64 bits: the difference does not fit 32 bits for every lineTone.
+    std::int64_t toneBase() const { return 255 - static_cast<std::int64_t>(lineTone); }
+    bool operator==(const PageValues&) const = default;
+};
+
+// A whole picture in the layout of a BMP pixel block: `height` rows of StrideFor(`width`)
+// bytes, bottom row first, three bytes a pixel, blue, green, red. Borrowed, never freed.
+struct PictureRows {
+    const std::uint8_t* bits = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+struct RunOptions {
+    // Threads that share the work: 0 for one per hardware thread. MakePage shares the rows,
+    // using fewer threads when the picture has too few rows to give each a useful share;
+    // StreamPage with more than one decodes on a thread of its own. The page is the same for
+    // any number.
+    std::int32_t threads = 0;
+    Kernel kernel = Kernel::Best;
+    // MakePage also keeps the page's edge values, from which TonePage makes the page again.
+    bool keepEdges = false;
+};
+
+// A page made by MakePage.
+struct Page {
+    // The toned page in the layout of the picture's pixel block, with the picture's fill bytes.
+    picture::PixelBlock rows;
+    // With RunOptions::keepEdges, the edge value v of every pixel: `height` rows of `width`
+    // bytes in the order of the rows of `rows` (bottom row first). Else empty.
+    picture::PixelBlock edges;
+};
+
+// Called with a progress value after each stage of a run.
+using Progress = std::function<void(std::int32_t progress)>;
+
+// Makes the page of a whole picture. `progress` is called on the calling thread with 1 once
+// the page's memory exists, then with 10, 30, 50, 70 and 100 as the work advances; every
+// thread the run starts has ended when it returns or throws. Throws std::bad_alloc when the
+// picture's rows could not be held or the memory cannot be had, before any progress is
+// reported. An exception thrown by `progress` is passed on, and nothing made is left.
+Page MakePage(const PictureRows& picture, const PageValues& values, const RunOptions& options = {},
+              const Progress& progress = {});
+
+// Makes the toned page again from its edge values without filtering again: the pixels of
+// `pageRows` (the layout of the picture's pixel block) receive the bytes MakePage gives for
+// `values`; its fill bytes are not touched. `edges` is Page::edges of the same picture.
+void TonePage(const PictureRows& picture, const PageValues& values, const std::uint8_t* edges,
+              std::uint8_t* pageRows, Kernel kernel = Kernel::Best);
+
+// How a streamed page ended.
+enum class StreamOutcome {
+    Made,          // every page row went to the sink
+    SourceFailed,  // the source could not deliver a row (it keeps the reason)
+    SinkFailed,    // the sink refused a row (it keeps the reason)
+};
+
+// Makes the page of the picture that `source` delivers, top row first, and hands its rows to
+// `sink`, top row first, as they are made: the rows of MakePage's page for the same picture.
+// Memory stays at a few dozen rows. With options.threads above 1 the source is read on a
+// thread of its own while the calling thread filters and hands on the page rows; the thread
+// has ended when this returns. Throws std::bad_alloc when the rows cannot be had; what the
+// source or the sink throws is passed on.
+StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
+                         const PageValues& values, const RunOptions& options = {});
+
+// The number of threads MakePage uses for a picture of `height` rows when asked for
+// `requested` (0: one per hardware thread).
+std::int32_t ThreadsFor(std::int32_t height, std::int32_t requested);
+
+}  // namespace orvane::engine

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page of a picture passed row by row: the page-row driver, on one thread or with the
+// picture decoded on a thread of its own.
+
+#include <cstddef>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/line_art.h"
+#include "engine/page_engine.h"
+#include "engine/row_queue.h"
+
+namespace orvane::engine {
+
+namespace {
+
+// Page rows on their way from the decoding thread to the filtering one. A few dozen rows let
+// either side run ahead of the other for a moment without holding more than a sliver of the
+// picture.
+constexpr std::size_t kQueuedRows = 32;
+constexpr std::size_t kWakeRows = 8;
+
+// Picture rows kept for the filter. Before picture row s is pushed every page row up to s − 3
+// has been taken, and a colorized page row p reads picture row p only, so row s may take the
+// place of row s − 3 (the filter keeps its own gray rows for the 5 × 5 window).
+constexpr std::int32_t kSourceRing = 3;
+
+std::size_t rowBytesOf(const picture::RowSource& source) {
+    return 3 * static_cast<std::size_t>(source.width());
+}
+
+// Page rows made from the rows of a source, top first: each call reads the picture rows the
+// next page row waits for and makes it.
+class PageRows {
+public:
+    PageRows(picture::RowSource& source, const EdgeRule& rule, const PageTone& tone, Kernel kernel)
+        : source_(source),
+          filter_(source.width(), source.height(), rule, tone, kernel, 0, -1,
+                  /*sourceRowsStay=*/true),
+          ring_(static_cast<std::size_t>(kSourceRing) * rowBytesOf(source)) {}
+
+    // Writes the next page row into `out` (3·width bytes); false when the source could not
+    // deliver a row. To be called once for every row of the picture.
+    bool next(std::uint8_t* out) {
+        while (!filter_.pageRowReady()) {
+            // A page row is missing, so a picture row is still wanted.
+            const std::int32_t row = filter_.nextSourceRow();
+            std::uint8_t* slot =
+                ring_.data() + static_cast<std::size_t>(row % kSourceRing) * rowBytesOf(source_);
+            if (!source_.readRow(slot)) {
+                return false;
+            }
+            filter_.pushSourceRow(slot);
+        }
+        filter_.takePageRow(out);
+        return true;
+    }
+
+private:
+    picture::RowSource& source_;
+    LineArtRows filter_;
+    std::vector<std::uint8_t> ring_;
+};
+
+StreamOutcome runOnThisThread(picture::RowSource& source, picture::RowSink& sink,
+                              const EdgeRule& rule, const PageTone& tone, Kernel kernel) {
+    PageRows pageRows(source, rule, tone, kernel);
+    std::vector<std::uint8_t> row(rowBytesOf(source));
+    for (std::int32_t y = 0; y < source.height(); ++y) {
+        if (!pageRows.next(row.data())) {
+            return StreamOutcome::SourceFailed;
+        }
+        if (!sink.writeRow(row.data())) {
+            return StreamOutcome::SinkFailed;
+        }
+    }
+    return StreamOutcome::Made;
+}
+
+// Decodes on a thread of its own while this thread filters and hands on the page rows:
+// decoding a photograph takes about as long as filtering and encoding its page together, so
+// the two halves overlap well (more threads would find nothing to share). The filter reads the
+// picture rows where they lie in the queue; each is released when the page row of the same
+// number has been taken, so at most three are held. Falls back to one thread when no thread
+// can be started.
+StreamOutcome runWithDecodingThread(picture::RowSource& source, picture::RowSink& sink,
+                                    const EdgeRule& rule, const PageTone& tone, Kernel kernel) {
+    const std::int32_t height = source.height();
+    RowQueue queue(rowBytesOf(source), kQueuedRows, kWakeRows);
+    LineArtRows filter(source.width(), height, rule, tone, kernel, 0, -1,
+                       /*sourceRowsStay=*/true);
+    std::vector<std::uint8_t> pageRow(rowBytesOf(source));
+    bool sourceFailed = false;  // written by the thread, read after joining it
+    std::exception_ptr thrown;  // likewise
+    std::thread decoder;
+    try {
+        decoder = std::thread([&] {
+            try {
+                for (std::int32_t y = 0; y < height; ++y) {
+                    std::uint8_t* slot = queue.slotToFill();
+                    if (slot == nullptr) {
+                        return;  // the filtering side gave up
+                    }
+                    if (!source.readRow(slot)) {
+                        sourceFailed = true;
+                        queue.stop();
+                        return;
+                    }
+                    queue.publish();
+                }
+                queue.close();
+            } catch (...) {
+                thrown = std::current_exception();
+                queue.stop();
+            }
+        });
+    } catch (const std::system_error&) {
+        return runOnThisThread(source, sink, rule, tone, kernel);
+    }
+    // However this scope is left, the thread is stopped and joined first.
+    struct Joiner {
+        RowQueue& queue;
+        std::thread& thread;
+        ~Joiner() {
+            queue.stop();
+            thread.join();
+        }
+    };
+    bool sinkFailed = false;
+    {
+        Joiner joiner{queue, decoder};
+        while (!sinkFailed && filter.needsSourceRow()) {
+            const std::uint8_t* row = queue.nextRow();
+            if (row == nullptr) {
+                break;  // the decoding side failed
+            }
+            filter.pushSourceRow(row);
+            while (filter.pageRowReady()) {
+                filter.takePageRow(pageRow.data());
+                queue.release();
+                if (!sink.writeRow(pageRow.data())) {
+                    sinkFailed = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (thrown) {
+        std::rethrow_exception(thrown);
+    }
+    if (sourceFailed) {
+        return StreamOutcome::SourceFailed;
+    }
+    return sinkFailed ? StreamOutcome::SinkFailed : StreamOutcome::Made;
+}
+
+}  // namespace
+
+StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
+                         const PageValues& values, const RunOptions& options) {
+    const EdgeRule rule(values.pattern);
+    const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
+    const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
+                                                 : std::thread::hardware_concurrency();
+    if (threads > 1) {
+        return runWithDecodingThread(source, sink, rule, tone, options.kernel);
+    }
+    return runOnThisThread(source, sink, rule, tone, options.kernel);
+}
+
+}  // namespace orvane::engine
