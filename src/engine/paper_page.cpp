@@ -181,17 +181,20 @@ void PaperPageMaker::makeOutlines(std::int32_t pattern) {
 }
 
 void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
-                              std::uint8_t* rows, std::ptrdiff_t stride, Kernel kernel) const {
+                              std::uint8_t* rows, std::ptrdiff_t stride, std::uint8_t* edges,
+                              std::ptrdiff_t edgeStride, Kernel kernel) const {
     const auto pageWidth = static_cast<std::size_t>(geometry_.pageWidth);
     OutlineEnlarger enlarger(outlines_.data(), geometry_.workWidth, geometry_.workHeight,
                              geometry_.workWidth, geometry_.pageWidth, geometry_.pageHeight,
                              kLineWidening);
-    std::vector<std::uint8_t> untoned(pageWidth);
+    std::vector<std::uint8_t> row(edges == nullptr ? pageWidth : 0);
     for (std::int32_t y = firstRow; y < endRow; ++y) {
-        enlarger.row(y, untoned.data());
+        const std::ptrdiff_t i = y - firstRow;
+        std::uint8_t* untoned = edges != nullptr ? edges + i * edgeStride : row.data();
+        enlarger.row(y, untoned);
         const std::uint8_t* colour =
             tone.colorize() ? pagePicture_.pixel(0, pagePicture_.height - 1 - y) : nullptr;
-        ToneRow(tone, untoned.data(), colour, rows + y * stride, geometry_.pageWidth, kernel);
+        ToneRow(tone, untoned, colour, rows + i * stride, geometry_.pageWidth, kernel);
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include "engine/ink_components.h"
 #include "engine/page_tone.h"
+#include "engine/paper_settings.h"
 #include "layout/paper.h"
 #include "picture/dib.h"
 
@@ -35,30 +36,6 @@ inline constexpr double kWorkingPixelPerLine = 0.5;
 // finest lines, one working pixel wide, would otherwise print a little thinner than the width
 // chosen and break into specks where they run across the pixels of a print.
 inline constexpr double kLineWidening = 0.05;
-
-// The widths the window offers, in mm, and the default.
-inline constexpr double kFineLineMm = 0.3;
-inline constexpr double kMediumLineMm = 0.5;
-inline constexpr double kBoldLineMm = 0.8;
-// Line widths a page can be made with. Below the least, working pixels would be smaller than
-// the page's own; above the most, a page holds little but blots.
-inline constexpr double kMinLineMm = 0.2;
-inline constexpr double kMaxLineMm = 3.0;
-
-// The default speck size and the largest one accepted, in mm² on paper.
-inline constexpr double kDefaultSpeckMm2 = 1.0;
-inline constexpr double kMaxSpeckMm2 = 100.0;
-
-struct PaperSettings {
-    layout::Paper paper = layout::Paper::A4;
-    double lineMm = kMediumLineMm;
-    double speckMm2 = kDefaultSpeckMm2;
-    bool operator==(const PaperSettings&) const = default;
-};
-
-// True when the settings can make a page: a line width in [kMinLineMm, kMaxLineMm] and a speck
-// size in [0, kMaxSpeckMm2].
-bool ValidPaperSettings(const PaperSettings& settings);
 
 // The sizes of the page of a `pictureWidth` × `pictureHeight` picture (both positive). Settings
 // out of range are taken as the nearest value in range (a width that is not a number as the
@@ -137,12 +114,19 @@ public:
     // once every row is in.
     const picture::DibImage& pictureAtPageSize() const { return pagePicture_; }
 
-    // Page rows [firstRow, endRow) (top first) toned by `tone` into `rows`, row y at
-    // rows + y · stride, 3 · pageWidth bytes each: the outlines enlarged, then toned and, with
-    // colour, blended with the picture at the page's size (keepColour needed). Bands of rows
-    // may be made on several threads at once. Throws std::bad_alloc.
+    // Gives up the picture at the page's size (toneRows then blends with colour no more).
+    picture::DibImage takePictureAtPageSize() { return std::move(pagePicture_); }
+
+    // Page rows [firstRow, endRow) (top first) toned by `tone` into `rows`, row firstRow + i at
+    // rows + i · stride, 3 · pageWidth bytes each: the outlines enlarged, then toned and, with
+    // colour, blended with the picture at the page's size (keepColour needed, and the picture
+    // not taken). With `edges`, also the enlarged outlines before toning, the page's edge
+    // values, row firstRow + i at edges + i · edgeStride (pageWidth bytes). Strides may be
+    // negative, for rows held bottom-up. Bands of rows may be made on several threads at once.
+    // Throws std::bad_alloc.
     void toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
-                  std::uint8_t* rows, std::ptrdiff_t stride, Kernel kernel = Kernel::Best) const;
+                  std::uint8_t* rows, std::ptrdiff_t stride, std::uint8_t* edges = nullptr,
+                  std::ptrdiff_t edgeStride = 0, Kernel kernel = Kernel::Best) const;
 
 private:
     std::int32_t pictureHeight_;

@@ -14,6 +14,7 @@
 
 #include "engine/ink_components.h"
 #include "engine/outline_enlarger.h"
+#include "engine/page_engine.h"
 #include "engine/resample.h"
 #include "support/test_support.h"
 
@@ -295,7 +296,7 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
         // In two bands, as two threads would make them.
         const PageTone plain = PageTone::Toned(0, false);
         maker.toneRows(plain, 0, 100, rows.data(), static_cast<std::ptrdiff_t>(stride));
-        maker.toneRows(plain, 100, geometry.pageHeight, rows.data(),
+        maker.toneRows(plain, 100, geometry.pageHeight, rows.data() + 100 * stride,
                        static_cast<std::ptrdiff_t>(stride));
         for (std::size_t i = 0; i < untoned.size(); ++i) {
             ASSERT_EQ(rows[3 * i], untoned[i]) << i;
@@ -323,6 +324,74 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
             }
         }
     }
+}
+
+// The engine's whole-picture form of the page for paper: the page of the maker, in a pixel
+// block of the print's size, the same on any number of threads, with the progress of any
+// page; its edge values and the picture at its size let TonePage make it again for another
+// tone or colour.
+TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
+    const DibImage photo = MakePicture(300, 200, [](int x, int y) {
+        const auto v = static_cast<std::uint8_t>(((x / 25 + y / 20) % 2) != 0 ? 50 : 220);
+        return Bgr{v, static_cast<std::uint8_t>(x / 2), static_cast<std::uint8_t>(y)};
+    });
+    PaperSettings settings;
+    settings.paper = Paper::A5;
+    settings.lineMm = kBoldLineMm;
+    PageValues values{40, 255, false};
+    values.paper = settings;
+    const PaperGeometry geometry = PaperPageGeometry(photo.width, photo.height, settings);
+    const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, 40);
+    const PictureRows rows{photo.bits.data(), photo.width, photo.height};
+
+    RunOptions options;
+    options.keepEdges = true;
+    options.keepPicture = true;
+    std::vector<std::int32_t> reports;
+    const Page page =
+        MakePage(rows, values, options, [&](std::int32_t p) { reports.push_back(p); });
+    EXPECT_EQ(reports, (std::vector<std::int32_t>{1, 10, 30, 50, 70, 100}));
+    ASSERT_EQ(page.width, geometry.pageWidth);
+    ASSERT_EQ(page.height, geometry.pageHeight);
+    EXPECT_EQ(PageSizeOf(photo.width, photo.height, values),
+              (PageSize{geometry.pageWidth, geometry.pageHeight}));
+    const std::size_t stride = picture::StrideFor(page.width);
+    ASSERT_EQ(page.rows.size(), stride * static_cast<std::size_t>(page.height));
+    for (std::int32_t y = 0; y < page.height; ++y) {
+        const std::size_t memoryRow = static_cast<std::size_t>(page.height - 1 - y);
+        for (std::int32_t x = 0; x < page.width; ++x) {
+            const std::uint8_t v = untoned[static_cast<std::size_t>(y) * page.width + x];
+            ASSERT_EQ(page.rows.data()[memoryRow * stride + 3 * x + 1], v) << x << ", " << y;
+            ASSERT_EQ(page.edges.data()[memoryRow * page.width + x], v) << x << ", " << y;
+        }
+        for (std::size_t fill = 3 * page.width; fill < stride; ++fill) {
+            ASSERT_EQ(page.rows.data()[memoryRow * stride + fill], 0);
+        }
+    }
+    const DibImage resampled =
+        ResamplePicture(photo, page.width, page.height, ResampleFilter::Lanczos3);
+    ASSERT_EQ(page.picture.size(), resampled.bits.size());
+    EXPECT_EQ(0, std::memcmp(page.picture.data(), resampled.bits.data(), resampled.bits.size()));
+
+    for (const std::int32_t threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        RunOptions plain;
+        plain.threads = threads;
+        const Page again = MakePage(rows, values, plain);
+        ASSERT_EQ(again.rows.size(), page.rows.size());
+        EXPECT_EQ(0, std::memcmp(again.rows.data(), page.rows.data(), page.rows.size()));
+        EXPECT_EQ(again.edges.size(), 0u);
+        EXPECT_EQ(again.picture.size(), 0u);
+    }
+
+    PageValues toned = values;
+    toned.lineTone = 120;
+    toned.colorize = true;
+    const Page colour = MakePage(rows, toned);
+    std::vector<std::uint8_t> retoned(page.rows.data(), page.rows.data() + page.rows.size());
+    TonePage({page.picture.data(), page.width, page.height}, toned, page.edges.data(),
+             retoned.data());
+    EXPECT_EQ(0, std::memcmp(retoned.data(), colour.rows.data(), retoned.size()));
 }
 
 }  // namespace
