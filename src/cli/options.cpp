@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <sstream>
 #include <string_view>
 
 #include "engine/page_engine.h"
+#include "layout/paper.h"
 #include "orvane_version.h"
 
 namespace orvane::cli {
@@ -33,9 +36,63 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
+// A whole-string decimal number with digits before or after one decimal point and an
+// optional sign, finite; no exponent, no "inf" or "nan".
+std::optional<double> parseDecimal(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (*first == '+') {
+        ++first;
+    }
+    double value = 0;
+    auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (first == last || error != std::errc() || end != last || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 bool takesValue(std::string_view name) {
     return name == "--pattern" || name == "--tone" || name == "--format" || name == "--out" ||
-           name == "--jobs" || name == "--adj" || name == "--threads";
+           name == "--jobs" || name == "--adj" || name == "--threads" || name == "--line-mm" ||
+           name == "--paper" || name == "--speck-mm2";
+}
+
+// The settings of pages made for paper as the command line gives them, and whether any was
+// given: they only mean something with --paper-lines.
+struct PaperOptions {
+    bool on = false;
+    bool settingGiven = false;
+    engine::PaperSettings settings;
+};
+
+// --line-mm, --paper or --speck-mm2.
+std::optional<UsageError> applyPaperValue(std::string_view name, const std::string& value,
+                                          PaperOptions& paper) {
+    paper.settingGiven = true;
+    if (name == "--paper") {
+        const std::optional<layout::Paper> named = layout::PaperNamed(value);
+        if (!named) {
+            return UsageError{"--paper takes a4, letter, b5, a3 or a5, not '" + value + "'"};
+        }
+        paper.settings.paper = *named;
+        return std::nullopt;
+    }
+    const bool line = name == "--line-mm";
+    const double low = line ? engine::kMinLineMm : 0.0;
+    const double high = line ? engine::kMaxLineMm : engine::kMaxSpeckMm2;
+    const std::optional<double> number = parseDecimal(value);
+    if (!number || *number < low || *number > high) {
+        std::ostringstream range;
+        range << name << " takes a number from " << low << " to " << high << ", not '" << value
+              << "'";
+        return UsageError{range.str()};
+    }
+    (line ? paper.settings.lineMm : paper.settings.speckMm2) = *number;
+    return std::nullopt;
 }
 
 // An option without a value: applied to `options`, or what the command line asks for
@@ -53,6 +110,8 @@ std::optional<ParsedCommand> applyFlag(std::string_view name, ConvertOptions& op
         options.writeAdj = false;
     } else if (name == "--with-picture") {
         options.withPicture = true;
+    } else if (name == "--paper-lines") {
+        options.paper.emplace();
     } else {
         return UsageError{"unknown option '" + std::string(name) + "'"};
     }
@@ -157,6 +216,13 @@ std::string UsageText() {
            "  --no-adj          write no ADJ file beside the pages\n"
            "  --with-picture    also write the page together with its picture, as\n"
            "                    <name>_nrie.<format> (<name>_nrie-c.<format> colorized)\n"
+           "  --paper-lines     make pages for paper: bold, clean outlines of one width on\n"
+           "                    a sheet, whatever the picture's resolution; the page is the\n"
+           "                    print, the picture fitted on the sheet at 300 dpi\n"
+           "  --line-mm W       the width of the lines in mm, 0.2 to 3 (default 0.5)\n"
+           "  --paper NAME      the sheet: a4 (default), letter, b5 (JIS), a3 or a5\n"
+           "  --speck-mm2 S     remove specks of ink and fill holes in lines smaller than S\n"
+           "                    mm² on paper, 0 to 100 (default 1)\n"
            "  --format FORMAT   jpg (default), png or bmp\n"
            "  --out DIR         write the pages into DIR instead of beside each picture\n"
            "  --jobs N          convert N pictures at a time (default: the number of cores)\n"
@@ -176,6 +242,7 @@ std::string VersionText() {
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned defaultJobs) {
     ConvertOptions options;
     options.jobs = defaultJobs == 0 ? 1 : defaultJobs;
+    PaperOptions paper;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -215,9 +282,20 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             }
             value = args[++i];
         }
-        if (std::optional<UsageError> error = applyValue(name, *value, options)) {
+        std::optional<UsageError> error =
+            name == "--line-mm" || name == "--paper" || name == "--speck-mm2"
+                ? applyPaperValue(name, *value, paper)
+                : applyValue(name, *value, options);
+        if (error) {
             return *error;
         }
+    }
+    if (options.paper) {
+        options.paper = paper.settings;
+    } else if (paper.settingGiven) {
+        return UsageError{
+            "--line-mm, --paper and --speck-mm2 are for pages made for paper: add "
+            "--paper-lines"};
     }
     if (options.inputs.empty()) {
         return UsageError{"no picture or folder given"};

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/paper_settings.h"
+
 namespace orvane::cli {
 
 enum class PageFormat { Jpg, Png, Bmp };
@@ -24,6 +26,10 @@ struct ConvertOptions {
     bool writeAdj = true;      // the picture's ADJ file beside its page
     bool withPicture = false;  // also the page together with its picture
     bool colorize = false;
+    // --paper-lines: pages made for paper with these settings (--line-mm, --paper,
+    // --speck-mm2). Without it, a picture whose values come from an ADJ file that holds
+    // settings for paper is made with those.
+    std::optional<engine::PaperSettings> paper;
     PageFormat format = PageFormat::Jpg;
     std::optional<std::filesystem::path> outDir;
     unsigned jobs = 1;

@@ -29,23 +29,32 @@ TEST_P(RefusedCommandLine, isAUsageErrorNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCommandLine,
-    ::testing::Values(UsageCase{"noInput", {"--pattern", "3"}, "no picture"},
-                      UsageCase{"patternAbove", {"--pattern", "51", "a.jpg"}, "--pattern"},
-                      UsageCase{"patternBelow", {"--pattern=-1", "a.jpg"}, "--pattern"},
-                      UsageCase{"patternNotNumber", {"--pattern", "5x", "a.jpg"}, "5x"},
-                      UsageCase{"patternTwoSigns", {"--pattern", "+-0", "a.jpg"}, "+-0"},
-                      UsageCase{"toneTwoPlusSigns", {"--tone=++5", "a.jpg"}, "++5"},
-                      UsageCase{"toneAbove", {"--tone", "256", "a.jpg"}, "--tone"},
-                      UsageCase{"toneMissingValue", {"a.jpg", "--tone"}, "--tone"},
-                      UsageCase{"jobsZero", {"--jobs", "0", "a.jpg"}, "--jobs"},
-                      UsageCase{"threadsZero", {"--threads", "0", "a.jpg"}, "--threads"},
-                      UsageCase{"threadsAbove", {"--threads=257", "a.jpg"}, "1 to 256"},
-                      UsageCase{"threadsNotNumber", {"--threads", "all", "a.jpg"}, "all"},
-                      UsageCase{"threadsMissingValue", {"a.jpg", "--threads"}, "--threads"},
-                      UsageCase{"unknownFormat", {"--format", "gif", "a.jpg"}, "gif"},
-                      UsageCase{"unknownLongOption", {"--fast", "a.jpg"}, "--fast"},
-                      UsageCase{"unknownShortOption", {"-p", "3", "a.jpg"}, "-p"},
-                      UsageCase{"flagWithValue", {"--colorize=yes", "a.jpg"}, "--colorize"}),
+    ::testing::Values(
+        UsageCase{"noInput", {"--pattern", "3"}, "no picture"},
+        UsageCase{"patternAbove", {"--pattern", "51", "a.jpg"}, "--pattern"},
+        UsageCase{"patternBelow", {"--pattern=-1", "a.jpg"}, "--pattern"},
+        UsageCase{"patternNotNumber", {"--pattern", "5x", "a.jpg"}, "5x"},
+        UsageCase{"patternTwoSigns", {"--pattern", "+-0", "a.jpg"}, "+-0"},
+        UsageCase{"toneTwoPlusSigns", {"--tone=++5", "a.jpg"}, "++5"},
+        UsageCase{"toneAbove", {"--tone", "256", "a.jpg"}, "--tone"},
+        UsageCase{"toneMissingValue", {"a.jpg", "--tone"}, "--tone"},
+        UsageCase{"jobsZero", {"--jobs", "0", "a.jpg"}, "--jobs"},
+        UsageCase{"threadsZero", {"--threads", "0", "a.jpg"}, "--threads"},
+        UsageCase{"threadsAbove", {"--threads=257", "a.jpg"}, "1 to 256"},
+        UsageCase{"threadsNotNumber", {"--threads", "all", "a.jpg"}, "all"},
+        UsageCase{"threadsMissingValue", {"a.jpg", "--threads"}, "--threads"},
+        UsageCase{"unknownFormat", {"--format", "gif", "a.jpg"}, "gif"},
+        UsageCase{"unknownLongOption", {"--fast", "a.jpg"}, "--fast"},
+        UsageCase{"unknownShortOption", {"-p", "3", "a.jpg"}, "-p"},
+        UsageCase{"flagWithValue", {"--colorize=yes", "a.jpg"}, "--colorize"},
+        UsageCase{"lineWidthZero", {"--paper-lines", "--line-mm", "0", "a.jpg"}, "--line-mm"},
+        UsageCase{"lineWidthNegative", {"--paper-lines", "--line-mm=-0.5", "a.jpg"}, "-0.5"},
+        UsageCase{"lineWidthHuge", {"--paper-lines", "--line-mm", "1e9", "a.jpg"}, "1e9"},
+        UsageCase{"lineWidthNotANumber", {"--paper-lines", "--line-mm=nan", "a.jpg"}, "nan"},
+        UsageCase{"lineWidthMissing", {"a.jpg", "--paper-lines", "--line-mm"}, "--line-mm"},
+        UsageCase{"unknownPaper", {"--paper-lines", "--paper", "b4", "a.jpg"}, "b4"},
+        UsageCase{"speckNegative", {"--paper-lines", "--speck-mm2=-1", "a.jpg"}, "--speck-mm2"},
+        UsageCase{"paperSettingWithoutTheMode", {"--line-mm", "0.8", "a.jpg"}, "--paper-lines"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, takesEveryOptionInBothForms) {
@@ -83,6 +92,28 @@ TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
     EXPECT_EQ(options->jobs, 4u);
     EXPECT_FALSE(options->threads.has_value());
     EXPECT_EQ(options->inputs, (std::vector<std::filesystem::path>{"--odd-name.jpg"}));
+}
+
+TEST(CommandLine, pagesForPaperTakeTheirSettingsOrTheDefaults) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<engine::PaperSettings> paper;
+    };
+    const Case cases[] = {
+        {{"a.jpg"}, std::nullopt},
+        {{"--paper-lines", "a.jpg"}, engine::PaperSettings{}},
+        {{"--line-mm", "0.3", "--paper=LETTER", "--speck-mm2", "2.5", "--paper-lines", "a.jpg"},
+         engine::PaperSettings{layout::Paper::Letter, 0.3, 2.5}},
+        {{"--paper-lines", "--line-mm=+.8", "--paper", "b5", "--speck-mm2=0", "a.jpg"},
+         engine::PaperSettings{layout::Paper::B5, 0.8, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto parsed = ParseCommandLine(c.args, 1);
+        const auto* options = std::get_if<ConvertOptions>(&parsed);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->paper, c.paper);
+    }
 }
 
 TEST(CommandLine, threadsPerPictureAreAllCoresForALonePictureElseOne) {
