@@ -64,6 +64,9 @@ bool COrvaneDoc::SavePage() {
     // shown rows, so that a save needs no more memory than making the page did.
     std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader_);
     picture::PixelBlock keptEdges = std::move(edges_);
+    picture::PixelBlock keptPicture = std::move(pagePicture_);
+    const std::int32_t keptWidth = pageWidth_;
+    const std::int32_t keptHeight = pageHeight_;
     ReleasePage();
     pageSaved_ = true;
     if (writePageFiles()) {
@@ -72,13 +75,19 @@ bool COrvaneDoc::SavePage() {
     }
     pageSaved_ = false;
     try {
-        // The fill bytes at the ends of the rows are the picture's, as in a made page.
-        pageBits_ = picture::PixelBlock::CopyOf(sourceBits_.data(), sourceBits_.size());
+        // The fill bytes at the ends of the rows are the picture's, as in a made page; a page
+        // made for paper has its own size and fill bytes zero.
+        pageBits_ = keptPicture
+                        ? picture::PixelBlock::Zeroed(keptPicture.size())
+                        : picture::PixelBlock::CopyOf(sourceBits_.data(), sourceBits_.size());
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);
         return false;
     }
-    engine::TonePage(pictureRows(), state_.values, keptEdges.data(), pageBits_.data());
+    pagePicture_ = std::move(keptPicture);
+    pageWidth_ = keptWidth;
+    pageHeight_ = keptHeight;
+    engine::TonePage(pagePictureRows(), state_.values, keptEdges.data(), pageBits_.data());
     edges_ = std::move(keptEdges);
     pageHeader_ = std::move(keptHeader);
     return false;
@@ -96,7 +105,8 @@ void COrvaneDoc::SavePageWithPicture() {
     const std::filesystem::path target = savedNames().composite;
     Composite composite;
     try {
-        composite = ComposePageWithPicture(pageBits_.data(), sourceBits_.data(), width_, height_);
+        composite = ComposePageWithPicture(pageBits_.data(), pagePictureRows().bits, pageWidth_,
+                                           pageHeight_);
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);
         return;

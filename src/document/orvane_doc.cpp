@@ -65,6 +65,19 @@ void COrvaneDoc::ReleasePage() {
     pageHeader_.reset();
     pageBits_.reset();
     edges_.reset();
+    pagePicture_.reset();
+    pageWidth_ = 0;
+    pageHeight_ = 0;
+}
+
+engine::PictureRows COrvaneDoc::pagePictureRows() const {
+    if (!pageBits_) {
+        return {};
+    }
+    if (pagePicture_) {
+        return {pagePicture_.data(), pageWidth_, pageHeight_};
+    }
+    return pictureRows();
 }
 
 void COrvaneDoc::ReleasePictures() {

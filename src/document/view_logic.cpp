@@ -62,8 +62,9 @@ PrintTarget ViewLogic::printTarget() const {
         target.bits = doc_.sourceBits();
     }
     if (target) {
-        target.width = doc_.width();
-        target.height = doc_.height();
+        // A page made for paper has the print's size, not the picture's.
+        target.width = doc_.printsPage() ? doc_.pageWidth() : doc_.width();
+        target.height = doc_.printsPage() ? doc_.pageHeight() : doc_.height();
     }
     return target;
 }

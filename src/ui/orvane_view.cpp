@@ -273,8 +273,8 @@ void COrvaneView::showEnlarged() {
     BigDisp dialog(window());
     dialog.pageBits = doc_.pageBits();
     dialog.pageHeader = doc_.pageHeader();
-    dialog.pictureWidth = doc_.width();
-    dialog.pictureHeight = doc_.height();
+    dialog.pictureWidth = doc_.pageWidth();
+    dialog.pictureHeight = doc_.pageHeight();
     dialog.caption = QString::fromStdString(doc_.enlargedTitle());
     dialog.exec();
 }
@@ -326,7 +326,11 @@ void COrvaneView::runPaint() {
                                  QPoint(static_cast<int>(paneW) - fit_.drawWidth, top));
         ++scaleCount_;
         if (doc_.pageBits() != nullptr) {
-            pagePane_->setPicture(ScaledPane(doc_.pageBits(), w, h, fit_), QPoint(0, top));
+            // The page is drawn at the picture's drawn size: a page made for paper has the
+            // picture's proportions at the print's size.
+            pagePane_->setPicture(
+                ScaledPane(doc_.pageBits(), doc_.pageWidth(), doc_.pageHeight(), fit_),
+                QPoint(0, top));
             ++scaleCount_;
         } else {
             pagePane_->setPicture({}, {});
