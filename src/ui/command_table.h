@@ -4,9 +4,11 @@
 // string is a prompt, a line break and the tool tip the tool bar shows.
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "document/commands.h"
+#include "layout/paper.h"
 
 namespace orvane::ui {
 
@@ -34,7 +36,39 @@ inline constexpr std::array kCommandStrings{
     CommandString{Command::About, "プログラムの情報、バージョンそして著作権を表示\nバージョン情報"},
     CommandString{Command::Exit, "塗り絵を終了し、ファイルの保存を指示\n終了"},
     CommandString{Command::ToggleToolBar, "ツールバーの 表示/非表示\nツールバーの表示切り替え"},
+    CommandString{Command::TogglePaperLines,
+                  "用紙に合わせた太くきれいな線でぬり絵を作成します\n印刷向けの線の切り替え"},
+    CommandString{Command::FineLines, "印刷向けの線を細く (0.3 mm)\n細い線"},
+    CommandString{Command::MediumLines, "印刷向けの線を中くらいに (0.5 mm)\n中くらいの線"},
+    CommandString{Command::BoldLines, "印刷向けの線を太く (0.8 mm)\n太い線"},
+    CommandString{Command::PaperA4, "印刷向けの線の用紙を A4 に\nA4"},
+    CommandString{Command::PaperLetter, "印刷向けの線の用紙をレターに\nレター"},
+    CommandString{Command::PaperB5, "印刷向けの線の用紙を B5 (JIS) に\nB5"},
+    CommandString{Command::PaperA3, "印刷向けの線の用紙を A3 に\nA3"},
 };
+
+// Whether a command belongs to pages made for paper: the switch or a choice of width or sheet.
+constexpr bool IsPaperCommand(Command command) {
+    return command >= Command::TogglePaperLines && command <= Command::PaperA3;
+}
+
+// The choice command of a sheet the window offers for pages made for paper; nothing for
+// another sheet.
+constexpr std::optional<Command> PaperCommandOf(layout::Paper paper) {
+    switch (paper) {
+        case layout::Paper::A4:
+            return Command::PaperA4;
+        case layout::Paper::Letter:
+            return Command::PaperLetter;
+        case layout::Paper::B5:
+            return Command::PaperB5;
+        case layout::Paper::A3:
+            return Command::PaperA3;
+        case layout::Paper::A5:
+            break;
+    }
+    return std::nullopt;
+}
 
 // The tool tip of a command: the part of its string after the line break; empty when the
 // command has no string.
@@ -110,6 +144,20 @@ inline constexpr std::array kLoadPresetMenu{
     Item(Command::LoadPreset2, "調整 2", '2'),
     Item(Command::LoadPreset3, "調整 3", '3'),
 };
+// Pages made for paper: the switch, then the line width and the sheet.
+inline constexpr MenuTitle kPaperMenuTitle{"印刷向け", 'P'};
+inline constexpr std::array kPaperMenu{
+    Item(Command::TogglePaperLines, "印刷向けの線", 'P'),
+    kSeparator,
+    Item(Command::FineLines, "細 (0.3 mm)", 'F'),
+    Item(Command::MediumLines, "中 (0.5 mm)", 'M'),
+    Item(Command::BoldLines, "太 (0.8 mm)", 'B'),
+    kSeparator,
+    Item(Command::PaperA4, "A4", '4'),
+    Item(Command::PaperLetter, "レター", 'L'),
+    Item(Command::PaperB5, "B5 (JIS)", '5'),
+    Item(Command::PaperA3, "A3", '3'),
+};
 inline constexpr MenuTitle kViewMenuTitle{"表示", 'V'};
 inline constexpr std::array kViewMenu{
     Item(Command::ToggleToolBar, "ツールバー", 'T'),
@@ -142,6 +190,7 @@ inline constexpr std::array kToolBar{
     Button(Command::ShowEnlarged, "enlarge"),
     Button(Command::CreatePage, "create"),
     Button(Command::ToggleAutoCreate, "auto_create"),
+    Button(Command::TogglePaperLines, "paper_lines"),
     kToolSeparator,
     Button(Command::Print, "print"),
     Button(Command::TogglePrintSource, "print_source"),

@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QSettings>
 #include <QToolBar>
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "document/output_names.h"
 #include "ui/about_dlg.h"
 #include "ui/command_table.h"
+#include "ui/paper_lines_setting.h"
+#include "ui/paper_setting.h"
 
 namespace orvane::ui {
 
@@ -64,6 +67,7 @@ const MenuItem* MenuItemOf(Command command) {
     find(kEditMenu);
     find(kSavePresetMenu);
     find(kLoadPresetMenu);
+    find(kPaperMenu);
     find(kViewMenu);
     find(kHelpMenu);
     return found;
@@ -105,6 +109,11 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
         }
     }
 
+    // Pages made for paper as they were left: the first page is made with them.
+    paperLines_ = PaperLinesSetting(settings_);
+    view_->logic().setPaperChoice(paperLines_.settings);
+    doc_.setPaper(paperLines_.on ? std::optional(paperLines_.settings) : std::nullopt);
+
     createActions();
     createMenus();
     createToolBar();
@@ -136,7 +145,7 @@ void CMainFrame::createActions() {
         action->setData(static_cast<int>(command));
         action->setToolTip(FromUtf8(ToolTipOf(command)));
         action->setCheckable(command == Command::ToggleAutoCreate ||
-                             command == Command::TogglePrintSource);
+                             command == Command::TogglePrintSource || IsPaperCommand(command));
         if (const MenuItem* item = MenuItemOf(command);
             item != nullptr && !item->shortcut.empty()) {
             action->setShortcut(QKeySequence(FromUtf8(item->shortcut), QKeySequence::PortableText));
@@ -155,6 +164,7 @@ void CMainFrame::createActions() {
     makeAll(kEditMenu);
     makeAll(kSavePresetMenu);
     makeAll(kLoadPresetMenu);
+    makeAll(kPaperMenu);
     makeAll(kHelpMenu);
     for (const ToolButton& button : kToolBar) {
         if (!button.separator) {
@@ -188,6 +198,7 @@ void CMainFrame::createMenus() {
     fill(menuBar()->addMenu(MenuTitleOf(kEditMenuTitle)), kEditMenu);
     fill(menuBar()->addMenu(MenuTitleOf(kSavePresetMenuTitle)), kSavePresetMenu);
     fill(menuBar()->addMenu(MenuTitleOf(kLoadPresetMenuTitle)), kLoadPresetMenu);
+    fill(menuBar()->addMenu(MenuTitleOf(kPaperMenuTitle)), kPaperMenu);
     viewMenu_ = menuBar()->addMenu(MenuTitleOf(kViewMenuTitle));
     fill(menuBar()->addMenu(MenuTitleOf(kHelpMenuTitle)), kHelpMenu);
 }
@@ -230,6 +241,14 @@ void CMainFrame::OnInitialUpdate() {
 
 void CMainFrame::updateActions() {
     document::ViewLogic& logic = view_->logic();
+    // The one place where the choice of pages for paper is stored: whatever changed it (its
+    // menu, an ADJ file that holds settings for paper) has passed through here by the time
+    // the menus are shown again.
+    const PaperLinesChoice shown{doc_.values().paper.has_value(), logic.paperChoice()};
+    if (shown != paperLines_) {
+        paperLines_ = shown;
+        SetPaperLinesSetting(settings_, paperLines_);
+    }
     for (const auto& [command, act] : actions_) {
         if (command == Command::ToggleToolBar) {
             continue;
@@ -250,7 +269,15 @@ void CMainFrame::dispatch(Command command) {
             showAbout();
             break;
         case Command::PrintSetup:
-            printing_.setUp(this);
+            // The sheet chosen for the printer is the sheet of pages made for paper too.
+            if (printing_.setUp(this)) {
+                const std::optional<layout::Paper> paper =
+                    PaperOfPageSize(printing_.printer().pageLayout().pageSize());
+                if (const std::optional<Command> choice =
+                        paper ? PaperCommandOf(*paper) : std::nullopt) {
+                    view_->runCommand(*choice);
+                }
+            }
             break;
         default:
             view_->runCommand(command);

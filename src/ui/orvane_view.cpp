@@ -209,6 +209,18 @@ void COrvaneView::runCommand(Command command) {
         case Command::ToggleAutoCreate:
             logic_.OnToggleAutoCreate();
             break;
+        case Command::TogglePaperLines:
+            logic_.OnTogglePaperLines();
+            break;
+        case Command::FineLines:
+        case Command::MediumLines:
+        case Command::BoldLines:
+        case Command::PaperA4:
+        case Command::PaperLetter:
+        case Command::PaperB5:
+        case Command::PaperA3:
+            logic_.OnPaperChoice(command);
+            break;
         case Command::Exit:
             if (logic_.OnExit()) {
                 emit exitRequested();
