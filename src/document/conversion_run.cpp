@@ -24,6 +24,8 @@ std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& 
     // A page made for paper that is shown keeps the picture at its size, to be blended with
     // and shown beside.
     options.keepPicture = keepEdges;
+    // The open picture resampled for one page made for paper serves the next ones too.
+    options.reuse = &paperReuse_;
     try {
         return engine::MakePage(pictureRows(), values, options, [this](std::int32_t progress) {
             paint(progress, PaintRequest::Progress);

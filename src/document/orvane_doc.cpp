@@ -39,6 +39,7 @@ void COrvaneDoc::reportReadFailure(picture::PictureError error) {
 }
 
 void COrvaneDoc::takePicture(picture::DibImage&& image) {
+    paperReuse_.clear();
     width_ = image.width;
     height_ = image.height;
     sourceHeader_ = image.header;
@@ -83,6 +84,7 @@ engine::PictureRows COrvaneDoc::pagePictureRows() const {
 void COrvaneDoc::ReleasePictures() {
     sourceHeader_.reset();
     sourceBits_.reset();
+    paperReuse_.clear();
     ReleasePage();
 }
 

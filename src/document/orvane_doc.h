@@ -223,6 +223,8 @@ private:
     picture::PixelBlock edges_;
     // A page made for paper: the picture at the page's size. Else empty.
     picture::PixelBlock pagePicture_;
+    // The open picture as pages for paper take it, kept for its next page.
+    engine::PaperReuse paperReuse_;
     std::int32_t pageWidth_ = 0;
     std::int32_t pageHeight_ = 0;
     std::int32_t width_ = 0;

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "engine/page_tone.h"
@@ -80,6 +81,29 @@ struct PictureRows {
     std::int32_t height = 0;
 };
 
+class PaperPageMaker;
+
+// What MakePage keeps of a picture between its pages made for paper: the picture at its working
+// size and at the page's size, so that the page for another pattern, tone or colour is made
+// without resampling the picture again. It holds no more than it is given to keep; it belongs
+// to one picture and must be cleared when that picture's rows change or go.
+class PaperReuse {
+public:
+    PaperReuse();
+    ~PaperReuse();
+    PaperReuse(const PaperReuse&) = delete;
+    PaperReuse& operator=(const PaperReuse&) = delete;
+    void clear();
+
+private:
+    friend class PaperReuseAccess;
+    std::unique_ptr<PaperPageMaker> maker_;
+    const std::uint8_t* bits_ = nullptr;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    PaperSettings settings_;
+};
+
 struct RunOptions {
     // Threads that share the work: 0 for one per hardware thread. MakePage shares the rows,
     // using fewer threads when the picture has too few rows to give each a useful share;
@@ -92,6 +116,9 @@ struct RunOptions {
     // A page for paper also keeps the picture resampled to the page's size (Page::picture),
     // for a page shown beside its picture or blended with its colours later.
     bool keepPicture = false;
+    // For pages made for paper: what to keep of the picture for its next page, and to take
+    // from when it was kept for the same picture and settings. Null: nothing is kept.
+    PaperReuse* reuse = nullptr;
 };
 
 struct PageSize {

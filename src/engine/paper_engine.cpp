@@ -33,6 +33,42 @@ void clearFillBytes(picture::PixelBlock& rows, std::int32_t width, std::int32_t 
 
 }  // namespace
 
+// MakePaperPage's way into a PaperReuse.
+class PaperReuseAccess {
+public:
+    // The maker kept for this picture and these settings with the picture at the page's size
+    // when `colour`, or null.
+    static PaperPageMaker* kept(PaperReuse& reuse, const PictureRows& picture,
+                                const PaperSettings& settings, bool colour) {
+        const bool same = reuse.maker_ && reuse.bits_ == picture.bits &&
+                          reuse.width_ == picture.width && reuse.height_ == picture.height &&
+                          reuse.settings_ == settings;
+        if (!same || (colour && reuse.maker_->pictureAtPageSize().bits.size() == 0)) {
+            return nullptr;
+        }
+        return reuse.maker_.get();
+    }
+    static PaperPageMaker& keep(PaperReuse& reuse, std::unique_ptr<PaperPageMaker> maker,
+                                const PictureRows& picture, const PaperSettings& settings) {
+        reuse.maker_ = std::move(maker);
+        reuse.bits_ = picture.bits;
+        reuse.width_ = picture.width;
+        reuse.height_ = picture.height;
+        reuse.settings_ = settings;
+        return *reuse.maker_;
+    }
+};
+
+PaperReuse::PaperReuse() = default;
+PaperReuse::~PaperReuse() = default;
+
+void PaperReuse::clear() {
+    maker_.reset();
+    bits_ = nullptr;
+    width_ = 0;
+    height_ = 0;
+}
+
 PageSize PageSizeOf(std::int32_t width, std::int32_t height, const PageValues& values) {
     if (!values.paper) {
         return {width, height};
@@ -51,8 +87,20 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
     if (picture::PixelBlockBytes(picture.width, picture.height) < 0) {
         throw std::bad_alloc();
     }
-    PaperPageMaker maker(picture.width, picture.height, *values.paper,
-                         values.colorize || options.keepPicture);
+    const bool colour = values.colorize || options.keepPicture;
+    PaperPageMaker* kept =
+        options.reuse != nullptr
+            ? PaperReuseAccess::kept(*options.reuse, picture, *values.paper, colour)
+            : nullptr;
+    std::unique_ptr<PaperPageMaker> made;
+    if (kept == nullptr) {
+        if (options.reuse != nullptr) {
+            options.reuse->clear();  // its memory is free for the new maker
+        }
+        made =
+            std::make_unique<PaperPageMaker>(picture.width, picture.height, *values.paper, colour);
+    }
+    PaperPageMaker& maker = kept != nullptr ? *kept : *made;
     const PaperGeometry& geometry = maker.geometry();
     Page page;
     page.width = geometry.pageWidth;
@@ -70,14 +118,22 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
     report(1);
 
     const auto pictureStride = static_cast<std::ptrdiff_t>(picture::StrideFor(picture.width));
+    bool halfway = false;
     while (maker.needsPictureRow()) {
         const std::int32_t y = maker.nextPictureRow();
         maker.pushPictureRow(picture.bits + (picture.height - 1 - y) * pictureStride);
-        if (y + 1 == picture.height / 2) {
+        if (!halfway && 2 * std::int64_t{y + 1} >= picture.height) {
+            halfway = true;
             report(10);
         }
     }
+    if (!halfway) {
+        report(10);  // the picture was kept from the last page
+    }
     report(30);
+    if (made && options.reuse != nullptr) {
+        PaperReuseAccess::keep(*options.reuse, std::move(made), picture, *values.paper);
+    }
     maker.makeOutlines(values.pattern);
     report(50);
 
@@ -128,7 +184,11 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
         }
     }
     if (options.keepPicture) {
-        page.picture = std::move(maker.takePictureAtPageSize().bits);
+        // A kept maker keeps its picture for the next page; else it is handed over.
+        page.picture = options.reuse != nullptr
+                           ? picture::PixelBlock::CopyOf(maker.pictureAtPageSize().bits.data(),
+                                                         maker.pictureAtPageSize().bits.size())
+                           : std::move(maker.takePictureAtPageSize().bits);
     }
     report(100);
     return page;

@@ -388,6 +388,32 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     toned.lineTone = 120;
     toned.colorize = true;
     const Page colour = MakePage(rows, toned);
+
+    // What is kept of the picture for its next page gives the same pages, with the progress of
+    // any page; other settings, or another picture, make it afresh.
+    PaperReuse reuse;
+    RunOptions reusing;
+    reusing.reuse = &reuse;
+    const DibImage other = MakePicture(300, 200, [](int x, int) {
+        return Bgr{static_cast<std::uint8_t>(x), 90, 160};
+    });
+    const PictureRows otherRows{other.bits.data(), other.width, other.height};
+    PageValues bolder = values;
+    bolder.paper->lineMm = 1.2;
+    struct Step {
+        PictureRows picture;
+        PageValues values;
+    };
+    for (const Step& step : {Step{rows, values}, Step{rows, toned}, Step{rows, bolder},
+                             Step{rows, values}, Step{otherRows, values}, Step{rows, toned}}) {
+        reports.clear();
+        const Page reused = MakePage(step.picture, step.values, reusing,
+                                     [&](std::int32_t p) { reports.push_back(p); });
+        const Page fresh = MakePage(step.picture, step.values);
+        EXPECT_EQ(reports, (std::vector<std::int32_t>{1, 10, 30, 50, 70, 100}));
+        ASSERT_EQ(reused.rows.size(), fresh.rows.size());
+        EXPECT_EQ(0, std::memcmp(reused.rows.data(), fresh.rows.data(), fresh.rows.size()));
+    }
     std::vector<std::uint8_t> retoned(page.rows.data(), page.rows.data() + page.rows.size());
     TonePage({page.picture.data(), page.width, page.height}, toned, page.edges.data(),
              retoned.data());
