@@ -16,6 +16,7 @@ set(expected
   bin/orvane-convert
   share/orvane/nurie_manual.pdf
   share/orvane/nurie_manual_en.pdf
+  share/orvane/translations/orvane_en.qm
   share/applications/orvane.desktop
   share/metainfo/org.orvane.Orvane.metainfo.xml
   share/man/man1/orvane-convert.1
@@ -53,6 +54,16 @@ execute_process(COMMAND "${PREFIX}/bin/orvane-convert" --help
                 RESULT_VARIABLE status OUTPUT_VARIABLE usage)
 if(NOT status EQUAL 0 OR NOT usage MATCHES "^Usage: orvane-convert")
   message(FATAL_ERROR "check_install: the installed orvane-convert --help failed (${status})")
+endif()
+# The installed converter finds the installed catalogues, even in a prefix it was not built
+# for: a refusal in English under an English locale.
+file(WRITE "${PREFIX}/x.gif" "")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LANGUAGE= LC_ALL= LC_MESSAGES= LANG=en_US.UTF-8
+                        "${PREFIX}/bin/orvane-convert" x.gif
+                WORKING_DIRECTORY "${PREFIX}" RESULT_VARIABLE status ERROR_VARIABLE refusal)
+if(NOT status EQUAL 1 OR NOT refusal STREQUAL "orvane-convert: x.gif: This type of file is not supported.\n")
+  message(FATAL_ERROR "check_install: the installed orvane-convert did not refuse in English "
+                      "(${status}): ${refusal}")
 endif()
 execute_process(COMMAND "${PREFIX}/bin/orvane" --version
                 RESULT_VARIABLE status OUTPUT_VARIABLE version)

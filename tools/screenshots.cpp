@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane_screenshots: cannot make a temporary folder\n");
         return 1;
     }
-    orvane::ui::COrvaneApp app(config.path());
+    orvane::ui::COrvaneApp app(config.path(), {QStringLiteral(ORVANE_TRANSLATIONS_DIR)});
     // Notices would open modal boxes that nobody closes; report them and go on.
     app.host().messageHook = [](std::string_view text) {
         std::fprintf(stderr, "orvane_screenshots: notice: %.*s\n", static_cast<int>(text.size()),
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     enlarged.pageHeader = doc.pageHeader();
     enlarged.pictureWidth = doc.pageWidth();
     enlarged.pictureHeight = doc.pageHeight();
-    enlarged.caption = QString::fromStdString(doc.enlargedTitle());
+    enlarged.caption = orvane::ui::EnlargedTitle(doc);
     enlarged.show();
     const bool saved = save(enlarged, outDir, "enlarged.png");
     enlarged.close();

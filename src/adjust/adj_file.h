@@ -11,7 +11,7 @@
 // A page made for paper adds three lines after these two, in the same form, and only then:
 //   印刷向けの線 = 1\r\n
 //   線の太さ = <line width in mm, with a decimal point>\r\n
-//   用紙 = <paper name: a4, letter, b5, a3>\r\n
+//   用紙 = <paper name: a4, letter, b5, a3, a5>\r\n
 // A reader of the two values alone stops after them, so files with the extra lines still give
 // their two values to it, and files without them are exactly as they always were.
 

@@ -6,15 +6,18 @@
 
 #include "adjust/adj_file.h"
 #include "cli/converter.h"
+#include "cli/wording.h"
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
 #include "document/paper_lines.h"
 #include "fileio/atomic_file.h"
+#include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
 #include "picture/lossless_writers.h"
+#include "picture/picture_format.h"
 
 namespace orvane::cli {
 namespace {
@@ -29,8 +32,10 @@ JobResult failed(JobOutcome outcome, std::string detail = {}) {
     return result;
 }
 
-JobResult readFailed(picture::PictureError error, std::string detail) {
+JobResult readFailed(picture::PictureFormat format, picture::PictureError error,
+                     std::string detail) {
     JobResult result = failed(JobOutcome::ReadFailed, std::move(detail));
+    result.readFormat = format;
     result.readError = error;
     return result;
 }
@@ -47,42 +52,63 @@ JobResult adjFailed(JobOutcome outcome, const fs::path& file, std::string reason
     return result;
 }
 
-// The program's message on one line: its line breaks become spaces.
-std::string flattened(std::string_view message) {
-    std::string line;
-    for (char c : message) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() != ' ') {
-                line += ' ';
-            }
-        } else {
-            line += c;
-        }
-    }
-    return line;
-}
-
-// The program's message, on one line, with the detail after it in parentheses.
-std::string withDetail(std::string_view message, std::string_view detail) {
-    std::string text = flattened(message);
-    if (!detail.empty()) {
-        text += " (";
-        text += detail;
-        text += ')';
-    }
-    return text;
-}
-
 std::string_view storeFailedMessage(PageFormat format) {
     switch (format) {
         case PageFormat::Png:
             return messages::kPngStoreFailed;
         case PageFormat::Bmp:
             return messages::kBmpStoreFailed;
+        case PageFormat::Pdf:
+            return messages::kPdfStoreFailed;
         case PageFormat::Jpg:
             break;
     }
     return messages::kJpegStoreFailed;
+}
+
+// The sheets a picture becomes in a PDF file: its page, and with --with-picture the picture
+// itself after it. Outlines are kept exact; photographic colour may be JPEG (pdf_book.h). A
+// page made for paper has the print's size, not the picture's.
+std::vector<pdf::SheetPicture> sheetsOf(const engine::Page& page, const picture::DibImage& source,
+                                        const ConvertOptions& options) {
+    std::vector<pdf::SheetPicture> sheets;
+    sheets.push_back(
+        {page.rows.data(), page.width, page.height,
+         options.colorize ? pdf::Compression::LosslessOrJpeg : pdf::Compression::Lossless});
+    if (options.withPicture) {
+        sheets.push_back(
+            {source.bits.data(), source.width, source.height, pdf::Compression::LosslessOrJpeg});
+    }
+    return sheets;
+}
+
+// Adds `sheets` to `book`; a sheet that cannot be added fails the picture.
+JobResult addSheets(pdf::PdfBook& book, const std::vector<pdf::SheetPicture>& sheets,
+                    const ConvertOptions& options) {
+    for (const pdf::SheetPicture& sheet : sheets) {
+        const picture::WriteResult added =
+            book.addSheet(sheet, {options.paperSize, options.orientation});
+        if (!added.ok) {
+            return storeFailed(PageFormat::Pdf, added.detail);
+        }
+    }
+    return {};
+}
+
+// The PDF file of one picture, its title the picture's file name.
+JobResult writePdf(const ConversionJob& job, const std::vector<pdf::SheetPicture>& sheets,
+                   const ConvertOptions& options) {
+    std::string reason;
+    std::optional<pdf::PdfBook> book = pdf::PdfBook::create(
+        job.page, {job.input.filename().string(), pdf::ProgramCreator()}, &reason);
+    if (!book) {
+        return storeFailed(PageFormat::Pdf, reason);
+    }
+    if (JobResult added = addSheets(*book, sheets, options); !added.ok()) {
+        return added;
+    }
+    const picture::WriteResult finished = book->finish();
+    return finished.ok ? JobResult{} : storeFailed(PageFormat::Pdf, finished.detail);
 }
 
 // Writes one picture in the page format.
@@ -99,6 +125,9 @@ JobResult writePicture(const fs::path& path, const std::uint8_t* rows, std::int3
         case PageFormat::Jpg:
             written = picture::WriteJpegFile(path, rows, width, height);
             break;
+        case PageFormat::Pdf:
+            // A PDF file holds sheets, not a bare picture: writePdf makes it.
+            return storeFailed(format, "not a picture format");
     }
     return written.ok ? JobResult{} : storeFailed(format, written.detail);
 }
@@ -136,10 +165,11 @@ private:
     std::optional<fileio::AtomicFile> file_;
 };
 
-// A JPEG page of a JPEG picture alone can be made row by row; a BMP picture, a page with its
-// picture and a page in another format are made from the picture read whole.
+// A JPEG page of a JPEG picture alone can be made row by row; a picture of another family, a
+// page with its picture and a page in another format are made from the picture read whole.
 bool streamable(const ConversionJob& job, const ConvertOptions& options) {
-    return !document::IsBmpName(job.input) && options.format == PageFormat::Jpg && !job.composite;
+    return picture::PictureFormatOf(job.input) == picture::PictureFormat::Jpeg &&
+           options.format == PageFormat::Jpg && !job.composite;
 }
 
 // The page of an opened JPEG picture, decoded, made and encoded a few rows at a time.
@@ -157,7 +187,7 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
     engine::RunOptions run;
     run.threads = static_cast<std::int32_t>(threads);
     if (engine::StreamPage(reader, writer, values, run) == engine::StreamOutcome::SourceFailed) {
-        return readFailed(reader.error(), reader.detail());
+        return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
     }
     // After a refused row finish() tells why and removes what was written.
     const picture::WriteResult finished = writer.finish();
@@ -172,7 +202,7 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
                                PendingAdj& adj) {
     picture::ReadResult read = document::ReadPictureFile(job.input);
     if (!read.ok()) {
-        return readFailed(read.error, read.detail);
+        return readFailed(read.format, read.error, read.detail);
     }
     if (JobResult prepared = adj.prepare(); !prepared.ok()) {
         return prepared;
@@ -184,6 +214,9 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
     // A page made for paper goes beside the picture resampled to its size.
     run.keepPicture = job.composite.has_value();
     const engine::Page page = engine::MakePage(rows, values, run);
+    if (options.format == PageFormat::Pdf) {
+        return writePdf(job, sheetsOf(page, source, options), options);
+    }
     if (job.composite) {
         const document::Composite composite = document::ComposePageWithPicture(
             page.rows.data(), values.paper ? page.picture.data() : source.bits.data(), page.width,
@@ -204,7 +237,7 @@ JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
     if (streamable(job, options)) {
         picture::JpegRowReader reader;
         if (!reader.open(job.input)) {
-            return readFailed(reader.error(), reader.detail());
+            return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
         }
         if (reader.orientation() == 1) {
             return streamPage(reader, job, values, threads, adj);
@@ -230,26 +263,28 @@ std::vector<fs::path> ownAdjFiles(const fs::path& input, const ConvertOptions& o
 
 }  // namespace
 
-std::string MessageFor(const JobResult& result) {
+std::string MessageFor(const JobResult& result, const document::MessageCatalogue* catalogue) {
     switch (result.outcome) {
         case JobOutcome::Converted:
             return {};
         case JobOutcome::Refused:
             return result.detail;
         case JobOutcome::UnsupportedName:
-            return std::string(messages::kUnsupportedFileType);
+            return Reason(catalogue, messages::kUnsupportedFileType);
         case JobOutcome::AdjUnreadable:
             return "cannot read " + result.file.string() + ": " + result.detail;
         case JobOutcome::ReadFailed:
-            return withDetail(document::ReadFailureMessage(result.readError), result.detail);
+            return Reason(catalogue,
+                          document::ReadFailureMessage(result.readFormat, result.readError),
+                          result.detail);
         case JobOutcome::StoreFailed:
-            return withDetail(storeFailedMessage(result.format), result.detail);
+            return Reason(catalogue, storeFailedMessage(result.format), result.detail);
         case JobOutcome::AdjUnwritable:
             return "cannot write " + result.file.string() + ": " + result.detail;
         case JobOutcome::OutOfMemory:
             break;
     }
-    return std::string(messages::kOutOfMemory);
+    return Reason(catalogue, messages::kOutOfMemory, result.detail);
 }
 
 std::variant<engine::PageValues, JobResult> ValuesFor(
@@ -312,6 +347,48 @@ JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
     } catch (const std::bad_alloc&) {
         return failed(JobOutcome::OutOfMemory);
     }
+}
+
+BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
+                      const std::optional<engine::PageValues>& base) {
+    BookPage made;
+    if (!job.problem.empty()) {
+        made.result = failed(JobOutcome::Refused, job.problem);
+        return made;
+    }
+    if (!document::IsPictureName(job.input)) {
+        made.result = failed(JobOutcome::UnsupportedName);
+        return made;
+    }
+    const std::variant<engine::PageValues, JobResult> found = ValuesFor(job, options, base);
+    if (const JobResult* problem = std::get_if<JobResult>(&found)) {
+        made.result = *problem;
+        return made;
+    }
+    try {
+        picture::ReadResult read = document::ReadPictureFile(job.input);
+        if (!read.ok()) {
+            made.result = readFailed(read.format, read.error, read.detail);
+            return made;
+        }
+        made.source = std::move(*read.picture);
+        const engine::PictureRows rows{made.source.bits.data(), made.source.width,
+                                       made.source.height};
+        engine::RunOptions run;
+        run.threads = static_cast<std::int32_t>(options.threads.value_or(1));
+        made.page = engine::MakePage(rows, std::get<engine::PageValues>(found), run);
+    } catch (const std::bad_alloc&) {
+        made = BookPage{};
+        made.result = failed(JobOutcome::OutOfMemory);
+    }
+    return made;
+}
+
+JobResult AddBookPage(pdf::PdfBook& book, const BookPage& page, const ConvertOptions& options) {
+    if (!page.result.ok()) {
+        return page.result;
+    }
+    return addSheets(book, sheetsOf(page.page, page.source, options), options);
 }
 
 }  // namespace orvane::cli

@@ -4,6 +4,10 @@
 
 #include "cli/converter.h"
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -49,6 +53,47 @@ std::string prepareOutFolder(const fs::path& out) {
     return {};
 }
 
+// Work done in the order of the jobs, whichever job gets there first: each waits until the
+// work of every job before it is done. Jobs are taken in order (engine::RunJobs), so the jobs
+// waited for are all running or done, and every job must take its turn once.
+class InTurn {
+public:
+    template <typename Work>
+    void take(std::size_t job, Work&& work) {
+        std::unique_lock lock(mutex_);
+        turn_.wait(lock, [&] { return next_ == job; });
+        work();
+        ++next_;
+        turn_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    std::size_t next_ = 0;
+};
+
+// The pages of the plan's jobs made a few at a time and added to `book` in the order of the
+// pictures: a book needs the memory of as many pages as are made at once, not of all of them.
+void makeBook(pdf::PdfBook& book, const std::vector<ConversionJob>& jobs,
+              const ConvertOptions& options, const std::optional<engine::PageValues>& base,
+              std::vector<JobResult>& results, const std::function<void(std::size_t)>& done) {
+    InTurn inTurn;
+    engine::RunJobs(
+        jobs.size(), options.jobs,
+        [&](std::size_t i) {
+            BookPage page = MakeBookPage(jobs[i], options, base);
+            inTurn.take(i, [&] {
+                try {
+                    results[i] = AddBookPage(book, page, options);
+                } catch (const std::bad_alloc&) {
+                    results[i].outcome = JobOutcome::OutOfMemory;
+                }
+            });
+        },
+        done);
+}
+
 }  // namespace
 
 int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal) {
@@ -64,7 +109,17 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
         base = std::get<engine::PageValues>(values);
     }
 
-    ProgressReport report(err, terminal);
+    ProgressReport report(err, terminal, options.catalogue);
+    std::optional<pdf::PdfBook> book;
+    if (options.book) {
+        std::string reason;
+        book = pdf::PdfBook::create(
+            *options.book, {options.book->filename().string(), pdf::ProgramCreator()}, &reason);
+        if (!book) {
+            report.line("orvane-convert: cannot write " + options.book->string() + ": " + reason);
+            return 1;
+        }
+    }
     if (options.outDir) {
         if (const std::string problem = prepareOutFolder(*options.outDir); !problem.empty()) {
             report.line("orvane-convert: " + problem);
@@ -86,16 +141,30 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     std::vector<JobResult> results(jobs.size());
     std::size_t failed = 0;
     report.start(jobs.size());
-    engine::RunJobs(
-        jobs.size(), options.jobs,
-        [&](std::size_t i) { results[i] = ConvertOne(jobs[i], resolved, base); },
-        [&](std::size_t i) {
-            if (!results[i].ok()) {
-                ++failed;
-            }
-            report.pictureDone(jobs[i], results[i]);
-        });
+    const auto done = [&](std::size_t i) {
+        if (!results[i].ok()) {
+            ++failed;
+        }
+        report.pictureDone(jobs[i], results[i]);
+    };
+    if (book) {
+        makeBook(*book, jobs, resolved, base, results, done);
+    } else {
+        engine::RunJobs(
+            jobs.size(), options.jobs,
+            [&](std::size_t i) { results[i] = ConvertOne(jobs[i], resolved, base); }, done);
+    }
     report.finish();
+    if (book) {
+        // The book is written when it holds a page; the pictures left out were reported.
+        const bool empty = book->sheets() == 0;
+        const picture::WriteResult finished = book->finish();
+        if (!finished.ok) {
+            report.line("orvane-convert: cannot write " + options.book->string() + ": " +
+                        (empty ? std::string("no page was made") : finished.detail));
+            return 1;
+        }
+    }
     return failed == 0 && plan.problems.empty() ? 0 : 1;
 }
 

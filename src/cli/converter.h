@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "document/catalogue.h"
 #include "engine/page_engine.h"
+#include "pdf/pdf_book.h"
 #include "picture/dib.h"
 
 namespace orvane::cli {
@@ -39,14 +41,16 @@ struct Plan {
     std::vector<std::string> skipped;
 };
 
-// Expands folders into their *.bmp and *.jpg pictures (any case, not recursive, sorted,
-// leaving out pages an earlier run wrote: names ending in _nri, _nri-c, _nrie or _nrie-c),
-// skips pictures named on the command line that carry such a name, takes a picture named more
-// than once (say as a folder's picture and by its own name) once, and names every picture's
-// files. Names are compared by the folder they lead to (its device and inode, so that "a",
-// "./a", an absolute name and a name through a symbolic link to the folder agree) and the
-// file's name in it, whether or not the file exists yet. A file that is one of the pictures,
-// or that an earlier job already writes, gives the job a problem instead of being written.
+// Expands folders into their pictures (*.bmp, *.jpg, *.jpeg, *.jpe, *.jfif, *.png, *.webp,
+// *.tif, *.tiff, *.heic, *.heif, *.avif in any case; not recursive, in the natural order of
+// their names: img2 before img10; leaving out pages an earlier run wrote: names ending in
+// _nri, _nri-c, _nrie or _nrie-c), skips pictures named on the command line that carry such a
+// name, takes a picture named more than once (say as a folder's picture and by its own name)
+// once, and names every picture's files. Names are compared by the folder they lead to (its
+// device and inode, so that "a", "./a", an absolute name and a name through a symbolic link to
+// the folder agree) and the file's name in it, whether or not the file exists yet. A file that
+// is one of the pictures, or that an earlier job already writes, gives the job a problem
+// instead of being written. The pages of a book all go to the book.
 Plan PlanJobs(const ConvertOptions& options);
 
 // How the conversion of one picture ended.
@@ -55,7 +59,7 @@ enum class JobOutcome {
     Refused,          // the job has a problem from planning (in detail)
     UnsupportedName,  // a name the program does not open as a picture
     AdjUnreadable,    // an ADJ file that is looked at exists but cannot be read
-    ReadFailed,       // the picture could not be read (readError)
+    ReadFailed,       // the picture could not be read (readFormat, readError)
     StoreFailed,      // the page or the page with its picture could not be written (format)
     AdjUnwritable,    // the picture's ADJ file could not be written
     OutOfMemory,
@@ -63,6 +67,7 @@ enum class JobOutcome {
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::Converted;
+    picture::PictureFormat readFormat = picture::PictureFormat::Bmp;      // ReadFailed
     picture::PictureError readError = picture::PictureError::CannotOpen;  // ReadFailed
     PageFormat format = PageFormat::Jpg;  // StoreFailed: the format of the file
     std::filesystem::path file;           // AdjUnreadable, AdjUnwritable: the ADJ file
@@ -71,9 +76,12 @@ struct JobResult {
     bool ok() const { return outcome == JobOutcome::Converted; }
 };
 
-// The converter's words for a result that is no success: the program's message, on one line,
-// with the detail after it in parentheses, or the problem found while planning.
-std::string MessageFor(const JobResult& result);
+// The converter's words for a result that is no success: the program's message in the
+// language of `catalogue` (as the program wrote it without one), on one line, with the detail
+// in parentheses (cli/wording.h); or the converter's own line, which is English in every
+// language: the problem found while planning, an ADJ file that cannot be read or written.
+std::string MessageFor(const JobResult& result,
+                       const document::MessageCatalogue* catalogue = nullptr);
 
 // The values for `job`: those given on the command line; for what is not given, the values
 // of `base` (from --adj) or, when neither values nor --adj were given, those of the picture's
@@ -99,6 +107,23 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
 // beside an ADJ file of other values.
 JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
                      const std::optional<engine::PageValues>& base);
+
+// A picture's page made for a book (--book), held until it is its turn to be added: the page
+// and the picture, or why there are none.
+struct BookPage {
+    JobResult result;
+    engine::Page page;
+    picture::DibImage source;
+};
+
+// Reads the picture and makes its page with the values ValuesFor gives, with options.threads
+// threads (1 when unset). Writes nothing: a book's pages leave no other file.
+BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
+                      const std::optional<engine::PageValues>& base);
+
+// Adds the sheets of a page made for a book: the page's, then with --with-picture the
+// picture's. A page that was not made is not added: its result is returned.
+JobResult AddBookPage(pdf::PdfBook& book, const BookPage& page, const ConvertOptions& options);
 
 // A line made safe to print on a terminal: control characters (C0, DEL and C1) and bytes
 // that are not UTF-8 are shown as escapes (\n, \t, \r, \xHH), so that a file name cannot move

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -12,6 +14,7 @@
 
 #include "cli/converter.h"
 #include "cli/options.h"
+#include "document/catalogue.h"
 #include "fileio/process_guard.h"
 
 int main(int argc, char** argv) {
@@ -41,5 +44,22 @@ int main(int argc, char** argv) {
                   << "Try 'orvane-convert --help' for more information.\n";
         return 2;
     }
-    return RunConverter(std::get<ConvertOptions>(command), std::cerr, ::isatty(STDERR_FILENO) == 1);
+    // The reasons for failures in the user's language, from the catalogue beside the program
+    // (in the build folder) or in the installed data folder (found from the program's folder,
+    // then as installed); the usage and the converter's own lines are English in every
+    // language.
+    ConvertOptions options = std::get<ConvertOptions>(command);
+    std::vector<std::filesystem::path> folders;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        folders.push_back(self.parent_path() / "translations");
+        folders.push_back((self.parent_path() / ORVANE_DATA_DIR_FROM_PROGRAM / "translations")
+                              .lexically_normal());
+    }
+    folders.emplace_back(ORVANE_DATA_DIR "/translations");
+    const std::optional<orvane::document::MessageCatalogue> catalogue =
+        orvane::document::UserCatalogue(folders);
+    options.catalogue = catalogue ? &*catalogue : nullptr;
+    return RunConverter(options, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

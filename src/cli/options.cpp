@@ -2,6 +2,7 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -55,32 +56,37 @@ std::optional<double> parseDecimal(std::string_view text) {
     return value;
 }
 
-bool takesValue(std::string_view name) {
-    return name == "--pattern" || name == "--tone" || name == "--format" || name == "--out" ||
-           name == "--jobs" || name == "--adj" || name == "--threads" || name == "--line-mm" ||
-           name == "--paper" || name == "--speck-mm2";
+// A file name whose extension is "pdf" in any case, with a stem.
+bool isPdfName(const std::filesystem::path& name) {
+    const std::string file = name.filename().string();
+    if (file.size() <= 4) {
+        return false;
+    }
+    std::string extension = file.substr(file.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".pdf";
 }
 
-// The settings of pages made for paper as the command line gives them, and whether any was
-// given: they only mean something with --paper-lines.
+bool takesValue(std::string_view name) {
+    return name == "--pattern" || name == "--tone" || name == "--format" || name == "--out" ||
+           name == "--jobs" || name == "--adj" || name == "--threads" || name == "--book" ||
+           name == "--paper" || name == "--orientation" || name == "--line-mm" ||
+           name == "--speck-mm2";
+}
+
+// The line width and speck size of pages made for paper as the command line gives them, and
+// whether either was given: they only mean something with --paper-lines. Their sheet is the one
+// --paper (ConvertOptions::paperSize).
 struct PaperOptions {
-    bool on = false;
     bool settingGiven = false;
     engine::PaperSettings settings;
 };
 
-// --line-mm, --paper or --speck-mm2.
+// --line-mm or --speck-mm2.
 std::optional<UsageError> applyPaperValue(std::string_view name, const std::string& value,
                                           PaperOptions& paper) {
     paper.settingGiven = true;
-    if (name == "--paper") {
-        const std::optional<layout::Paper> named = layout::PaperNamed(value);
-        if (!named) {
-            return UsageError{"--paper takes a4, letter, b5, a3 or a5, not '" + value + "'"};
-        }
-        paper.settings.paper = *named;
-        return std::nullopt;
-    }
     const bool line = name == "--line-mm";
     const double low = line ? engine::kMinLineMm : 0.0;
     const double high = line ? engine::kMaxLineMm : engine::kMaxSpeckMm2;
@@ -153,9 +159,31 @@ std::optional<UsageError> applyValue(std::string_view name, const std::string& v
             options.format = PageFormat::Png;
         } else if (value == "bmp") {
             options.format = PageFormat::Bmp;
+        } else if (value == "pdf") {
+            options.format = PageFormat::Pdf;
         } else {
-            return UsageError{"--format takes jpg, png or bmp, not '" + value + "'"};
+            return UsageError{"--format takes jpg, png, bmp or pdf, not '" + value + "'"};
         }
+    } else if (name == "--paper") {
+        const std::optional<layout::Paper> paper = layout::PaperNamed(value);
+        if (!paper) {
+            return UsageError{"--paper takes a4, letter, b5, a3 or a5, not '" + value + "'"};
+        }
+        options.paperSize = *paper;
+    } else if (name == "--orientation") {
+        const std::optional<layout::Orientation> orientation = layout::OrientationNamed(value);
+        if (!orientation) {
+            return UsageError{"--orientation takes auto, portrait or landscape, not '" + value +
+                              "'"};
+        }
+        options.orientation = *orientation;
+    } else if (name == "--book") {
+        const std::filesystem::path book(value);
+        if (value.empty() || book.filename().empty() || !isPdfName(book)) {
+            return UsageError{"--book takes the name of a PDF file ending in .pdf, not '" + value +
+                              "'"};
+        }
+        options.book = book;
     } else if (name == "--adj") {
         if (value.empty()) {
             return UsageError{"--adj needs a file name"};
@@ -180,6 +208,8 @@ std::string_view ExtensionOf(PageFormat format) {
             return "png";
         case PageFormat::Bmp:
             return "bmp";
+        case PageFormat::Pdf:
+            return "pdf";
         case PageFormat::Jpg:
             break;
     }
@@ -195,10 +225,12 @@ unsigned ThreadsPerPicture(const ConvertOptions& options, std::size_t pictures, 
 
 std::string UsageText() {
     return "Usage: orvane-convert [OPTION]... PICTURE|FOLDER...\n"
-           "Turn BMP and JPEG pictures into coloring pages.\n"
+           "Turn pictures into coloring pages.\n"
            "\n"
-           "Each picture named, and every *.bmp and *.jpg picture in each folder named (not in\n"
-           "its subfolders), becomes a page written beside it as <name>_nri.<format>, or\n"
+           "Each picture named, and every picture in each folder named (not in its\n"
+           "subfolders: *.bmp, *.jpg, *.jpeg, *.jpe, *.jfif, *.png, *.webp, *.tif, *.tiff,\n"
+           "*.heic, *.heif, *.avif in any case), becomes a page written beside it as\n"
+           "<name>_nri.<format>, or\n"
            "<name>_nri-c.<format> when colorized, with the values used in <name>.adj.\n"
            "Pages of an earlier run (names ending in _nri, _nri-c, _nrie or _nrie-c) are\n"
            "skipped. Without --pattern, --tone and --adj, the picture's own ADJ file\n"
@@ -215,15 +247,26 @@ std::string UsageText() {
            "                    their ranges); --pattern and --tone still win\n"
            "  --no-adj          write no ADJ file beside the pages\n"
            "  --with-picture    also write the page together with its picture, as\n"
-           "                    <name>_nrie.<format> (<name>_nrie-c.<format> colorized)\n"
+           "                    <name>_nrie.<format> (<name>_nrie-c.<format> colorized);\n"
+           "                    in a PDF file, a sheet of the picture after the page's\n"
+           "  --format FORMAT   jpg (default), png, bmp or pdf: a PDF file holds the page\n"
+           "                    on a sheet of paper, fitted and centred as it is printed\n"
+           "  --book FILE.pdf   put every page on a sheet of one PDF file instead, in the\n"
+           "                    order the pictures were named (a folder's by name, img2\n"
+           "                    before img10); pictures that fail are left out; no other\n"
+           "                    file is written\n"
+           "  --paper SIZE      the sheet of PDF files and of pages for paper: a4\n"
+           "                    (default), letter, b5 (JIS), a3 or a5\n"
+           "  --orientation O   auto (default: landscape for a picture wider than tall,\n"
+           "                    else portrait), portrait or landscape\n"
            "  --paper-lines     make pages for paper: bold, clean outlines of one width on\n"
-           "                    a sheet, whatever the picture's resolution; the page is the\n"
-           "                    print, the picture fitted on the sheet at 300 dpi\n"
-           "  --line-mm W       the width of the lines in mm, 0.2 to 3 (default 0.5)\n"
-           "  --paper NAME      the sheet: a4 (default), letter, b5 (JIS), a3 or a5\n"
-           "  --speck-mm2 S     remove specks of ink and fill holes in lines smaller than S\n"
-           "                    mm² on paper, 0 to 100 (default 1)\n"
-           "  --format FORMAT   jpg (default), png or bmp\n"
+           "                    a sheet of the --paper size, whatever the picture's\n"
+           "                    resolution; the page is the print, the picture fitted on\n"
+           "                    the sheet at 300 dpi\n"
+           "  --line-mm W       with --paper-lines: the width of the lines in mm, 0.2 to 3\n"
+           "                    (default 0.5)\n"
+           "  --speck-mm2 S     with --paper-lines: remove specks of ink and fill holes in\n"
+           "                    lines smaller than S mm² on paper, 0 to 100 (default 1)\n"
            "  --out DIR         write the pages into DIR instead of beside each picture\n"
            "  --jobs N          convert N pictures at a time (default: the number of cores)\n"
            "  --threads N       threads for each picture, 1 to 256 (default: the number of\n"
@@ -244,6 +287,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
     options.jobs = defaultJobs == 0 ? 1 : defaultJobs;
     PaperOptions paper;
     bool optionsEnded = false;
+    bool formatGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || !arg.starts_with("--")) {
@@ -282,23 +326,26 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             }
             value = args[++i];
         }
-        std::optional<UsageError> error =
-            name == "--line-mm" || name == "--paper" || name == "--speck-mm2"
-                ? applyPaperValue(name, *value, paper)
-                : applyValue(name, *value, options);
+        formatGiven = formatGiven || name == "--format";
+        std::optional<UsageError> error = name == "--line-mm" || name == "--speck-mm2"
+                                              ? applyPaperValue(name, *value, paper)
+                                              : applyValue(name, *value, options);
         if (error) {
             return *error;
         }
     }
     if (options.paper) {
         options.paper = paper.settings;
+        options.paper->paper = options.paperSize;
     } else if (paper.settingGiven) {
         return UsageError{
-            "--line-mm, --paper and --speck-mm2 are for pages made for paper: add "
-            "--paper-lines"};
+            "--line-mm and --speck-mm2 are for pages made for paper: add --paper-lines"};
     }
     if (options.inputs.empty()) {
         return UsageError{"no picture or folder given"};
+    }
+    if (options.book && (formatGiven || options.outDir)) {
+        return UsageError{"--book makes one PDF file of every page: it takes no --format or --out"};
     }
     return options;
 }

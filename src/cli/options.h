@@ -11,11 +11,14 @@
 #include <variant>
 #include <vector>
 
+#include "document/catalogue.h"
 #include "engine/paper_settings.h"
+#include "layout/paper.h"
 
 namespace orvane::cli {
 
-enum class PageFormat { Jpg, Png, Bmp };
+// Pdf: each page on a sheet of paper (paperSize, orientation) in a PDF file of its own.
+enum class PageFormat { Jpg, Png, Bmp, Pdf };
 
 struct ConvertOptions {
     // The values given on the command line; a picture without them takes those of --adj, or
@@ -26,11 +29,19 @@ struct ConvertOptions {
     bool writeAdj = true;      // the picture's ADJ file beside its page
     bool withPicture = false;  // also the page together with its picture
     bool colorize = false;
-    // --paper-lines: pages made for paper with these settings (--line-mm, --paper,
-    // --speck-mm2). Without it, a picture whose values come from an ADJ file that holds
-    // settings for paper is made with those.
+    // --paper-lines: pages made for paper with these settings (--line-mm, --speck-mm2, and
+    // the sheet of --paper, paperSize). Without it, a picture whose values come from an ADJ file
+    // that holds settings for paper is made with those.
     std::optional<engine::PaperSettings> paper;
     PageFormat format = PageFormat::Jpg;
+    // --book: every page of the run, in the order of the pictures, on the sheets of one PDF
+    // file, and no other file. Its name ends in ".pdf".
+    std::optional<std::filesystem::path> book;
+    // The paper of PDF sheets (--paper; A4 when not given) and how a sheet is turned
+    // (--orientation). The one paper of the command line: anything else made for a sheet of
+    // paper takes this one.
+    layout::Paper paperSize = layout::Paper::A4;
+    layout::Orientation orientation = layout::Orientation::Auto;
     std::optional<std::filesystem::path> outDir;
     unsigned jobs = 1;
     // Threads for each picture (1..256); without --threads, all cores when the run converts a
@@ -38,6 +49,9 @@ struct ConvertOptions {
     // while a lone picture still uses them all (ThreadsPerPicture).
     std::optional<unsigned> threads;
     std::vector<std::filesystem::path> inputs;
+    // The language of the reasons given for failures: the catalogue of the user's language,
+    // or none for the program's own words. Not from the command line: main() finds it.
+    const document::MessageCatalogue* catalogue = nullptr;
 };
 
 // What the command line asks for: a conversion, the usage text, the version, or a usage

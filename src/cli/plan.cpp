@@ -9,6 +9,7 @@
 #include <set>
 
 #include "cli/converter.h"
+#include "cli/natural_order.h"
 #include "document/output_names.h"
 
 namespace orvane::cli {
@@ -42,8 +43,8 @@ EntryIdentity identityOf(const fs::path& path) {
     return {status.st_dev, status.st_ino, name};
 }
 
-// The pictures of a folder, sorted, without the pages of an earlier run; a problem when the
-// folder cannot be read or holds none.
+// The pictures of a folder in natural order of their names, without the pages of an earlier run; a
+// problem when the folder cannot be read or holds none.
 std::vector<fs::path> picturesIn(const fs::path& folder, std::vector<std::string>& problems) {
     std::vector<fs::path> found;
     std::error_code error;
@@ -59,9 +60,11 @@ std::vector<fs::path> picturesIn(const fs::path& folder, std::vector<std::string
         return {};
     }
     if (found.empty()) {
-        problems.push_back(folder.string() + ": no BMP or JPEG pictures in this folder");
+        problems.push_back(folder.string() + ": no pictures in this folder");
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
+        return NaturalLess(a.filename().native(), b.filename().native());
+    });
     return found;
 }
 
@@ -101,8 +104,14 @@ ConversionJob NamesFor(const fs::path& input, const ConvertOptions& options) {
     const document::OutputNames names = document::OutputNamesFor(input, naming);
     ConversionJob job;
     job.input = input;
+    if (options.book) {
+        // The page goes into the book, and nothing else is written for it.
+        job.page = *options.book;
+        return job;
+    }
     job.page = names.page;
-    if (options.withPicture) {
+    // In a PDF file the picture has a sheet of its own after the page's.
+    if (options.withPicture && options.format != PageFormat::Pdf) {
         job.composite = names.composite;
     }
     if (options.writeAdj) {
@@ -119,7 +128,11 @@ Plan PlanJobs(const ConvertOptions& options) {
     std::map<EntryIdentity, fs::path> writtenFor;
     for (const fs::path& picture : pictures) {
         ConversionJob job = NamesFor(picture, options);
-        std::vector<fs::path> outputs{job.page};
+        // Every page of a book goes to the one file, which is never a picture (it is a PDF).
+        std::vector<fs::path> outputs;
+        if (!options.book) {
+            outputs.push_back(job.page);
+        }
         if (job.composite) {
             outputs.push_back(*job.composite);
         }

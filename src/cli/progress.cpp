@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "fileio/utf8.h"
+
 namespace orvane::cli {
 
 std::string EscapedForTerminal(std::string_view text) {
@@ -38,33 +40,10 @@ std::string EscapedForTerminal(std::string_view text) {
             ++i;
             continue;
         }
-        // A UTF-8 sequence: its length and the smallest code point of that length (shorter
-        // forms of a code point are not UTF-8).
-        std::size_t length = 0;
         char32_t code = 0;
-        char32_t smallest = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-            smallest = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-            smallest = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-            smallest = 0x10000;
-        }
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        valid = valid && code >= smallest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        const std::size_t length = fileio::Utf8SequenceAt(text.substr(i), code);
         // U+0080 to U+009F are the C1 controls, which some terminals obey.
-        if (!valid || code <= 0x9F) {
+        if (length == 0 || code <= 0x9F) {
             escapeByte(lead);
             ++i;
             continue;
@@ -123,7 +102,7 @@ void ProgressReport::pictureDone(const ConversionJob& job, const JobResult& resu
         bar_->clear();
     }
     if (!result.ok()) {
-        line("orvane-convert: " + job.input.string() + ": " + MessageFor(result));
+        line("orvane-convert: " + job.input.string() + ": " + MessageFor(result, catalogue_));
     } else if (!terminal_) {
         line('[' + std::to_string(done_) + '/' + std::to_string(total_) + "] " +
              job.input.string() + " -> " + job.page.string());

@@ -33,10 +33,13 @@ private:
 
 // The report of a run on the standard error stream: lines naming files (escaped on a terminal)
 // and the progress, a bar on a terminal, else one line for each picture converted. A stream
-// that failed (a closed pipe, a full disk) takes nothing more: the run goes on without it.
+// that failed (a closed pipe, a full disk) takes nothing more: the run goes on without it. The
+// program's messages are in the language of `catalogue` (none: as the program wrote them).
 class ProgressReport {
 public:
-    ProgressReport(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+    ProgressReport(std::ostream& err, bool terminal,
+                   const document::MessageCatalogue* catalogue = nullptr)
+        : err_(err), terminal_(terminal), catalogue_(catalogue) {}
 
     // One line.
     void line(const std::string& text);
@@ -50,6 +53,7 @@ public:
 private:
     std::ostream& err_;
     bool terminal_;
+    const document::MessageCatalogue* catalogue_;
     std::size_t total_ = 0;
     std::size_t done_ = 0;
     std::optional<TerminalProgressBar> bar_;

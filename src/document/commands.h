@@ -29,7 +29,7 @@ enum class Command {
     About,
     Exit,
     ToggleToolBar,
-    // Pages made for paper: the switch, the three line widths and the four sheets.
+    // Pages made for paper: the switch, the three line widths and the five sheets.
     TogglePaperLines,
     FineLines,
     MediumLines,
@@ -38,6 +38,8 @@ enum class Command {
     PaperLetter,
     PaperB5,
     PaperA3,
+    PaperA5,
+    SavePdf,
 };
 
 }  // namespace orvane::document

@@ -6,6 +6,7 @@
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
+#include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {
@@ -119,6 +120,40 @@ void COrvaneDoc::SavePageWithPicture() {
         return;
     }
     host_.showMessage(messages::kCompositeSaved);
+}
+
+bool COrvaneDoc::SavePdf(layout::Paper paper) {
+    if (!HasPicture()) {
+        host_.showMessage(messages::kDropPictureFirst);
+        return false;
+    }
+    if (printPage_ && !HasPage()) {
+        host_.showMessage(messages::kCreatePageFirst);
+        return false;
+    }
+    NameOptions naming;
+    naming.extension = "pdf";
+    naming.colorized = state_.values.colorize;
+    const std::filesystem::path target = OutputNamesFor(picturePath_, naming).page;
+    // A page of outlines is kept exact; photographic colour may go as JPEG when smaller.
+    const bool outlines = printPage_ && !state_.values.colorize;
+    // A page made for paper has the print's size, not the picture's.
+    const pdf::SheetPicture sheet =
+        printPage_ ? pdf::SheetPicture{pageBits_.data(), pageWidth_, pageHeight_,
+                                       outlines ? pdf::Compression::Lossless
+                                                : pdf::Compression::LosslessOrJpeg}
+                   : pdf::SheetPicture{sourceBits_.data(), width_, height_,
+                                       pdf::Compression::LosslessOrJpeg};
+    const picture::WriteResult written =
+        pdf::WritePdfFile(target, sheet, {paper, layout::Orientation::Auto},
+                          {picturePath_.filename().string(), pdf::ProgramCreator()});
+    if (!written.ok) {
+        host_.showMessage(messages::kPdfStoreFailed);
+        return false;
+    }
+    WriteAdj(savedNames().adj);
+    host_.showMessage(messages::kPdfSaved);
+    return true;
 }
 
 bool COrvaneDoc::DiscardPicture() {

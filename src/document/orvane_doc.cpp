@@ -2,8 +2,7 @@
 #include "document/orvane_doc.h"
 
 #include "document/messages.h"
-#include "picture/bmp_reader.h"
-#include "picture/jpeg_codec.h"
+#include "picture/picture_format.h"
 
 namespace orvane::document {
 
@@ -12,7 +11,7 @@ COrvaneDoc::COrvaneDoc(ConversionState& state, DocumentHost& host, std::filesyst
     state_.values = engine::PageValues{};
 }
 
-std::string_view ReadFailureMessage(picture::PictureError error) {
+std::string_view ReadFailureMessage(picture::PictureFormat format, picture::PictureError error) {
     switch (error) {
         case picture::PictureError::UnsupportedDepth:
             return messages::kUnsupportedDepth;
@@ -24,18 +23,33 @@ std::string_view ReadFailureMessage(picture::PictureError error) {
         case picture::PictureError::WriteFailed:
             break;
     }
+    switch (format) {
+        case picture::PictureFormat::Png:
+            return messages::kPngOpenFailed;
+        case picture::PictureFormat::Webp:
+            return messages::kWebpOpenFailed;
+        case picture::PictureFormat::Tiff:
+            return messages::kTiffOpenFailed;
+        case picture::PictureFormat::Heif:
+            return messages::kHeifOpenFailed;
+        case picture::PictureFormat::Bmp:
+        case picture::PictureFormat::Jpeg:
+            break;
+    }
     return messages::kCannotOpenPicture;
 }
 
 picture::ReadResult ReadPictureFile(const std::filesystem::path& path) {
-    return IsBmpName(path) ? picture::ReadBmpFile(path) : picture::ReadJpegFile(path);
+    const picture::PictureFormat format =
+        picture::PictureFormatOf(path).value_or(picture::PictureFormat::Jpeg);
+    return picture::ReadPictureFile(format, path);
 }
 
-void COrvaneDoc::reportReadFailure(picture::PictureError error) {
-    if (error == picture::PictureError::UnsupportedDepth) {
+void COrvaneDoc::reportReadFailure(const picture::ReadResult& result) {
+    if (result.error == picture::PictureError::UnsupportedDepth) {
         showInstructions_ = true;
     }
-    host_.showMessage(ReadFailureMessage(error));
+    host_.showMessage(ReadFailureMessage(result.format, result.error));
 }
 
 void COrvaneDoc::takePicture(picture::DibImage&& image) {
@@ -49,7 +63,7 @@ void COrvaneDoc::takePicture(picture::DibImage&& image) {
 bool COrvaneDoc::ReadPicture(const std::filesystem::path& path) {
     picture::ReadResult result = ReadPictureFile(path);
     if (!result.ok()) {
-        reportReadFailure(result.error);
+        reportReadFailure(result);
         return false;
     }
     takePicture(std::move(*result.picture));

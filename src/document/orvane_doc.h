@@ -16,7 +16,9 @@
 #include "document/conversion_state.h"
 #include "document/document_host.h"
 #include "document/output_names.h"
+#include "document/translatable.h"
 #include "engine/page_engine.h"
+#include "layout/paper.h"
 #include "picture/dib.h"
 
 namespace orvane::document {
@@ -24,15 +26,21 @@ namespace orvane::document {
 // The prefix of the main window's caption; the open picture's file name follows it.
 inline constexpr std::string_view kMainTitlePrefix = "Orvane : ";
 // The prefix of the enlarged view's caption.
-inline constexpr std::string_view kEnlargedTitlePrefix = "ぬり絵拡大画像 : ";
+inline constexpr std::string_view kEnlargedTitlePrefix =
+    ORVANE_TEXT("enlarged", "ぬり絵拡大画像 : ");
 
-// Reads a picture file with the reader its name calls for: a BMP file when the extension
-// contains "BMP", else a JPEG file. The window and the converter read every picture so.
+// Reads a picture file with the reader its name calls for (picture::PictureFormatOf: a BMP
+// file when the extension contains "BMP", a JPEG file when it contains "JPG" or is .jpeg, and
+// so on for PNG, WebP, TIFF and HEIF). A name that is no picture's goes to the JPEG reader, as
+// it always has; the callers let only picture names through (IsPictureName). The window and
+// the converter read every picture so.
 picture::ReadResult ReadPictureFile(const std::filesystem::path& path);
 
-// The program's message for a reader's failure; the window shows it as it is, the converter
-// adds the reader's detail after it.
-std::string_view ReadFailureMessage(picture::PictureError error);
+// The program's message for a reader's failure: for depth, memory (a picture too large among
+// them) and JPEG files as always; a damaged or unsupported file of the other families names
+// its family ("PNG画像が開けません。"). The window shows it as it is, the converter adds the
+// reader's detail after it.
+std::string_view ReadFailureMessage(picture::PictureFormat format, picture::PictureError error);
 
 class COrvaneDoc {
 public:
@@ -44,8 +52,8 @@ public:
     COrvaneDoc& operator=(const COrvaneDoc&) = delete;
 
     // --- Reading pictures -------------------------------------------------------------
-    // Reads `path` into the source slots, as a BMP file when its extension contains "BMP",
-    // else as a JPEG file, or shows the reader's message and leaves them empty. Releases
+    // Reads `path` into the source slots with the reader its name calls for (ReadPictureFile),
+    // or shows the reader's message and leaves them empty. Releases
     // nothing: the caller has released the previous picture. A refusal for depth shows the
     // guide texts again. Returns whether a picture is now open.
     bool ReadPicture(const std::filesystem::path& path);
@@ -110,6 +118,12 @@ public:
     // Writes the page as shown together with its picture in one JPEG file (stacked for a
     // landscape or square picture, side by side for a portrait one); the picture stays open.
     void SavePageWithPicture();
+    // Writes what printing prints (the page as shown, or the picture itself when printing
+    // prints the picture) on a sheet of `paper`, turned for the picture, into a PDF file beside
+    // the picture: <stem>_nri.pdf, <stem>_nri-c.pdf when colorized. When it was written, the
+    // picture's ADJ file follows as the page's save writes it, and a notice says so; the
+    // picture stays open. Returns whether the PDF file was written.
+    bool SavePdf(layout::Paper paper);
     // The discard command: asks to save an unsaved page first; Cancel (or a failed save)
     // changes nothing. Returns whether the picture was discarded.
     bool DiscardPicture();
@@ -187,7 +201,7 @@ private:
         return value ? &*value : nullptr;
     }
     // Shows the message that belongs to a reader's failure.
-    void reportReadFailure(picture::PictureError error);
+    void reportReadFailure(const picture::ReadResult& result);
     // Takes a successfully read picture into the source slots and geometry.
     void takePicture(picture::DibImage&& image);
     // Sets the paint request and has the view painted at once.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "picture/picture_format.h"
+
 namespace orvane::document {
 
 std::string UpperExtension(const std::filesystem::path& name) {
@@ -27,13 +29,8 @@ std::string PictureStem(const std::filesystem::path& name) {
     return text;
 }
 
-bool IsBmpName(const std::filesystem::path& name) {
-    return UpperExtension(name).find("BMP") != std::string::npos;
-}
-
 bool IsPictureName(const std::filesystem::path& name) {
-    const std::string extension = UpperExtension(name);
-    return extension.find("BMP") != std::string::npos || extension.find("JPG") != std::string::npos;
+    return picture::PictureFormatOf(name).has_value();
 }
 
 bool IsAdjName(const std::filesystem::path& name) {
@@ -42,8 +39,7 @@ bool IsAdjName(const std::filesystem::path& name) {
 
 bool IsFolderPictureName(const std::filesystem::path& name) {
     // A name that is all extension (".jpg") is a hidden file, not a picture of the folder.
-    const std::string extension = UpperExtension(name);
-    return (extension == "BMP" || extension == "JPG") && !PictureStem(name).empty();
+    return picture::HasPictureExtension(name) && !PictureStem(name).empty();
 }
 
 bool IsPageName(const std::filesystem::path& name) {

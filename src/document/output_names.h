@@ -20,14 +20,17 @@ std::string UpperExtension(const std::filesystem::path& name);
 // The stem: the file name without its last "." and what follows it.
 std::string PictureStem(const std::filesystem::path& name);
 
-// Containment tests on the upper-cased extension: "JPEG" does not contain "JPG", "BMPX"
-// contains "BMP", "X.ADJUST" contains "ADJ".
-bool IsPictureName(const std::filesystem::path& name);  // contains "BMP" or "JPG": opened
-bool IsBmpName(const std::filesystem::path& name);      // contains "BMP": read as a BMP file
-bool IsAdjName(const std::filesystem::path& name);      // contains "ADJ"
+// Whether a file of this name is opened as a picture: its extension (in any case) contains
+// "BMP" or "JPG", or is exactly one of .jpeg, .jpe, .jfif, .png, .webp, .tif, .tiff, .heic,
+// .heif, .avif. The extension chooses the reader (picture::PictureFormatOf): "photo.jpeg" is
+// read as JPEG, a PNG file named "photo.jpg" too.
+bool IsPictureName(const std::filesystem::path& name);
+// Whether the upper-cased extension contains "ADJ" ("X.ADJUST" does).
+bool IsAdjName(const std::filesystem::path& name);
 
-// The pictures a folder is searched for: names whose extension is "BMP" or "JPG" in any case,
-// with a stem (".jpg" is a hidden file).
+// The pictures a folder is searched for: names whose extension is exactly a picture's (.bmp,
+// .jpg, .jpeg, .png, .heic and the others above, in any case), with a stem (".jpg" is a
+// hidden file).
 bool IsFolderPictureName(const std::filesystem::path& name);
 
 // Whether the name is one the files of a picture are given (its stem ends in _nri, _nri-c,

@@ -193,6 +193,13 @@ void ViewLogic::OnSavePageWithPicture() {
     controls_.invalidate();
 }
 
+void ViewLogic::OnSavePdf(layout::Paper paper) {
+    readToneSlider();
+    printSource_ = !doc_.printsPage();
+    doc_.SavePdf(paper);
+    controls_.invalidate();
+}
+
 void ViewLogic::OnDiscardPicture() {
     if (doc_.DiscardPicture()) {
         controls_.invalidate();
@@ -240,6 +247,9 @@ void applyChoice(Command command, engine::PaperSettings& settings) {
             break;
         case Command::PaperA3:
             settings.paper = layout::Paper::A3;
+            break;
+        case Command::PaperA5:
+            settings.paper = layout::Paper::A5;
             break;
         default:
             break;
@@ -297,6 +307,7 @@ bool ViewLogic::isEnabled(Command command) const {
             return pageReady_;
         case Command::Print:
         case Command::PrintPreview:
+        case Command::SavePdf:
             return printReady_;
         default:
             return true;
@@ -317,7 +328,8 @@ bool ViewLogic::isChecked(Command command) const {
         case Command::PaperA4:
         case Command::PaperLetter:
         case Command::PaperB5:
-        case Command::PaperA3: {
+        case Command::PaperA3:
+        case Command::PaperA5: {
             const engine::PaperSettings chosen = paperChoice();
             engine::PaperSettings withCommand = chosen;
             applyChoice(command, withCommand);

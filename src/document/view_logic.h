@@ -86,6 +86,8 @@ public:
     bool OnDropFiles(const std::vector<std::filesystem::path>& files);
     void OnSavePage();
     void OnSavePageWithPicture();
+    // The command that saves what printing prints as a PDF file on a sheet of `paper`.
+    void OnSavePdf(layout::Paper paper);
     void OnDiscardPicture();
     // The exit command: returns true when the program is to end.
     bool OnExit();
@@ -94,7 +96,7 @@ public:
     // Pages made for paper on or off, with the settings chosen; the page of an open picture is
     // made again at once.
     void OnTogglePaperLines();
-    // A line width or a sheet chosen (Command::FineLines … Command::PaperA3); the page is made
+    // A line width or a sheet chosen (Command::FineLines … Command::PaperA5); the page is made
     // again at once when pages are made for paper.
     void OnPaperChoice(Command command);
     // The settings pages for paper are made with when switched on, whether they are on or not:

@@ -47,4 +47,36 @@ constexpr double PointsOf(double mm) {
     return mm * 72.0 / 25.4;
 }
 
+// How a sheet is turned. Auto turns it to landscape for a picture wider than tall, and keeps
+// it portrait otherwise (a square picture too).
+enum class Orientation { Auto, Portrait, Landscape };
+
+// The orientation's name as the command line writes it: "auto", "portrait", "landscape".
+std::string_view NameOf(Orientation orientation);
+// The orientation of a name, in any case; nothing for an unknown name.
+std::optional<Orientation> OrientationNamed(std::string_view name);
+
+// A sheet as a PDF page describes it, in whole hundredths of a point (1/7200 inch): the
+// precision to which PDF readers state a page's size, so that an A4 sheet is exactly the
+// 595.28 × 841.89 points they report for A4. In these units a sheet is the drawing area of
+// PrintPageRect, as a printer's page is in its dots.
+inline constexpr std::int32_t kSheetUnitsPerPoint = 100;
+struct Sheet {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    double widthPoints() const { return static_cast<double>(width) / kSheetUnitsPerPoint; }
+    double heightPoints() const { return static_cast<double>(height) / kSheetUnitsPerPoint; }
+    bool operator==(const Sheet&) const = default;
+};
+
+// The sheet of `paper` for a picture of bw × bh pixels (both positive), turned as
+// `orientation` says: the paper's size rounded to hundredths of a point, its sides swapped for
+// landscape.
+Sheet SheetFor(Paper paper, Orientation orientation, std::int32_t bw, std::int32_t bh);
+
+// Where a picture of bw × bh pixels goes on `sheet`, in the sheet's units from its top-left
+// corner: PrintPageRect with the whole sheet as the drawing area, since a PDF page has no edge
+// that cannot be printed.
+PixelRect PlaceOnSheet(const Sheet& sheet, std::int32_t bw, std::int32_t bh);
+
 }  // namespace orvane::layout

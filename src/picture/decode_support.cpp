@@ -22,7 +22,7 @@ std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
     if (PixelBlockBytes(width, height) < 0 || (turned && PixelBlockBytes(height, width) < 0) ||
         !WithinDecodeCap(width, height)) {
         *error = PictureError::OutOfMemory;
-        return "picture too large: " + size + " pixels";
+        return TooLargeReason(width, height);
     }
     // Both factors are below 2^31 here, so the product fits; the file size is bounded by what
     // a file system holds, far below 2^53, so its product cannot overflow either.
@@ -37,8 +37,7 @@ std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
 std::string WorkingBlockProblem(std::int64_t width, std::int64_t height, int bytesPerPixel) {
     // The caller has passed SizeProblem: both sides are below 2^31, so the product fits.
     if (width * bytesPerPixel > kMaxPixelBlockBytes / height) {
-        return "picture too large: " + std::to_string(width) + " × " + std::to_string(height) +
-               " pixels";
+        return TooLargeReason(width, height);
     }
     return {};
 }

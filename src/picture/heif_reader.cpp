@@ -3,6 +3,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,8 @@ namespace {
 
 using decode::Samples;
 constexpr PictureFormat kHeif = PictureFormat::Heif;
+// libheif's own bound on a side (its default security limit), which the reader never raises.
+constexpr int kLibheifLargestSide = 32768;
 
 struct ContextFree {
     void operator()(heif_context* context) const { heif_context_free(context); }
@@ -34,7 +37,7 @@ struct NclxFree {
     void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
 };
 
-ReadResult libheifFailure(const char* what, const heif_error& error) {
+ReadResult libheifFailure(const std::string& what, const heif_error& error) {
     const bool memory = error.code == heif_error_Memory_allocation_error;
     std::string detail = what;
     if (error.message != nullptr && error.message[0] != '\0') {
@@ -145,6 +148,18 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
         return decode::Failure(kHeif, sizeError, problem);
     }
 
+    // No decoded picture, nor any frame or canvas made on the way, may be larger than the
+    // picture the file declares (its size before rotation, padded to whole 64-pixel coding
+    // blocks as encoders pad it). libheif would otherwise make what the coded data asks for
+    // before comparing: a grid of a few hundred bytes that declares 8 × 16 pixels had it fill
+    // a canvas of 4096 × 2048 (a second; many under the sanitizers).
+    const int declaredSide =
+        std::max({heif_image_handle_get_ispe_width(handle.get()),
+                  heif_image_handle_get_ispe_height(handle.get()), width, height});
+    // libheif refuses a side equal to its limit too: one more.
+    const int limit = std::min((declaredSide + 63) / 64 * 64 + 1, kLibheifLargestSide);
+    heif_context_set_maximum_image_size_limit(context.get(), limit);
+
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const bool premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
     const int lumaBits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
@@ -169,6 +184,15 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get());
     const std::unique_ptr<heif_image, ImageRelease> decoded(rawImage);
     if (error.code != heif_error_Ok || !decoded) {
+        if (error.subcode == heif_suberror_Security_limit_exceeded) {
+            // Over the limit set above: the coded data makes more than the file declares.
+            ReadResult refused =
+                libheifFailure("damaged file: larger than the declared " + std::to_string(width) +
+                                   " × " + std::to_string(height),
+                               error);
+            refused.error = PictureError::CannotOpen;
+            return refused;
+        }
         return libheifFailure("damaged file: the picture cannot be decoded", error);
     }
     int stride = 0;

@@ -19,7 +19,9 @@ namespace orvane::picture {
 // colours are taken as sRGB. libheif's own security limits stay in force.
 //
 // Refused, with the format Heif and a detail in words: CannotOpen for a missing or unreadable
-// file, a file that is not HEIF, a damaged or truncated one, one whose coding has no decoder,
+// file, a file that is not HEIF, a damaged or truncated one (among them one whose coded data
+// makes a frame or grid larger than the picture it declares, stopped by libheif's size limit
+// before anything that large is made), one whose coding has no decoder,
 // or more pixels than the file can describe (see decode_support.h); OutOfMemory for a block
 // over kMaxPixelBlockBytes or a failed allocation.
 ReadResult ReadHeifFile(const std::filesystem::path& path);

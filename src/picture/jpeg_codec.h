@@ -2,8 +2,12 @@
 #pragma once
 // Reading and writing JPEG files with libjpeg-turbo.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "picture/dib.h"
 
@@ -30,5 +34,16 @@ ReadResult ReadJpegFile(const std::filesystem::path& path);
 // behind and an existing file is untouched.
 WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t* rows,
                           std::int32_t width, std::int32_t height);
+
+// Encodes `height` rows of `width` pixels as a JPEG in memory, for embedding in another file:
+// each pixel a 32-bit word 0xXXRRGGBB in the machine's byte order (the top byte is ignored),
+// the rows top-down, `wordsPerRow` words apart. Three components YCbCr with every sampling
+// factor 1×1, `quality` (1 to 100) with the standard tables, no density. Returns the file's
+// bytes, or nothing with the reason in `error` (out of memory, a size JPEG cannot hold:
+// more than 65500 pixels a side).
+std::optional<std::vector<std::uint8_t>> EncodeJpegRgb32(const std::uint32_t* rows,
+                                                         std::size_t wordsPerRow,
+                                                         std::int32_t width, std::int32_t height,
+                                                         int quality, std::string* error = nullptr);
 
 }  // namespace orvane::picture

@@ -14,11 +14,15 @@
 
 namespace orvane::picture {
 
-std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& name) {
+namespace {
+
+// The extension of `name`: the text after the last dot of the file name, upper-cased (ASCII
+// letters only); empty when the file name has no dot.
+std::string UpperExtension(const std::filesystem::path& name) {
     const std::string file = name.filename().string();
     const std::size_t dot = file.rfind('.');
     if (dot == std::string::npos) {
-        return std::nullopt;
+        return {};
     }
     std::string extension = file.substr(dot + 1);
     for (char& c : extension) {
@@ -26,30 +30,49 @@ std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& name) 
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    if (extension.find("BMP") != std::string::npos) {
-        return PictureFormat::Bmp;
-    }
-    if (extension.find("JPG") != std::string::npos) {
-        return PictureFormat::Jpeg;
-    }
-    static constexpr std::array<std::pair<std::string_view, PictureFormat>, 10> kExact = {{
-        {"JPEG", PictureFormat::Jpeg},
-        {"JPE", PictureFormat::Jpeg},
-        {"JFIF", PictureFormat::Jpeg},
-        {"PNG", PictureFormat::Png},
-        {"WEBP", PictureFormat::Webp},
-        {"TIF", PictureFormat::Tiff},
-        {"TIFF", PictureFormat::Tiff},
-        {"HEIC", PictureFormat::Heif},
-        {"HEIF", PictureFormat::Heif},
-        {"AVIF", PictureFormat::Heif},
-    }};
+    return extension;
+}
+
+// The extensions that name a family exactly.
+constexpr std::array<std::pair<std::string_view, PictureFormat>, 12> kExact = {{
+    {"BMP", PictureFormat::Bmp},
+    {"JPG", PictureFormat::Jpeg},
+    {"JPEG", PictureFormat::Jpeg},
+    {"JPE", PictureFormat::Jpeg},
+    {"JFIF", PictureFormat::Jpeg},
+    {"PNG", PictureFormat::Png},
+    {"WEBP", PictureFormat::Webp},
+    {"TIF", PictureFormat::Tiff},
+    {"TIFF", PictureFormat::Tiff},
+    {"HEIC", PictureFormat::Heif},
+    {"HEIF", PictureFormat::Heif},
+    {"AVIF", PictureFormat::Heif},
+}};
+
+std::optional<PictureFormat> ExactFormat(std::string_view extension) {
     for (const auto& [text, format] : kExact) {
         if (extension == text) {
             return format;
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& name) {
+    const std::string extension = UpperExtension(name);
+    if (extension.find("BMP") != std::string::npos) {
+        return PictureFormat::Bmp;
+    }
+    if (extension.find("JPG") != std::string::npos) {
+        return PictureFormat::Jpeg;
+    }
+    return ExactFormat(extension);
+}
+
+bool HasPictureExtension(const std::filesystem::path& name) {
+    return ExactFormat(UpperExtension(name)).has_value();
 }
 
 ReadResult ReadPictureFile(PictureFormat format, const std::filesystem::path& path) {

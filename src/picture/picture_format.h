@@ -21,6 +21,11 @@ namespace orvane::picture {
 //    .heic, .heif or .avif: Heif.
 std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& name);
 
+// Whether the name's extension is exactly a picture's own (.bmp, .jpg, .jpeg, .jpe, .jfif,
+// .png, .webp, .tif, .tiff, .heic, .heif or .avif, in any case), not merely one that contains
+// "BMP" or "JPG" (.bmpx): the names a folder is searched for.
+bool HasPictureExtension(const std::filesystem::path& name);
+
 // The reader of `format` on the file at `path`: ReadBmpFile, ReadJpegFile, ReadPngFile,
 // ReadWebpFile, ReadTiffFile or ReadHeifFile.
 ReadResult ReadPictureFile(PictureFormat format, const std::filesystem::path& path);

@@ -9,6 +9,7 @@
 #include "document/messages.h"
 #include "orvane_version.h"
 #include "ui/form_font.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
 
@@ -22,7 +23,7 @@ CAboutDlg::CAboutDlg(QtHost& host, QSettings& settings, QWidget* parent)
             .toString();
 
     setFont(FormFont());
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(Tr("about", "バージョン情報"));
     const DialogBaseUnits units = BaseUnitsOf(font());
     // The box is 12 units taller than its buttons need, for the line that names the licence.
     setFixedSize(DluRect(0, 0, 182, 95, units).size());
@@ -36,7 +37,7 @@ CAboutDlg::CAboutDlg(QtHost& host, QSettings& settings, QWidget* parent)
         new QLabel(QStringLiteral("Orvane Version ") + QString::fromLatin1(kVersion), this);
     version->setTextFormat(Qt::PlainText);
     version->setGeometry(DluRect(40, 10, 86, 8, units));
-    auto* notice = new QLabel(QStringLiteral("写真からぬり絵を作るプログラムです。"), this);
+    auto* notice = new QLabel(Tr("about", "写真からぬり絵を作るプログラムです。"), this);
     notice->setTextFormat(Qt::PlainText);
     notice->setGeometry(DluRect(40, 25, 136, 8, units));
 
@@ -45,19 +46,18 @@ CAboutDlg::CAboutDlg(QtHost& host, QSettings& settings, QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    homePageButton_ = new QPushButton(QStringLiteral("Orvaneのホームページを訪問する"), this);
+    homePageButton_ = new QPushButton(Tr("about", "Orvaneのホームページを訪問する"), this);
     homePageButton_->setGeometry(DluRect(9, 40, 163, 14, units));
     homePageButton_->setAutoDefault(false);
     connect(homePageButton_, &QPushButton::clicked, this, [this] { visit(homePageUrl); });
 
-    authorPageButton_ =
-        new QPushButton(QStringLiteral("Orvane配布所　作者のページを訪問する"), this);
+    authorPageButton_ = new QPushButton(Tr("about", "Orvane配布所　作者のページを訪問する"), this);
     authorPageButton_->setGeometry(DluRect(9, 61, 163, 14, units));
     authorPageButton_->setAutoDefault(false);
     connect(authorPageButton_, &QPushButton::clicked, this, [this] { visit(authorPageUrl); });
 
     auto* licence =
-        new QLabel(QStringLiteral("フリーソフトウェアです（GNU GPL バージョン3以降）。"), this);
+        new QLabel(Tr("about", "フリーソフトウェアです（GNU GPL バージョン3以降）。"), this);
     licence->setObjectName(QStringLiteral("licence"));
     licence->setTextFormat(Qt::PlainText);
     licence->setGeometry(DluRect(9, 81, 163, 8, units));

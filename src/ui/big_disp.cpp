@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/form_font.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
 
@@ -43,7 +44,7 @@ QSize RoomOnScreen(const QWidget* parent, const QStyle* style) {
 
 BigDisp::BigDisp(QWidget* parent) : QDialog(parent) {
     setFont(FormFont());
-    setWindowTitle(QStringLiteral("ぬり絵拡大画像"));
+    setWindowTitle(Tr("enlarged", "ぬり絵拡大画像"));
     const DialogBaseUnits units = BaseUnitsOf(font());
     // At its full size the dialog is taller than a 1024 x 768 screen; where it does not fit the
     // screen's free area it shrinks whole, proportions and layout kept. Only the button keeps
@@ -55,7 +56,7 @@ BigDisp::BigDisp(QWidget* parent) : QDialog(parent) {
     framePane_ = new PaneWidget(this);
     const QRect frame = ToQRect(ScaleRect(DluRectToPixels(7, 7, 552, 475, units), scale));
     framePane_->setGeometry(frame);
-    closeButton_ = new QPushButton(QStringLiteral("閉じる"), this);
+    closeButton_ = new QPushButton(Tr("enlarged", "閉じる"), this);
     QRect button = DluRect(515, 7, 44, 14, units);
     button.moveTopRight(frame.topRight());
     closeButton_->setGeometry(button);

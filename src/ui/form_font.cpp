@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form_font.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QStringList>
+
+#include "ui/translation.h"
 
 namespace orvane::ui {
 
 QFont FormFont() {
+    if (ActiveLanguage() != QLatin1String("ja")) {
+        return QApplication::font();
+    }
     QFont font;
     font.setFamilies(QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
     font.setPointSize(9);

@@ -9,7 +9,9 @@
 
 namespace orvane::ui {
 
-// "ＭＳ Ｐゴシック" 9 pt, falling back to IPAPGothic, which has the same metrics.
+// The font of the forms: in Japanese "ＭＳ Ｐゴシック" 9 pt, falling back to IPAPGothic, which
+// has the same metrics; in any other language the desktop's own font for its controls, which
+// has the letters that language needs. The forms are laid out in the dialog units of this font.
 QFont FormFont();
 
 // The base units of `font`: the 52 letters' average width and the character height.

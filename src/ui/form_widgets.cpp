@@ -8,9 +8,12 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 namespace orvane::ui {
 
@@ -93,6 +96,45 @@ void ReleaseSlider::showPositionTip() {
     QToolTip::showText(at, QString::number(sliderPosition()), this, rect());
 }
 
+namespace {
+
+// The layout of `text` wrapped at word boundaries (and between Japanese characters) within
+// `width`: its size, and whether every line fits the width.
+QSizeF WrappedSize(const QString& text, const QFont& font, qreal width, bool& fits) {
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    fits = true;
+    qreal widest = 0;
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+        height += line.height();
+        fits = fits && line.naturalTextWidth() <= width;
+    }
+    layout.endLayout();
+    return {widest, height};
+}
+
+QSize Ceiled(QSizeF size) {
+    return {static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+}
+
+}  // namespace
+
+ButtonLabelLayout LayOutButtonLabel(const QString& text, const QFont& font, QSize room) {
+    bool fits = true;
+    const QSizeF upright = WrappedSize(text, font, room.width(), fits);
+    if (fits || room.height() <= room.width()) {
+        return {false, Ceiled(upright)};
+    }
+    const QSizeF turned = WrappedSize(text, font, room.height(), fits);
+    return {true, Ceiled(turned)};
+}
+
 MultiLineButton::MultiLineButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent) {}
 
@@ -103,11 +145,21 @@ void MultiLineButton::paintEvent(QPaintEvent*) {
     const QString label = option.text;
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    QTextOption wrap(Qt::AlignCenter);
-    wrap.setWrapMode(QTextOption::WrapAnywhere);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(QRectF(rect().adjusted(2, 2, -2, -2)), label, wrap);
+    const QRect room = labelRoom();
+    QTextOption wrap(Qt::AlignCenter);
+    wrap.setWrapMode(QTextOption::WordWrap);
+    if (!LayOutButtonLabel(label, font(), room.size()).turned) {
+        wrap.setWrapMode(QTextOption::WrapAnywhere);
+        painter.drawText(QRectF(room), label, wrap);
+        return;
+    }
+    // Turned a quarter anticlockwise about the room's centre: the text reads upwards.
+    painter.translate(QRectF(room).center());
+    painter.rotate(-90);
+    const QSizeF along(room.height(), room.width());
+    painter.drawText(QRectF(QPointF(-along.width() / 2, -along.height() / 2), along), label, wrap);
 }
 
 }  // namespace orvane::ui

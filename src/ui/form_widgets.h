@@ -66,11 +66,25 @@ private:
     QTimer settleTimer_;
 };
 
-// A push button with a multi-line label: the text breaks wherever the button's width ends,
-// so a narrow, tall button shows it top to bottom.
+// How a button's label is laid out in the room inside its frame: upright, in as many lines as
+// the width needs (Japanese breaks between any two characters, so a narrow, tall button shows
+// it top to bottom), or, when a word is wider than the room (as "Reset" is on the narrow
+// button), turned a quarter to read upwards along the button's height.
+struct ButtonLabelLayout {
+    bool turned = false;
+    // The extent of the text as drawn: the width of its widest line and the height of all of
+    // them; for a turned label, along the text and across it before the turn.
+    QSize textSize;
+};
+ButtonLabelLayout LayOutButtonLabel(const QString& text, const QFont& font, QSize room);
+
+// A push button whose label is laid out by LayOutButtonLabel within labelRoom().
 class MultiLineButton : public QPushButton {
 public:
     MultiLineButton(const QString& text, QWidget* parent);
+
+    // The room for the label: the button less a margin of 2 pixels on each side.
+    QRect labelRoom() const { return rect().adjusted(2, 2, -2, -2); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

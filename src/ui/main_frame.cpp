@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_frame.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "ui/command_table.h"
 #include "ui/paper_lines_setting.h"
 #include "ui/paper_setting.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
 
@@ -25,32 +27,14 @@ using document::Command;
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The tool bar's name, which its context menu shows.
+constexpr std::string_view kToolBarTitle = ORVANE_TEXT("toolbar", "ツールバー");
+// The notice after a language is chosen in the menu.
+constexpr std::string_view kLanguageAtNextStart =
+    ORVANE_TEXT("messages", "表示する言語は、次回の起動から切り替わります。");
 
 QString RecentFileKey(int n) {
     return QStringLiteral("RecentFileList/File%1").arg(n);
-}
-
-// A menu text with its mnemonic marked for Qt: the letter underlined where the text holds
-// it, else appended in brackets as Japanese menus show it ("ファイル(&F)").
-QString WithMnemonic(std::string_view text, char mnemonic) {
-    QString shown = FromUtf8(text);
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    if (mnemonic == '\0') {
-        return shown;
-    }
-    const QChar letter = QLatin1Char(mnemonic);
-    const qsizetype at = shown.indexOf(letter);
-    if (at >= 0) {
-        return shown.insert(at, QLatin1Char('&'));
-    }
-    return shown + QStringLiteral("(&") + letter + QLatin1Char(')');
-}
-
-QString MenuTitleOf(const MenuTitle& title) {
-    return WithMnemonic(title.text, title.mnemonic);
 }
 
 // The menu item of a command, or nullptr for a command only on the tool bar.
@@ -77,16 +61,21 @@ const MenuItem* MenuItemOf(Command command) {
 // the tool bar is called by its tool tip.
 QString MenuTextOf(Command command) {
     if (const MenuItem* item = MenuItemOf(command)) {
-        return WithMnemonic(item->text, item->mnemonic);
+        return Tr("menus", item->text);
     }
-    return FromUtf8(ToolTipOf(command));
+    return Tr("toolbar", ToolTipOf(command));
 }
 
 }  // namespace
 
 CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& settings,
-                       PrintSession& printing, QWidget* parent)
-    : QMainWindow(parent), doc_(doc), host_(host), settings_(settings), printing_(printing) {
+                       PrintSession& printing, QStringList translationFolders, QWidget* parent)
+    : QMainWindow(parent),
+      doc_(doc),
+      host_(host),
+      settings_(settings),
+      printing_(printing),
+      translationFolders_(std::move(translationFolders)) {
     // Border, system menu and minimise box: the window cannot be resized or maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -143,12 +132,15 @@ void CMainFrame::createActions() {
         }
         auto* action = new QAction(MenuTextOf(command), this);
         action->setData(static_cast<int>(command));
-        action->setToolTip(FromUtf8(ToolTipOf(command)));
+        action->setToolTip(Tr("toolbar", ToolTipOf(command)));
         action->setCheckable(command == Command::ToggleAutoCreate ||
                              command == Command::TogglePrintSource || IsPaperCommand(command));
         if (const MenuItem* item = MenuItemOf(command);
             item != nullptr && !item->shortcut.empty()) {
-            action->setShortcut(QKeySequence(FromUtf8(item->shortcut), QKeySequence::PortableText));
+            action->setShortcut(
+                QKeySequence(QString::fromLatin1(item->shortcut.data(),
+                                                 static_cast<qsizetype>(item->shortcut.size())),
+                             QKeySequence::PortableText));
         }
         connect(action, &QAction::triggered, this, [this, command] { dispatch(command); });
         actions_[command] = action;
@@ -192,19 +184,54 @@ void CMainFrame::createMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateActions);
     };
-    fileMenu_ = menuBar()->addMenu(MenuTitleOf(kFileMenuTitle));
+    fileMenu_ = menuBar()->addMenu(Tr("menus", kFileMenuTitle));
     fill(fileMenu_, kFileMenu);
     rebuildRecentFileMenu();
-    fill(menuBar()->addMenu(MenuTitleOf(kEditMenuTitle)), kEditMenu);
-    fill(menuBar()->addMenu(MenuTitleOf(kSavePresetMenuTitle)), kSavePresetMenu);
-    fill(menuBar()->addMenu(MenuTitleOf(kLoadPresetMenuTitle)), kLoadPresetMenu);
-    fill(menuBar()->addMenu(MenuTitleOf(kPaperMenuTitle)), kPaperMenu);
-    viewMenu_ = menuBar()->addMenu(MenuTitleOf(kViewMenuTitle));
-    fill(menuBar()->addMenu(MenuTitleOf(kHelpMenuTitle)), kHelpMenu);
+    fill(menuBar()->addMenu(Tr("menus", kEditMenuTitle)), kEditMenu);
+    fill(menuBar()->addMenu(Tr("menus", kSavePresetMenuTitle)), kSavePresetMenu);
+    fill(menuBar()->addMenu(Tr("menus", kLoadPresetMenuTitle)), kLoadPresetMenu);
+    fill(menuBar()->addMenu(Tr("menus", kPaperMenuTitle)), kPaperMenu);
+    viewMenu_ = menuBar()->addMenu(Tr("menus", kViewMenuTitle));
+    fill(menuBar()->addMenu(Tr("menus", kHelpMenuTitle)), kHelpMenu);
+}
+
+void CMainFrame::createLanguageMenu() {
+    QMenu* menu = viewMenu_->addMenu(Tr("menus", kLanguageMenuTitle));
+    languageMenu_ = menu;
+    auto* group = new QActionGroup(this);
+    const QString chosen = ChosenLanguage(settings_);
+    auto add = [this, menu, group, &chosen](const QString& text, const QString& code) {
+        QAction* item = menu->addAction(text);
+        item->setCheckable(true);
+        item->setData(code);
+        item->setChecked(code == chosen);
+        group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, code] { chooseLanguage(code); });
+    };
+    add(Tr("menus", kSystemLanguageItem), QString::fromLatin1(kSystemLanguage));
+    menu->addSeparator();
+    // Each language by its own name, whatever the window speaks now; Japanese, the program's
+    // own, needs no catalogue.
+    add(QStringLiteral("日本語"), QStringLiteral("ja"));
+    for (const Catalogue& catalogue : FindCatalogues(translationFolders_)) {
+        if (catalogue.code != QLatin1String("ja")) {
+            add(catalogue.name, catalogue.code);
+        }
+    }
+}
+
+void CMainFrame::chooseLanguage(const QString& code) {
+    if (code == ChosenLanguage(settings_)) {
+        return;
+    }
+    settings_.setValue(QLatin1String(kLanguageKey), code);
+    settings_.sync();
+    // The window keeps its texts until it starts again.
+    host_.showMessage(kLanguageAtNextStart);
 }
 
 void CMainFrame::createToolBar() {
-    toolBar_ = new QToolBar(QStringLiteral("ツールバー"), this);
+    toolBar_ = new QToolBar(Tr("toolbar", kToolBarTitle), this);
     toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setIconSize(QSize(16, 15));
     toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
@@ -214,17 +241,21 @@ void CMainFrame::createToolBar() {
             continue;
         }
         QAction* found = action(button.command);
-        found->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(FromUtf8(button.icon))));
+        found->setIcon(
+            QIcon(QStringLiteral(":/icons/%1.svg")
+                      .arg(QString::fromLatin1(button.icon.data(),
+                                               static_cast<qsizetype>(button.icon.size())))));
         toolBar_->addAction(found);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
 
     QAction* toggle = toolBar_->toggleViewAction();
     toggle->setText(MenuTextOf(Command::ToggleToolBar));
-    toggle->setToolTip(FromUtf8(ToolTipOf(Command::ToggleToolBar)));
+    toggle->setToolTip(Tr("toolbar", ToolTipOf(Command::ToggleToolBar)));
     toggle->setData(static_cast<int>(Command::ToggleToolBar));
     actions_[Command::ToggleToolBar] = toggle;
     viewMenu_->addAction(toggle);
+    createLanguageMenu();
 }
 
 void CMainFrame::OnInitialUpdate() {
@@ -273,11 +304,14 @@ void CMainFrame::dispatch(Command command) {
             if (printing_.setUp(this)) {
                 const std::optional<layout::Paper> paper =
                     PaperOfPageSize(printing_.printer().pageLayout().pageSize());
-                if (const std::optional<Command> choice =
-                        paper ? PaperCommandOf(*paper) : std::nullopt) {
-                    view_->runCommand(*choice);
+                if (paper) {
+                    view_->runCommand(PaperCommandOf(*paper));
                 }
             }
+            break;
+        case Command::SavePdf:
+            // At the paper of the printer set-up, the one paper setting.
+            view_->savePdf(PaperSetting(settings_));
             break;
         default:
             view_->runCommand(command);
@@ -331,7 +365,7 @@ void CMainFrame::rebuildRecentFileMenu() {
     }
     recentFileActions_.clear();
     if (recentFiles_.isEmpty()) {
-        auto* placeholder = new QAction(FromUtf8(kRecentFilePlaceholder), this);
+        auto* placeholder = new QAction(Tr("menus", kRecentFilePlaceholder), this);
         placeholder->setData(static_cast<int>(Command::RecentFile));
         placeholder->setEnabled(false);
         recentFileActions_.append(placeholder);

@@ -23,12 +23,15 @@ namespace orvane::ui {
 
 class CMainFrame : public QMainWindow {
 public:
-    // `printing` is the application's: the print commands and the printer set-up use it.
+    // `printing` is the application's: the print commands and the printer set-up use it. The
+    // language menu offers the catalogues in `translationFolders`.
     CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& settings, PrintSession& printing,
-               QWidget* parent = nullptr);
+               QStringList translationFolders, QWidget* parent = nullptr);
 
     COrvaneView* view() const { return view_; }
     QToolBar* toolBar() const { return toolBar_; }
+    // The submenu 表示 → 言語: the environment's language, Japanese and each catalogue's.
+    QMenu* languageMenu() const { return languageMenu_; }
     // The session's printer and its dialogs: printing, the preview and the printer set-up.
     PrintSession& printSession() { return printing_; }
     // The action of a command, or nullptr when the window has none for it.
@@ -54,6 +57,9 @@ private:
     void createActions();
     void createMenus();
     void createToolBar();
+    void createLanguageMenu();
+    // Keeps the language chosen in the menu for the next start, and says so.
+    void chooseLanguage(const QString& code);
     void dispatch(document::Command command);
     void rebuildRecentFileMenu();
     void storeRecentFiles();
@@ -69,6 +75,8 @@ private:
     QToolBar* toolBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QStringList translationFolders_;
     QAction* recentFilesEnd_ = nullptr;  // the separator after the recent-file entries
     QList<QAction*> recentFileActions_;
     QStringList recentFiles_;

@@ -14,9 +14,11 @@ static void RegisterResources() {
 
 namespace orvane::ui {
 
-COrvaneApp::COrvaneApp(const QString& configDir)
+COrvaneApp::COrvaneApp(const QString& configDir, const QStringList& translationFolders)
     : doc_(state_, host_, std::filesystem::path(configDir.toStdString())),
       settings_(configDir + QStringLiteral("/orvane.conf"), QSettings::IniFormat),
+      translationFolders_(translationFolders),
+      translations_(std::make_unique<Translations>(ChosenLanguage(settings_), translationFolders)),
       printing_(host_, settings_) {
     RegisterResources();
 }
@@ -31,7 +33,7 @@ QString COrvaneApp::DefaultConfigDir() {
 }
 
 bool COrvaneApp::InitInstance(const QStringList& files) {
-    frame_ = std::make_unique<CMainFrame>(doc_, host_, settings_, printing_);
+    frame_ = std::make_unique<CMainFrame>(doc_, host_, settings_, printing_, translationFolders_);
     frame_->view()->manualFolders = {QCoreApplication::applicationDirPath(),
                                      QStringLiteral(ORVANE_DATA_DIR)};
     frame_->OnInitialUpdate();
@@ -43,7 +45,7 @@ bool COrvaneApp::InitInstance(const QStringList& files) {
 }
 
 int COrvaneApp::PrintFile(const QString& path) {
-    frame_ = std::make_unique<CMainFrame>(doc_, host_, settings_, printing_);
+    frame_ = std::make_unique<CMainFrame>(doc_, host_, settings_, printing_, translationFolders_);
     // The window is never shown, so it is neither placed nor measured against the screen.
     doc_.setWindowPlaced();
     frame_->OnInitialUpdate();

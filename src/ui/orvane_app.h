@@ -14,14 +14,17 @@
 #include "ui/main_frame.h"
 #include "ui/printing.h"
 #include "ui/qt_host.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
 
 class COrvaneApp {
 public:
-    // `configDir` holds the settings file, the last-used adjustment file and the presets. A
-    // QApplication must exist.
-    explicit COrvaneApp(const QString& configDir);
+    // `configDir` holds the settings file, the last-used adjustment file and the presets. The
+    // window speaks the language chosen in the settings, else the environment's, with the
+    // catalogues found in `translationFolders`. A QApplication must exist.
+    explicit COrvaneApp(const QString& configDir,
+                        const QStringList& translationFolders = DefaultTranslationFolders());
     ~COrvaneApp();
     COrvaneApp(const COrvaneApp&) = delete;
     COrvaneApp& operator=(const COrvaneApp&) = delete;
@@ -47,12 +50,16 @@ public:
     // The session's printer and the hooks of its dialogs.
     PrintSession& printing() { return printing_; }
     CMainFrame* mainFrame() const { return frame_.get(); }
+    // The language the window speaks: "ja", or the code of the catalogue installed.
+    QString language() const { return translations_->language(); }
 
 private:
     document::ConversionState state_;
     QtHost host_;
     document::COrvaneDoc doc_;
     QSettings settings_;
+    QStringList translationFolders_;
+    std::unique_ptr<Translations> translations_;
     PrintSession printing_;
     std::unique_ptr<CMainFrame> frame_;
 };

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "document/messages.h"
+#include "document/translatable.h"
 #include "ui/big_disp.h"
 #include "ui/form_font.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
 
@@ -24,20 +26,22 @@ using document::Command;
 
 namespace {
 
-constexpr char kGuideText1[] =
+constexpr std::string_view kGuideText1 = ORVANE_TEXT(
+    "form",
     "操作説明　１\n\nぬり絵にしたい画像(BMPまたはJPG)をドロップ又は「開く」ボタンで入力すると、"
     "ぬり絵が作成されます。\n\n\n必要があれば、スライダーを使って絵柄の細かさと濃さを調整して、"
     "ツールバーの「作成」ボタンを押して下さい。\n調整は、何度でもやり直すことが出来ます。\n\n\n"
     "ぬり絵が完成したら、「ぬり絵保存」ボタンを押して下さい。\n"
     "画像表示が消えて次の画像を入力することが出来ます。\n\n\n"
-    "「ぬり絵保存」ではJPGファイルと調整データ(ADJ)が保存されます。";
-constexpr char kGuideText2[] =
+    "「ぬり絵保存」ではJPGファイルと調整データ(ADJ)が保存されます。");
+constexpr std::string_view kGuideText2 = ORVANE_TEXT(
+    "form",
     "操作説明　２\n\n画像ごとに調整データ(ADJ)"
     "は変化します。調整データは、保存／読み出しが出来ます。"
     "ドロップも可能です。\n\n\n「ぬり絵保存」して、次の画像をドロップすると、"
     "直前と同じ調整データが使用されます。\n必要に応じて、保存してある調整データを使うか、"
     "スライダーを調整してぬり絵を作成して下さい。\n\n\n「原画中止」ボタンを押すと、"
-    "次の画像を入力出来ます。";
+    "次の画像を入力出来ます。");
 
 std::filesystem::path ToPath(const QString& name) {
     return std::filesystem::path(name.toStdString());
@@ -67,8 +71,19 @@ QImage ScaledPane(const std::uint8_t* bits, std::int32_t w, std::int32_t h, cons
 
 }  // namespace
 
+QString EnlargedTitle(const document::COrvaneDoc& doc) {
+    const std::string_view prefix = document::kEnlargedTitlePrefix;
+    const std::string& title = doc.enlargedTitle();
+    if (!title.starts_with(prefix)) {
+        return QString::fromStdString(title);
+    }
+    return Tr("enlarged", prefix) + QString::fromStdString(title.substr(prefix.size()));
+}
+
 COrvaneView::COrvaneView(document::COrvaneDoc& doc, QtHost& host, QWidget* parent)
     : QWidget(parent), doc_(doc), host_(host), logic_(doc, *this) {
+    language = ActiveLanguage() == QLatin1String("ja") ? document::Language::Japanese
+                                                       : document::Language::English;
     setFont(FormFont());
     setAutoFillBackground(true);
     createControls();
@@ -84,7 +99,7 @@ void COrvaneView::createControls() {
     progressBar_->setGeometry(DluRect(296, 254, 222, 31, units));
     progressBar_->setTextVisible(false);
 
-    colorizeButton_ = new QPushButton(QStringLiteral("色付け"), this);
+    colorizeButton_ = new QPushButton(Tr("form", "色付け"), this);
     colorizeButton_->setGeometry(DluRect(264, 241, 30, 45, units));
 
     toneSlider_ = new ReleaseSlider(this);
@@ -92,7 +107,7 @@ void COrvaneView::createControls() {
     toneSlider_->setTickPosition(QSlider::TicksBothSides);
     toneSlider_->setFocusPolicy(Qt::StrongFocus);
 
-    resetButton_ = new MultiLineButton(QStringLiteral("初期設定"), this);
+    resetButton_ = new MultiLineButton(Tr("form", "初期設定"), this);
     resetButton_->setGeometry(DluRect(126, 241, 16, 45, units));
     resetButton_->setDefault(true);
 
@@ -109,17 +124,17 @@ void COrvaneView::createControls() {
 
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
     guideText1_ =
-        MakeText(QString::fromUtf8(kGuideText1), topLeft, DluRect(47, 49, 181, 146, units), this);
+        MakeText(Tr("form", kGuideText1), topLeft, DluRect(47, 49, 181, 146, units), this);
     guideText1_->setWordWrap(true);
     guideText2_ =
-        MakeText(QString::fromUtf8(kGuideText2), topLeft, DluRect(300, 49, 181, 146, units), this);
+        MakeText(Tr("form", kGuideText2), topLeft, DluRect(300, 49, 181, 146, units), this);
     guideText2_->setWordWrap(true);
-    MakeText(QStringLiteral("細い  ←  輪郭線の調整  →  太い"), Qt::AlignCenter,
-             DluRect(7, 240, 115, 14, units), this);
-    MakeText(QStringLiteral("進　　行　　割　　合"), Qt::AlignCenter,
-             DluRect(296, 243, 222, 8, units), this);
-    MakeText(QStringLiteral("白い  ←    輪郭線の色合   →  黒い"), Qt::AlignCenter,
-             DluRect(147, 240, 115, 14, units), this);
+    patternLabel_ = MakeText(Tr("form", "細い  ←  輪郭線の調整  →  太い"), Qt::AlignCenter,
+                             DluRect(7, 240, 115, 14, units), this);
+    progressLabel_ = MakeText(Tr("form", "進　　行　　割　　合"), Qt::AlignCenter,
+                              DluRect(296, 243, 222, 8, units), this);
+    toneLabel_ = MakeText(Tr("form", "白い  ←    輪郭線の色合   →  黒い"), Qt::AlignCenter,
+                          DluRect(147, 240, 115, 14, units), this);
 
     connect(patternSlider_, &ReleaseSlider::released, this, [this] {
         // A new pattern makes the page again, and its paints put the line-tone slider back to
@@ -219,6 +234,7 @@ void COrvaneView::runCommand(Command command) {
         case Command::PaperLetter:
         case Command::PaperB5:
         case Command::PaperA3:
+        case Command::PaperA5:
             logic_.OnPaperChoice(command);
             break;
         case Command::Exit:
@@ -255,6 +271,12 @@ void COrvaneView::runCommand(Command command) {
     emit flagsChanged();
 }
 
+void COrvaneView::savePdf(layout::Paper paper) {
+    settleSliders();
+    logic_.OnSavePdf(paper);
+    emit flagsChanged();
+}
+
 void COrvaneView::print(bool preview) {
     if (!logic_.PreparePrintTarget() || printSession_ == nullptr) {
         return;
@@ -287,7 +309,7 @@ void COrvaneView::showEnlarged() {
     dialog.pageHeader = doc_.pageHeader();
     dialog.pictureWidth = doc_.pageWidth();
     dialog.pictureHeight = doc_.pageHeight();
-    dialog.caption = QString::fromStdString(doc_.enlargedTitle());
+    dialog.caption = EnlargedTitle(doc_);
     dialog.exec();
 }
 
@@ -306,14 +328,16 @@ void COrvaneView::OnShowManual() {
             const QString path = manual.absoluteFilePath();
             if (!host_.openUrl(QUrl::fromLocalFile(path))) {
                 // No program shows PDF files: say where the manual is, to be opened by hand.
-                host_.showMessage(std::string(document::messages::kManualNotOpened) + "\n\n" +
-                                  path.toStdString());
+                host_.showMessage((Tr("messages", document::messages::kManualNotOpened) +
+                                   QStringLiteral("\n\n") + path)
+                                      .toStdString());
             }
             return;
         }
     }
-    host_.showMessage(std::string(document::messages::kManualNotFound) + "\n\n" +
-                      manualFolders.join(QLatin1Char('\n')).toStdString());
+    host_.showMessage((Tr("messages", document::messages::kManualNotFound) +
+                       QStringLiteral("\n\n") + manualFolders.join(QLatin1Char('\n')))
+                          .toStdString());
 }
 
 void COrvaneView::paintNow() {

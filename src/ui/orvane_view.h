@@ -22,6 +22,10 @@
 
 namespace orvane::ui {
 
+// The caption of the enlarged view of the document's page: the document's title, its prefix in
+// the user's language ("ぬり絵拡大画像 : cat.jpg").
+QString EnlargedTitle(const document::COrvaneDoc& doc);
+
 class COrvaneView : public QWidget, public document::ViewControls {
     Q_OBJECT
 public:
@@ -48,6 +52,10 @@ public:
     // that what comes next reads, saves, prints or shows the values the page was made with.
     void settleSliders();
 
+    // The command 「PDFに保存」: what printing prints, on a sheet of `paper`, as a PDF file
+    // beside the picture. A slider move still pausing takes effect first.
+    void savePdf(layout::Paper paper);
+
     // Opens a picture as the open command does. Returns whether it was read, and then reports
     // it by pictureOpened.
     bool openPictureFile(const QString& path);
@@ -61,8 +69,9 @@ public:
     void OnShowManual();
     // Where the manual is looked for, in order: beside the program, then the data folder.
     QStringList manualFolders;
-    // The user's language, which chooses the manual; from the environment at start.
-    document::Language language = document::UserLanguage();
+    // The user's language, which chooses the manual: the language the window speaks (any
+    // language but Japanese reads the English manual).
+    document::Language language = document::Language::Japanese;
 
     // The synchronous paint that a conversion asks for between its stages.
     void paintNow();
@@ -80,6 +89,10 @@ public:
     QLabel* guideText1() const { return guideText1_; }
     QLabel* guideText2() const { return guideText2_; }
     QPushButton* resetButton() const { return resetButton_; }
+    // The texts under the sliders and above the progress bar.
+    QLabel* patternLabel() const { return patternLabel_; }
+    QLabel* toneLabel() const { return toneLabel_; }
+    QLabel* progressLabel() const { return progressLabel_; }
     QPushButton* colorizeButton() const { return colorizeButton_; }
 
     // --- ViewControls -------------------------------------------------------------------
@@ -133,6 +146,9 @@ private:
     PaneWidget* pagePane_ = nullptr;
     QLabel* guideText1_ = nullptr;
     QLabel* guideText2_ = nullptr;
+    QLabel* patternLabel_ = nullptr;
+    QLabel* toneLabel_ = nullptr;
+    QLabel* progressLabel_ = nullptr;
 
     Fit fit_;
     std::uint64_t scaleCount_ = 0;

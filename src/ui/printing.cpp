@@ -19,7 +19,9 @@
 #include "document/messages.h"
 #include "picture/dib.h"
 #include "ui/geometry.h"
+#include "ui/paper_setting.h"
 #include "ui/qt_host.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
 
@@ -80,6 +82,11 @@ PrintSession::~PrintSession() = default;
 QPrinter& PrintSession::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // A paper the user has chosen is where printing starts; without one the printer keeps
+        // the system's own.
+        if (HasPaperSetting(settings_)) {
+            printer_->setPageSize(PageSizeOf(PaperSetting(settings_)));
+        }
     }
     return *printer_;
 }
@@ -128,7 +135,7 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
     // A button that closes the preview, at the end of its tool bar.
     if (auto* bar = dialog.findChild<QToolBar*>()) {
         bar->addSeparator();
-        QAction* close = bar->addAction(QString::fromUtf8(kPreviewCloseText));
+        QAction* close = bar->addAction(Tr("preview", kPreviewCloseText));
         QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
     }
     // Most of the screen, so that the sheet is seen at a size worth looking at.
@@ -159,11 +166,21 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
 }
 
 bool PrintSession::setUp(QWidget* parent) {
+    bool accepted = false;
     if (pageSetupHook) {
-        return pageSetupHook(printer());
+        accepted = pageSetupHook(printer());
+    } else {
+        QPageSetupDialog dialog(&printer(), parent);
+        accepted = dialog.exec() == QDialog::Accepted;
     }
-    QPageSetupDialog dialog(&printer(), parent);
-    return dialog.exec() == QDialog::Accepted;
+    // The paper chosen here is the one PDF files are made for; a size that is none of the
+    // program's papers leaves that as it was.
+    if (accepted) {
+        if (const auto paper = PaperOfPageSize(printer().pageLayout().pageSize())) {
+            SetPaperSetting(settings_, *paper);
+        }
+    }
+    return accepted;
 }
 
 bool PrintSession::useDefaultPrinter() {

@@ -7,7 +7,9 @@
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <string_view>
 
+#include "document/translatable.h"
 #include "document/view_logic.h"
 
 class QPainter;
@@ -29,7 +31,7 @@ bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& t
 // The settings key of the number of pages the preview shows side by side (1 or 2).
 inline constexpr char kPreviewPagesKey[] = "PreviewPages";
 // The preview's button that closes it, and how much of the screen's free area it takes.
-inline constexpr char kPreviewCloseText[] = "閉じる";
+inline constexpr std::string_view kPreviewCloseText = ORVANE_TEXT("preview", "閉じる");
 inline constexpr double kPreviewScreenShare = 0.8;
 
 class PrintSession {
@@ -40,7 +42,8 @@ public:
     PrintSession& operator=(const PrintSession&) = delete;
 
     // The current printer, made on first use and kept for the session: the print dialog, the
-    // set-up and the preview all change and use this one.
+    // set-up and the preview all change and use this one. It starts on the stored paper
+    // setting, when there is one.
     QPrinter& printer();
 
     // The print dialog for the current printer, then one page. Returns whether a page was
@@ -53,7 +56,8 @@ public:
     // ends with a button that closes it. It stores the number of pages shown when it closes.
     void preview(const document::PrintTarget& target, QWidget* parent);
 
-    // The page set-up dialog for the current printer. Returns whether it was accepted.
+    // The page set-up dialog for the current printer. Returns whether it was accepted; an
+    // accepted paper that is one of the program's becomes the paper setting (paper_setting.h).
     bool setUp(QWidget* parent);
 
     // What a print without a dialog came to.

@@ -3,49 +3,65 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QStringList>
+#include <QTreeView>
 
 #include "document/messages.h"
+#include "ui/translation.h"
 
 namespace orvane::ui {
-
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QString FileFilter(FileKind kind) {
     // The label is shown as written (the dialog hides the pattern list that follows it); the
     // bracket patterns make the match independent of case whatever dialog is used.
     switch (kind) {
-        case FileKind::Picture:
-            return QStringLiteral("画像ファイル(*.jpg;*.bmp) (*.[jJ][pP][gG] *.[bB][mM][pP])");
+        case FileKind::Picture: {
+            // BMP and JPG first, as the program has always listed them, then the other
+            // families' extensions (those picture::PictureFormatOf takes exactly).
+            static constexpr std::string_view kExtensions[] = {"jpg",  "bmp",  "jpeg", "jpe",
+                                                               "jfif", "png",  "webp", "tif",
+                                                               "tiff", "heic", "heif", "avif"};
+            QStringList patterns;
+            for (std::string_view extension : kExtensions) {
+                QString pattern = QStringLiteral("*.");
+                for (char c : extension) {
+                    pattern += QStringLiteral("[%1%2]")
+                                   .arg(QChar::fromLatin1(c))
+                                   .arg(QChar::fromLatin1(c).toUpper());
+                }
+                patterns << pattern;
+            }
+            return Tr("files",
+                      "画像ファイル(*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;"
+                      "*.heic;*.heif;*.avif)") +
+                   QStringLiteral(" (%1)").arg(patterns.join(QLatin1Char(' ')));
+        }
         case FileKind::Adjustment:
-            return QStringLiteral("調整ファイル(*.adj) (*.[aA][dD][jJ])");
+            return Tr("files", "調整ファイル(*.adj)") + QStringLiteral(" (*.[aA][dD][jJ])");
     }
     return {};
 }
 
 void QtHost::showMessage(std::string_view text) {
+    const QString shown = Tr("messages", text);
     if (messageHook) {
-        messageHook(text);
+        messageHook(shown.toStdString());
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, FromUtf8(document::messages::kCaption), FromUtf8(text),
+    QMessageBox box(QMessageBox::NoIcon, Tr("messages", document::messages::kCaption), shown,
                     QMessageBox::Ok, parentWindow_);
     box.exec();
 }
 
 document::Answer QtHost::askSaveFirst(std::string_view question) {
+    const QString shown = Tr("messages", question);
     if (questionHook) {
-        return questionHook(question);
+        return questionHook(shown.toStdString());
     }
-    QMessageBox box(QMessageBox::Warning, FromUtf8(document::messages::kCaption),
-                    FromUtf8(question), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    parentWindow_);
+    QMessageBox box(QMessageBox::Warning, Tr("messages", document::messages::kCaption), shown,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parentWindow_);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -68,9 +84,30 @@ QString QtHost::chooseFile(FileKind kind) {
     if (chooseFileHook) {
         return chooseFileHook(kind);
     }
-    return QFileDialog::getOpenFileName(
-        parentWindow_, QString(), QString(), FileFilter(kind), nullptr,
-        QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(parentWindow_, QString(), QString(), FileFilter(kind));
+    dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    FitFileColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+void FitFileColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (view == nullptr || model == nullptr) {
+        return;
+    }
+    // The size, type and date columns are as wide as what they show, in any language, once a
+    // folder has been read; the name column keeps the width the dialog gives it.
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, model] {
+        for (int column = 1; column < model->columnCount(); ++column) {
+            view->resizeColumnToContents(column);
+        }
+    });
 }
 
 bool QtHost::openUrl(const QUrl& url) {

@@ -3,7 +3,9 @@
 // The window's side of the document: message boxes with the caption "ぬり絵", the save
 // question, the synchronous paint of a conversion, file dialogs and opening addresses with the
 // desktop. Each has a hook: when set, it answers instead of the dialog, which lets tests (and
-// benchmarks) run every path without a modal loop.
+// benchmarks) run every path without a modal loop. Notices and questions are shown, and given
+// to the hooks, in the user's language: the program's texts are looked up under the context
+// "messages"; a text the catalogue does not hold is shown as it is.
 
 #include <QString>
 #include <QUrl>
@@ -12,6 +14,7 @@
 
 #include "document/document_host.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace orvane::ui {
@@ -19,9 +22,13 @@ namespace orvane::ui {
 // What a file dialog asks for.
 enum class FileKind { Picture, Adjustment };
 
-// The name filters of the file dialogs: the label as the user sees it, then the patterns,
-// which match upper- and lower-case extensions.
+// The name filters of the file dialogs: the label as the user sees it, in the user's language,
+// then the patterns, which match upper- and lower-case extensions.
 QString FileFilter(FileKind kind);
+
+// Lets the detail columns of a file dialog (size, type, date) take the width of what they show
+// whenever the dialog has read a folder, so that no date or type is cut short.
+void FitFileColumns(QFileDialog& dialog);
 
 class QtHost final : public document::DocumentHost {
 public:

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "support/test_support.h"
@@ -25,6 +27,35 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    // The inherited environment, less the variables given, then the variables given: the C
+    // locale, in which the program's messages are its own Japanese words whatever the
+    // caller's language, and over it those of the options.
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> given{"LANG=C.UTF-8", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES="};
+    for (const std::string& entry : options.environment) {
+        const auto same = std::find_if(given.begin(), given.end(), [&](const std::string& g) {
+            return nameOf(g) == nameOf(entry);
+        });
+        if (same != given.end()) {
+            *same = entry;
+        } else {
+            given.push_back(entry);
+        }
+    }
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry(*variable);
+        if (std::none_of(given.begin(), given.end(),
+                         [&](const std::string& g) { return nameOf(g) == nameOf(entry); })) {
+            environment.emplace_back(entry);
+        }
+    }
+    environment.insert(environment.end(), given.begin(), given.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     int errFd = -1;
@@ -40,7 +71,14 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
             errFd = ends[1];
         }
     }
-    if (null < 0 || (options.err != ErrorStream::Closed && errFd < 0)) {
+    int outFd = null;
+    if (options.captureStdout) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orvane-convert-out-XXXXXX").string();
+        outFd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        outFile_ = pattern;
+    }
+    if (null < 0 || outFd < 0 || (options.err != ErrorStream::Closed && errFd < 0)) {
         ADD_FAILURE() << "cannot set up the child's streams";
         return;
     }
@@ -57,13 +95,13 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
             }
         };
         place(0, options.closeStdin, null);
-        place(1, options.closeStdout, null);
+        place(1, options.closeStdout, outFd);
         place(2, options.err == ErrorStream::Closed, errFd);
         if ((folder.empty() || ::chdir(folder.c_str()) == 0) &&
             (!dropRights || (::setgid(65534) == 0 && ::setuid(65534) == 0))) {
             // Whatever the test process ignores, the program starts as from a shell.
             ::signal(SIGPIPE, SIG_DFL);
-            ::execv(argv[0], argv.data());
+            ::execve(argv[0], argv.data(), envp.data());
         }
         ::_exit(127);
     }
@@ -74,6 +112,9 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
     if (errFd >= 0) {
         ::close(errFd);
     }
+    if (options.captureStdout && outFd >= 0) {
+        ::close(outFd);
+    }
 }
 
 ConverterProcess::~ConverterProcess() {
@@ -81,9 +122,11 @@ ConverterProcess::~ConverterProcess() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &rawStatus_, 0);
     }
-    if (!errFile_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(errFile_, ignored);
+    for (const std::filesystem::path& file : {errFile_, outFile_}) {
+        if (!file.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
     }
 }
 
@@ -121,6 +164,10 @@ ProcessResult ConverterProcess::wait(std::chrono::seconds limit) {
     if (!errFile_.empty()) {
         const auto bytes = ReadBytes(errFile_);
         result.err.assign(bytes.begin(), bytes.end());
+    }
+    if (!outFile_.empty()) {
+        const auto bytes = ReadBytes(outFile_);
+        result.out.assign(bytes.begin(), bytes.end());
     }
     return result;
 }

@@ -22,16 +22,21 @@ enum class ErrorStream {
 struct ProcessOptions {
     std::filesystem::path folder;  // the working folder; the test's own when empty
     ErrorStream err = ErrorStream::Captured;
-    bool closeStdin = false;   // descriptor 0 closed; else /dev/null
-    bool closeStdout = false;  // descriptor 1 closed; else /dev/null
+    bool closeStdin = false;     // descriptor 0 closed; else /dev/null
+    bool closeStdout = false;    // descriptor 1 closed; else /dev/null, or:
+    bool captureStdout = false;  // a file, read back into ProcessResult::out
     // Run as the "nobody" account when the test runs as root, so that permissions hold.
     bool unprivileged = false;
+    // Variables set for the child ("NAME=value"), over those it inherits and over the C locale
+    // it is given by default.
+    std::vector<std::string> environment;
 };
 
 struct ProcessResult {
     int status = -1;  // the exit status; -1 when a signal ended the child
     int signal = 0;   // the signal that ended it, else 0
     std::string err;  // what it wrote to standard error (ErrorStream::Captured)
+    std::string out;  // what it wrote to standard output (captureStdout)
 };
 
 class ConverterProcess {
@@ -55,6 +60,7 @@ private:
     bool reaped_ = false;
     int rawStatus_ = 0;
     std::filesystem::path errFile_;
+    std::filesystem::path outFile_;
 };
 
 // Starts the program and waits for it.

@@ -12,6 +12,7 @@
 
 #include "adjust/adj_file.h"
 #include "cli/converter.h"
+#include "cli_pictures.h"
 #include "convert_process.h"
 #include "engine/page_engine.h"
 #include "picture/bmp_reader.h"
@@ -25,8 +26,6 @@ namespace orvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using orvane::testing::Bgr;
-using orvane::testing::MakePicture;
 using orvane::testing::ReadBytes;
 using orvane::testing::TempDir;
 
@@ -42,18 +41,6 @@ Outcome runConvert(const std::vector<std::string>& args,
     return {result.status, result.err};
 }
 
-// A picture with a dark square on a light ground: its page has outlines.
-picture::DibImage squarePicture(std::int32_t width, std::int32_t height) {
-    return MakePicture(width, height, [&](std::int32_t x, std::int32_t y) {
-        const bool inside =
-            x > width / 4 && x < 3 * width / 4 && y > height / 4 && y < 3 * height / 4;
-        return inside ? Bgr{40, 60, 200} : Bgr{230, 220, 210};
-    });
-}
-
-void writeBmp(const fs::path& path, const picture::DibImage& image) {
-    ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), image.width, image.height).ok);
-}
 void writeJpeg(const fs::path& path, const picture::DibImage& image) {
     ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok);
 }
@@ -151,20 +138,20 @@ TEST(Converter, folderWithABrokenPictureConvertsTheOthersAndFails) {
 TEST(Converter, reportsUnreadableAndUnsupportedPicturesByName) {
     TempDir dir;
     testing::WriteBytes(dir / "flat.bmp", {'B', 'M', 0, 0});
-    testing::WriteBytes(dir / "image.png", {0x89, 'P', 'N', 'G'});
+    testing::WriteBytes(dir / "image.gif", {'G', 'I', 'F', '8'});
     const Outcome outcome = runConvert(
-        {(dir / "flat.bmp").string(), (dir / "image.png").string(), (dir / "gone.jpg").string()});
+        {(dir / "flat.bmp").string(), (dir / "image.gif").string(), (dir / "gone.jpg").string()});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find(
                   "flat.bmp: 画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。"),
               std::string::npos)
         << outcome.err;
-    EXPECT_NE(outcome.err.find("image.png: このファイル形式には対応していません。"),
+    EXPECT_NE(outcome.err.find("image.gif: このファイル形式には対応していません。"),
               std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find("gone.jpg: Error opening JPEG file"), std::string::npos)
         << outcome.err;
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"flat.bmp", "image.png"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"flat.bmp", "image.gif"}));
 }
 
 TEST(Converter, pagesOfAnEarlierRunNamedOnTheCommandLineAreSkipped) {

@@ -52,9 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"lineWidthHuge", {"--paper-lines", "--line-mm", "1e9", "a.jpg"}, "1e9"},
         UsageCase{"lineWidthNotANumber", {"--paper-lines", "--line-mm=nan", "a.jpg"}, "nan"},
         UsageCase{"lineWidthMissing", {"a.jpg", "--paper-lines", "--line-mm"}, "--line-mm"},
-        UsageCase{"unknownPaper", {"--paper-lines", "--paper", "b4", "a.jpg"}, "b4"},
         UsageCase{"speckNegative", {"--paper-lines", "--speck-mm2=-1", "a.jpg"}, "--speck-mm2"},
-        UsageCase{"paperSettingWithoutTheMode", {"--line-mm", "0.8", "a.jpg"}, "--paper-lines"}),
+        UsageCase{"paperSettingWithoutTheMode", {"--line-mm", "0.8", "a.jpg"}, "--paper-lines"},
+        UsageCase{"speckWithoutTheMode", {"--speck-mm2=2", "--paper=a3", "a.jpg"}, "--paper-lines"},
+        UsageCase{"unknownPaper", {"--paper", "a6", "a.jpg"}, "a6"},
+        UsageCase{"paperMissingValue", {"a.jpg", "--paper"}, "--paper"},
+        UsageCase{"unknownOrientation", {"--orientation=upright", "a.jpg"}, "upright"},
+        UsageCase{"bookNotPdf", {"--book", "class.jpg", "a.jpg"}, "class.jpg"},
+        UsageCase{"bookWithoutStem", {"--book", ".pdf", "a.jpg"}, "--book"},
+        UsageCase{"bookIsAFolder", {"--book", "out/", "a.jpg"}, "--book"},
+        UsageCase{"bookWithFormat", {"--format", "pdf", "--book=c.pdf", "a.jpg"}, "--format"},
+        UsageCase{"bookWithOut", {"--book=c.pdf", "--out", "o", "a.jpg"}, "--out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, takesEveryOptionInBothForms) {
@@ -77,6 +85,26 @@ TEST(CommandLine, takesEveryOptionInBothForms) {
     EXPECT_EQ(options->inputs, (std::vector<std::filesystem::path>{"a.jpg", "pics"}));
 }
 
+// The sheets of PDF files: paper and orientation named in any case; a book's name ends in .pdf
+// in any case.
+TEST(CommandLine, takesThePaperTheOrientationAndTheBook) {
+    const auto parsed = ParseCommandLine({"--paper=B5", "--orientation", "Landscape", "--book",
+                                          "out/Class.PDF", "--with-picture", "pics"},
+                                         2);
+    const auto* options = std::get_if<ConvertOptions>(&parsed);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->paperSize, layout::Paper::B5);
+    EXPECT_EQ(options->orientation, layout::Orientation::Landscape);
+    EXPECT_EQ(options->book, std::filesystem::path("out/Class.PDF"));
+    EXPECT_TRUE(options->withPicture);
+
+    const auto pdf = ParseCommandLine({"--format", "pdf", "--paper", "letter", "a.jpg"}, 2);
+    ASSERT_TRUE(std::holds_alternative<ConvertOptions>(pdf));
+    EXPECT_EQ(std::get<ConvertOptions>(pdf).format, PageFormat::Pdf);
+    EXPECT_EQ(std::get<ConvertOptions>(pdf).paperSize, layout::Paper::Letter);
+    EXPECT_FALSE(std::get<ConvertOptions>(pdf).book.has_value());
+}
+
 TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
     const auto parsed = ParseCommandLine({"--", "--odd-name.jpg"}, 4);
     const auto* options = std::get_if<ConvertOptions>(&parsed);
@@ -91,6 +119,9 @@ TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
     EXPECT_FALSE(options->outDir.has_value());
     EXPECT_EQ(options->jobs, 4u);
     EXPECT_FALSE(options->threads.has_value());
+    EXPECT_FALSE(options->book.has_value());
+    EXPECT_EQ(options->paperSize, layout::Paper::A4);
+    EXPECT_EQ(options->orientation, layout::Orientation::Auto);
     EXPECT_EQ(options->inputs, (std::vector<std::filesystem::path>{"--odd-name.jpg"}));
 }
 
@@ -101,6 +132,8 @@ TEST(CommandLine, pagesForPaperTakeTheirSettingsOrTheDefaults) {
     };
     const Case cases[] = {
         {{"a.jpg"}, std::nullopt},
+        // --paper alone is the sheet of PDF files: it does not switch pages for paper on.
+        {{"--paper", "a3", "--format=pdf", "a.jpg"}, std::nullopt},
         {{"--paper-lines", "a.jpg"}, engine::PaperSettings{}},
         {{"--line-mm", "0.3", "--paper=LETTER", "--speck-mm2", "2.5", "--paper-lines", "a.jpg"},
          engine::PaperSettings{layout::Paper::Letter, 0.3, 2.5}},

@@ -94,11 +94,11 @@ class BatchOfPictures : public ::testing::Test {
 protected:
     static constexpr int kPictures = 40;
 
-    // "p" and the number, appended: gcc 12 at -O3 takes "p" + std::to_string(i) for an
-    // overlapping copy and stops a build that treats warnings as errors.
+    // The name of picture i without its extension. Built by appending: GCC 12 at -O3 warns
+    // wrongly (-Wrestrict) about a literal added to a std::to_string result.
     static std::string stemOf(int i) {
-        std::string stem = "p";
-        stem += std::to_string(i);
+        std::string stem = std::to_string(i);
+        stem.insert(0, 1, 'p');
         return stem;
     }
 

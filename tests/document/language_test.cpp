@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/language.h"
 
@@ -67,6 +69,37 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// The code names the catalogue of a language; Japanese, the program's own, has none.
+TEST(LanguageCode, keepsTheRegionAndDropsCodeSetAndModifier) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ja_JP.UTF-8", "ja"}, {"C.UTF-8", "ja"},     {"", "ja"},
+        {"POSIX", "ja"},       {"en_GB", "en_GB"},    {"de_DE.UTF-8@euro", "de_DE"},
+        {"fr", "fr"},          {"pt_BR:en", "pt_BR"}, {"sr@latin", "sr"},
+    };
+    for (const auto& [locale, code] : cases) {
+        SCOPED_TRACE(locale);
+        EXPECT_EQ(LanguageCodeOfLocale(locale), code);
+    }
+    const std::map<std::string, std::string> environment{{"LC_MESSAGES", "de_AT.UTF-8"}};
+    EXPECT_EQ(UserLanguageCode([&environment](const char* name) -> const char* {
+                  const auto found = environment.find(name);
+                  return found == environment.end() ? nullptr : found->second.c_str();
+              }),
+              "de_AT");
+}
+
+TEST(CatalogueCodes, triedFromTheRegionToTheLanguageToEnglish) {
+    using Codes = std::vector<std::string>;
+    EXPECT_EQ(CatalogueCodesFor("ja"), Codes{});
+    EXPECT_EQ(CatalogueCodesFor("en"), Codes{"en"});
+    EXPECT_EQ(CatalogueCodesFor("en_GB"), (Codes{"en_GB", "en"}));
+    EXPECT_EQ(CatalogueCodesFor("pt_BR"), (Codes{"pt_BR", "pt", "en"}));
+    EXPECT_EQ(CatalogueCodesFor("fr"), (Codes{"fr", "en"}));
+    // A code is part of a file name: one that could reach another folder is never tried.
+    EXPECT_EQ(CatalogueCodesFor("../../tmp/x"), Codes{"en"});
+    EXPECT_EQ(CatalogueCodesFor("de/x_DE"), Codes{"en"});
+}
 
 TEST(UserLanguage, readsTheProcessEnvironmentByDefault) {
     // LANGUAGE comes first, so setting it alone decides; the old value is put back.

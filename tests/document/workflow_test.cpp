@@ -14,6 +14,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
 #include "scripted_host.h"
+#include "support/pdf_tools.h"
 #include "support/test_support.h"
 
 namespace orvane::document {
@@ -262,8 +263,9 @@ TEST_F(Workflow, onlyAPictureThatWasReadCountsAsOpened) {
         {"a dropped picture over an unsaved page", true, "coffee.bmp", true, Answer::No, true},
         {"a dropped ADJ file", true, "values.adj", true, Answer::No, false},
         {"a dropped ADJ file, no picture open", false, "values.adj", true, Answer::No, false},
-        {"a refused PNG", true, "photo.png", false, Answer::No, false},
-        {"a typed .jpeg name", true, "camera.jpeg", false, Answer::No, false},
+        {"a damaged PNG", true, "photo.png", false, Answer::No, false},
+        {"a damaged .jpeg", true, "camera.jpeg", false, Answer::No, false},
+        {"a name no picture has", true, "photo.gif", false, Answer::No, false},
         {"a picture over an unsaved page, Cancel", true, "coffee.bmp", false, Answer::Cancel,
          false},
         {"a dropped picture, Cancel", true, "coffee.bmp", true, Answer::Cancel, false},
@@ -275,6 +277,7 @@ TEST_F(Workflow, onlyAPictureThatWasReadCountsAsOpened) {
     ASSERT_TRUE(adjust::WriteAdjFile(pics / "values.adj", 20, 200));
     orvane::testing::WriteBytes(pics / "photo.png", {0x89, 'P', 'N', 'G'});
     orvane::testing::WriteBytes(pics / "camera.jpeg", {0xFF, 0xD8, 0xFF});
+    MakeBmp("photo.gif");
     orvane::testing::WriteBytes(pics / "broken.bmp", {'B', 'M', 0, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -531,9 +534,31 @@ TEST_F(Workflow, toneAndColorizeReToneThePageWithoutFilteringAgain) {
     }
 }
 
-// With pages made for paper the shown page is the print: made, re-toned, printed, saved alone
-// and beside the picture at the print's size, and kept through a save that fails; its ADJ file
-// keeps the settings, and loading such a file switches pages for paper on.
+// Whether the picture a PDF file embeds on `page` holds exactly `bits` (rows bottom-up, blue,
+// green, red, as the document holds them), `width` × `height`.
+bool EmbedsExactly(const fs::path& pdf, int page, const std::uint8_t* bits, std::int32_t width,
+                   std::int32_t height) {
+    const orvane::testing::Rendering embedded = orvane::testing::ExtractPdfImage(pdf, page);
+    if (embedded.width != width || embedded.height != height) {
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(width));
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const Bgr got = embedded.at(x, y);
+            const std::uint8_t* want = row + 3 * x;
+            if (got.b != want[0] || got.g != want[1] || got.r != want[2]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// With pages made for paper the shown page is the print: made, re-toned, printed, put in a PDF
+// file, saved alone and beside the picture at the print's size, and kept through a save that fails;
+// its ADJ file keeps the settings, and loading such a file switches pages for paper on.
 TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     const fs::path cat = MakeBmp("cat.bmp", 60, 40);
     const picture::DibImage image = SquarePicture(60, 40);
@@ -557,6 +582,8 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     EXPECT_EQ(PageBytes(doc), colorized);
     EXPECT_EQ(view.printTarget().width, size.width);
     EXPECT_EQ(view.printTarget().height, size.height);
+    view.OnSavePdf(layout::Paper::A5);
+    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri-c.pdf", 1, doc.pageBits(), size.width, size.height));
 
     view.OnSavePageWithPicture();
     const picture::ReadResult both = picture::ReadJpegFile(pics / "cat_nrie-c.jpg");
@@ -652,32 +679,116 @@ TEST_F(Workflow, colorizedPageWithPictureKeepsItsNameAndFailureSaysNothingSaved)
                                                          std::string(msg::kDropPictureFirst)}));
 }
 
+// 「PDFに保存」: what printing prints (the page as shown, or the picture after the print
+// source toggle) on one sheet of the paper given, turned for the picture, beside the picture
+// as <stem>_nri.pdf (_nri-c.pdf colorized); then the ADJ file; the picture stays open.
+TEST_F(Workflow, pdfHoldsWhatPrintingPrintsOnASheetOfThePaperGiven) {
+    Open(MakeBmp("cat.bmp", 24, 16));
+    doc.setPattern(30);
+    host.events.clear();
+    view.OnSavePdf(layout::Paper::Letter);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kPdfSaved)});
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", "cat_nri.pdf"}));
+    EXPECT_EQ(AdjOf(pics / "cat.adj"), (std::pair{30, 255}));
+    EXPECT_TRUE(doc.HasPage());
+    EXPECT_FALSE(doc.pageSaved());
+    orvane::testing::PdfFacts facts = orvane::testing::ReadPdfFacts(pics / "cat_nri.pdf");
+    EXPECT_EQ(facts.mediaBoxes, std::vector<std::string>{"0 0 792 612"});
+    EXPECT_EQ(facts.title, "cat.bmp");
+    EXPECT_EQ(orvane::testing::PdfProblems(pics / "cat_nri.pdf"), "");
+    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri.pdf", 1, doc.pageBits(), 24, 16));
+
+    // The picture itself once printing prints it.
+    view.OnTogglePrintSource();
+    view.OnSavePdf(layout::Paper::A4);
+    facts = orvane::testing::ReadPdfFacts(pics / "cat_nri.pdf");
+    EXPECT_EQ(facts.mediaBoxes, std::vector<std::string>{"0 0 841.89 595.28"});
+    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri.pdf", 1, doc.sourceBits(), 24, 16));
+
+    // The colorized page under its own name.
+    view.OnTogglePrintSource();
+    view.OnColorize();
+    host.settle();
+    view.OnSavePdf(layout::Paper::A5);
+    EXPECT_TRUE(fs::exists(pics / "cat_nri-c.pdf"));
+    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri-c.pdf", 1, doc.pageBits(), 24, 16));
+}
+
+TEST_F(Workflow, pdfThatCannotBeWrittenSaysSoAndWritesNoAdjFile) {
+    view.OnSavePdf(layout::Paper::A4);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kDropPictureFirst)});
+
+    Open(MakeBmp("cat.bmp"));
+    fs::create_directory(pics / "cat_nri.pdf");  // in the way
+    host.events.clear();
+    view.OnSavePdf(layout::Paper::A4);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kPdfStoreFailed)});
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.bmp", "cat_nri.pdf"}));
+    EXPECT_TRUE(fs::is_empty(pics / "cat_nri.pdf"));
+    EXPECT_TRUE(doc.HasPage());
+}
+
 TEST_F(Workflow, theExtensionOfTheFileNameDecidesWhatOpens) {
+    enum class Content { Bmp, Jpeg, Png };
     struct Case {
         const char* name;
-        bool accepted;
+        Content content;
+        bool accepted;           // past the name test: the name is set and the title shows it
+        std::string_view error;  // the message when the name was accepted but not the file
     };
-    const Case cases[] = {{"photo.jpg", true},  {"photo.JPG", true}, {"photo.Jpg", true},
-                          {"photo.bmpx", true}, {"photo.bmp", true}, {"photo.jpeg", false},
-                          {"photo.png", false}, {"photo", false}};
+    // A file is read by the reader its name calls for, whatever it holds: a PNG file named
+    // .jpg meets the JPEG reader and gets its message, a JPEG file named .png the PNG reader's.
+    const Case cases[] = {
+        {"photo.jpg", Content::Jpeg, true, {}},
+        {"photo.JPG", Content::Jpeg, true, {}},
+        {"photo.Jpg", Content::Jpeg, true, {}},
+        {"photo.bmpx", Content::Bmp, true, {}},
+        {"photo.bmp", Content::Bmp, true, {}},
+        {"photo.jpeg", Content::Jpeg, true, {}},
+        {"photo.JFIF", Content::Jpeg, true, {}},
+        {"photo.png", Content::Png, true, {}},
+        {"photo.Png", Content::Png, true, {}},
+        {"shot.jpg", Content::Png, true, msg::kJpegOpenFailed},
+        {"camera.png", Content::Jpeg, true, msg::kPngOpenFailed},
+        {"camera.webp", Content::Jpeg, true, msg::kWebpOpenFailed},
+        {"camera.tif", Content::Jpeg, true, msg::kTiffOpenFailed},
+        {"camera.HEIC", Content::Jpeg, true, msg::kHeifOpenFailed},
+        {"camera.avif", Content::Jpeg, true, msg::kHeifOpenFailed},
+        {"photo.gif", Content::Jpeg, false, {}},
+        {"photo.pngx", Content::Png, false, {}},
+        {"photo", Content::Jpeg, false, {}},
+    };
     const picture::DibImage image = SquarePicture(12, 12);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = pics / c.name;
-        if (IsBmpName(path)) {
-            ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok);
-        } else {
-            ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok);
+        switch (c.content) {
+            case Content::Bmp:
+                ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok);
+                break;
+            case Content::Jpeg:
+                ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok);
+                break;
+            case Content::Png:
+                ASSERT_TRUE(picture::WritePngFile(path, image.bits.data(), 12, 12).ok);
+                break;
         }
         host.events.clear();
         doc.ClosePicture();
         const fs::path before = doc.outputNames().page;
         EXPECT_EQ(doc.OpenPicture(path), c.accepted ? 1 : 0);
-        EXPECT_EQ(doc.HasPage(), c.accepted);
+        EXPECT_EQ(doc.HasPage(), c.accepted && c.error.empty());
         if (!c.accepted) {
             EXPECT_EQ(host.messages(),
                       std::vector<std::string>{std::string(msg::kUnsupportedFileType)});
             EXPECT_EQ(doc.outputNames().page, before);
+        } else if (!c.error.empty()) {
+            // As for any picture that could not be read: its reader's message, then the page
+            // that is made at once finds no picture.
+            EXPECT_EQ(host.messages(),
+                      (std::vector<std::string>{std::string(c.error),
+                                                std::string(msg::kDropPictureFirst)}));
+            EXPECT_FALSE(doc.HasPicture());
         }
     }
     // A dot in a folder's name is not an extension.
@@ -697,6 +808,9 @@ TEST(OutputNames, comeFromTheFileNameAlone) {
     const Case cases[] = {
         {"/pics/cat.jpg", "/pics/cat_nri.jpg", "/pics/cat_nrie.jpg", "/pics/cat.adj"},
         {"/pics/cat.JPG", "/pics/cat_nri.jpg", "/pics/cat_nrie.jpg", "/pics/cat.adj"},
+        {"/pics/IMG_0412.HEIC", "/pics/IMG_0412_nri.jpg", "/pics/IMG_0412_nrie.jpg",
+         "/pics/IMG_0412.adj"},
+        {"/pics/scan.tiff", "/pics/scan_nri.jpg", "/pics/scan_nrie.jpg", "/pics/scan.adj"},
         {"/pics/my.cat.bmp", "/pics/my.cat_nri.jpg", "/pics/my.cat_nrie.jpg", "/pics/my.cat.adj"},
         {"/a.b/cat.bmpx", "/a.b/cat_nri.jpg", "/a.b/cat_nrie.jpg", "/a.b/cat.adj"},
     };

@@ -329,6 +329,57 @@ TEST(JpegWriting, refusesToWriteWithoutRowsOrSize) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
+// A JPEG made in memory for another file: the pixels as 32-bit words with rows further apart
+// than their width, junk in the words between rows and in each word's top byte; the standard
+// tables at the quality asked for, chroma at full resolution, rows top-down.
+TEST(JpegWriting, encodesWordsInMemoryAtTheGivenQuality) {
+    constexpr int kWidth = 37, kHeight = 29, kWordsPerRow = 40;
+    const auto colour = [](int x, int y) {
+        return Bgr{static_cast<std::uint8_t>(40 + 4 * x), static_cast<std::uint8_t>(200 - 3 * y),
+                   static_cast<std::uint8_t>(100 + x + y)};
+    };
+    std::vector<std::uint32_t> words(kWordsPerRow * kHeight, 0x5A5A5A5Au);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Bgr c = colour(x, y);
+            words[y * kWordsPerRow + x] =
+                0xA5000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+        }
+    }
+    std::string error;
+    const auto jpeg = EncodeJpegRgb32(words.data(), kWordsPerRow, kWidth, kHeight, 90, &error);
+    ASSERT_TRUE(jpeg) << error;
+
+    const std::vector<Segment> segments = SegmentsUpToScan(*jpeg);
+    const auto frames = SegmentsWithMarker(segments, 0xC0);
+    ASSERT_EQ(frames.size(), 1u);
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(frames.front().body[6 + 3 * c + 1], 0x11) << "sampling factors";
+    }
+    const auto dqt = SegmentsWithMarker(segments, 0xDB);
+    ASSERT_FALSE(dqt.empty());
+    std::array<int, 64> luminance{};
+    std::copy(dqt.front().body.begin() + 1, dqt.front().body.begin() + 65, luminance.begin());
+    EXPECT_EQ(luminance, ScaledInFileOrder(kLuminanceTable, 90));
+
+    TempDir dir;
+    WriteBytes(dir / "words.jpg", *jpeg);
+    const RawPicture back = DecodeReference(dir / "words.jpg");
+    ASSERT_EQ(back.width, kWidth);
+    ASSERT_EQ(back.height, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            ASSERT_TRUE(Near(ReferencePixel(back, x, y), colour(x, y), 6)) << x << ", " << y;
+        }
+    }
+
+    // Nothing to encode, or rows narrower than the picture.
+    EXPECT_FALSE(EncodeJpegRgb32(nullptr, 1, 1, 1, 90));
+    EXPECT_FALSE(EncodeJpegRgb32(words.data(), kWordsPerRow, 0, 1, 90));
+    EXPECT_FALSE(EncodeJpegRgb32(words.data(), 10, 11, 1, 90, &error));
+    EXPECT_EQ(error, "no picture to encode");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 

@@ -51,5 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"cat.gif", std::nullopt}, NameCase{"png", std::nullopt},
         NameCase{"folder.png/cat", std::nullopt}));
 
+// A folder is searched for the exact extensions only: a name that merely contains "BMP" or
+// "JPG" opens when named, but is not taken from a folder.
+TEST(PictureExtension, isExactForEveryFamily) {
+    for (const char* name : {"a.bmp", "a.JPG", "a.jpeg", "a.JPE", "a.jfif", "a.Png", "a.webp",
+                             "a.tif", "a.TIFF", "a.heic", "a.HEIF", "a.avif"}) {
+        EXPECT_TRUE(HasPictureExtension(name)) << name;
+        EXPECT_TRUE(PictureFormatOf(name).has_value()) << name;
+    }
+    for (const char* name : {"a.bmpx", "a.xjpg", "a.jpgs", "a.adj", "a", "a.png/b", "a.gif"}) {
+        EXPECT_FALSE(HasPictureExtension(name)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace orvane::picture

@@ -236,8 +236,10 @@ TEST_P(HugeClaims, aPictureOverTheBlockBoundIsTooLargeForMemory) {
     // 30000 × 30000 (2.7 GB of rows); libheif's own limit refuses any side over 32768 itself.
     TempDir dir;
     const Claim& c = GetParam();
-    EXPECT_TRUE(refused(readAs(dir, c.name, c.make(30000, 30000)), c.format,
-                        PictureError::OutOfMemory, "picture too large: 30000 × 30000 pixels"));
+    const ReadResult huge = readAs(dir, c.name, c.make(30000, 30000));
+    EXPECT_TRUE(refused(huge, c.format, PictureError::OutOfMemory));
+    // The same words as the BMP and JPEG readers give.
+    EXPECT_EQ(huge.detail, TooLargeReason(30000, 30000));
     EXPECT_FALSE(readAs(dir, c.name, c.make(60000, 60000)).ok());
 }
 
@@ -309,6 +311,18 @@ TEST(HugeClaimsTurned, aTurnedPictureMustFitUprightToo) {
 
 // Below the floor a flat picture is read whatever its file's size: 16 megapixels of one
 // colour compress to a few kilobytes and are still a picture.
+// A fuzzing finding: 638 bytes whose grid declares 8 × 16 pixels while libheif makes a canvas
+// of 4096 × 2048 from its grid data (a second, 17 under the sanitizers) before comparing. The
+// size limit the reader gives libheif from the declared size stops it first.
+TEST(HugeClaimsGrid, aGridLargerThanItsDeclaredSizeIsDamaged) {
+    const std::filesystem::path file = std::filesystem::path(ORVANE_FUZZ_CORPUS_DIR) / "heif" /
+                                       "found_small_size_box_large_hevc_frame.heic";
+    const ReadResult read = ReadPictureFile(PictureFormat::Heif, file);
+    EXPECT_TRUE(refused(read, PictureFormat::Heif, PictureError::CannotOpen,
+                        "damaged file: larger than the declared 8 × 16"));
+    EXPECT_NE(read.detail.find("4096x2048"), std::string::npos) << read.detail;
+}
+
 TEST(HugeClaimsFloor, aFlatPictureBelowTheFloorIsRead) {
     TempDir dir;
     Raster flat(4000, 4000, 1, 8);

@@ -231,6 +231,20 @@ void GeometryTest::placesPictureOnPrintedPage_data() {
         << 1249 << 1800 << 640 << 480 << PixelRect{36, 459, 1177, 882};
     QTest::newRow("A4 at 600 dpi")
         << 4958 << 7016 << 3000 << 4000 << PixelRect{140, 389, 4678, 6237};
+    // PDF sheets in hundredths of a point, with a 3:4 photograph: Letter is the one whose
+    // proportions let the height limit.
+    QTest::newRow("A4 PDF sheet") << 59528 << 84189 << 3000 << 4000
+                                  << PixelRect{1683, 4654, 56161, 74881};
+    QTest::newRow("A4 PDF sheet, landscape")
+        << 84189 << 59528 << 4000 << 3000 << PixelRect{4654, 1683, 74881, 56161};
+    QTest::newRow("Letter PDF sheet")
+        << 61200 << 79200 << 3000 << 4000 << PixelRect{2088, 1584, 57024, 76032};
+    QTest::newRow("B5 PDF sheet") << 51591 << 72850 << 3000 << 4000
+                                  << PixelRect{1457, 3974, 48677, 64902};
+    QTest::newRow("A3 PDF sheet") << 84189 << 119055 << 3000 << 4000
+                                  << PixelRect{2381, 6576, 79427, 105902};
+    QTest::newRow("A5 PDF sheet") << 41953 << 59528 << 3000 << 4000
+                                  << PixelRect{1190, 3383, 39572, 52762};
 }
 
 void GeometryTest::placesPictureOnPrintedPage() {
@@ -313,13 +327,24 @@ void GeometryTest::fileFiltersMatchAnyCaseOfExtension_data() {
     QTest::addColumn<bool>("matches");
     const int picture = static_cast<int>(FileKind::Picture);
     const int adj = static_cast<int>(FileKind::Adjustment);
-    const QString pictures = QStringLiteral("画像ファイル(*.jpg;*.bmp)");
+    const QString pictures = QStringLiteral(
+        "画像ファイル(*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;"
+        "*.avif)");
     const QString adjs = QStringLiteral("調整ファイル(*.adj)");
     QTest::newRow("jpg") << picture << pictures << "cat.jpg" << true;
     QTest::newRow("JPG") << picture << pictures << "CAT.JPG" << true;
     QTest::newRow("Bmp") << picture << pictures << "dog.Bmp" << true;
-    QTest::newRow("jpeg is not jpg") << picture << pictures << "cat.jpeg" << false;
-    QTest::newRow("png") << picture << pictures << "cat.png" << false;
+    QTest::newRow("jpeg") << picture << pictures << "cat.jpeg" << true;
+    QTest::newRow("Jfif") << picture << pictures << "cat.Jfif" << true;
+    QTest::newRow("png") << picture << pictures << "cat.png" << true;
+    QTest::newRow("WebP") << picture << pictures << "cat.WebP" << true;
+    QTest::newRow("TIF") << picture << pictures << "SCAN.TIF" << true;
+    QTest::newRow("tiff") << picture << pictures << "scan.tiff" << true;
+    QTest::newRow("HEIC") << picture << pictures << "IMG_0412.HEIC" << true;
+    QTest::newRow("heif") << picture << pictures << "a.heif" << true;
+    QTest::newRow("avif") << picture << pictures << "a.avif" << true;
+    QTest::newRow("gif") << picture << pictures << "cat.gif" << false;
+    QTest::newRow("a longer extension") << picture << pictures << "cat.pngx" << false;
     QTest::newRow("adj") << adj << adjs << "cat.adj" << true;
     QTest::newRow("ADJ") << adj << adjs << "CAT.ADJ" << true;
     QTest::newRow("adj is not a picture") << picture << pictures << "cat.adj" << false;

@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -27,6 +28,7 @@
 #include "document/messages.h"
 #include "picture/dib.h"
 #include "ui/geometry.h"
+#include "ui/paper_setting.h"
 #include "ui/printing.h"
 #include "ui_fixture.h"
 
@@ -123,6 +125,10 @@ private slots:
     void previewOpensLargeWithWholeSheetAndChoiceShown();
     void previewClosesFromItsToolBar();
     void printSetupUsesCurrentPrinter();
+    void printSetupChoosesThePaperSetting_data();
+    void printSetupChoosesThePaperSetting();
+    void printerStartsOnTheStoredPaper();
+    void savePdfIsOnThePaperOfThePrinterSetUp();
     void realDialogsOpenOnCurrentPrinter_data();
     void realDialogsOpenOnCurrentPrinter();
     void missingTargetOnlyNotifies_data();
@@ -386,6 +392,106 @@ void PrintingTest::printSetupUsesCurrentPrinter() {
         printedArea.width() > printedArea.height(),
         qPrintable(QStringLiteral("%1x%2").arg(printedArea.width()).arg(printedArea.height())));
     QCOMPARE(PdfPageCount(fixture.path("landscape.pdf")), 1);
+}
+
+void PrintingTest::printSetupChoosesThePaperSetting_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QPageSize::PageSizeId>("chosen");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("A5") << QString() << QPageSize::A5 << true << "a5";
+    QTest::newRow("Letter over A3") << "a3" << QPageSize::Letter << true << "letter";
+    // The B5 of Japanese stationery, not the ISO one.
+    QTest::newRow("JIS B5") << QString() << QPageSize::JisB5 << true << "b5";
+    QTest::newRow("ISO B5 is none of ours") << "a5" << QPageSize::B5 << true << "a5";
+    QTest::newRow("Legal is none of ours") << QString() << QPageSize::Legal << true << QString();
+    QTest::newRow("cancelled") << "a5" << QPageSize::A3 << false << "a5";
+}
+
+// The paper accepted in the printer set-up is the paper setting, kept in the settings; a size
+// that is none of the program's papers, or a cancelled set-up, leaves it as it was.
+void PrintingTest::printSetupChoosesThePaperSetting() {
+    QFETCH(QString, before);
+    QFETCH(QPageSize::PageSizeId, chosen);
+    QFETCH(bool, accepted);
+    QFETCH(QString, after);
+    AppFixture fixture;
+    QSettings& settings = fixture.app().settings();
+    if (!before.isEmpty()) {
+        settings.setValue(QLatin1String(kPaperKey), before);
+    }
+    fixture.app().printing().pageSetupHook = [&](QPrinter& printer) {
+        printer.setPageSize(QPageSize(chosen));
+        return accepted;
+    };
+    fixture.trigger(Command::PrintSetup);
+    QCOMPARE(settings.value(QLatin1String(kPaperKey)).toString(), after);
+    QCOMPARE(HasPaperSetting(settings), !after.isEmpty());
+    const QByteArray name = after.toLatin1();
+    QCOMPARE(PaperSetting(settings), after.isEmpty()
+                                         ? orvane::layout::Paper::A4
+                                         : *orvane::layout::PaperNamed(name.constData()));
+}
+
+// A stored paper is where the printer starts; an unknown name counts as none (A4).
+namespace {
+
+// The size of each page of a PDF file as pdfinfo reports it ("612 x 792 pts (letter)").
+QStringList PdfPageSizes(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                           QStringLiteral("-l"), QStringLiteral("99"), path});
+    if (!info.waitForFinished() || info.exitCode() != 0) {
+        return {QStringLiteral("pdfinfo cannot read ") + path};
+    }
+    static const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +(.*)$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList sizes;
+    for (const QRegularExpressionMatch& match :
+         size.globalMatch(QString::fromUtf8(info.readAllStandardOutput()))) {
+        sizes.append(match.captured(1));
+    }
+    return sizes;
+}
+
+}  // namespace
+
+// 「PDFに保存」 writes beside the picture at the paper setting: A4 until the printer set-up
+// chooses another; enabled as printing is.
+void PrintingTest::savePdfIsOnThePaperOfThePrinterSetUp() {
+    AppFixture fixture;
+    QVERIFY(!fixture.frame().action(Command::SavePdf)->isEnabled());
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 40, 30));
+    QVERIFY(fixture.frame().action(Command::SavePdf)->isEnabled());
+    fixture.messages.clear();
+    fixture.trigger(Command::SavePdf);
+    QCOMPARE(fixture.messages, std::vector<std::string>{std::string(messages::kPdfSaved)});
+    QCOMPARE(PdfPageSizes(fixture.path("a_nri.pdf")),
+             QStringList{QStringLiteral("841.89 x 595.28 pts (A4)")});
+    QVERIFY(QFile::exists(fixture.path("a.adj")));
+
+    fixture.app().printing().pageSetupHook = [](QPrinter& printer) {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        return true;
+    };
+    fixture.trigger(Command::PrintSetup);
+    fixture.trigger(Command::SavePdf);
+    QCOMPARE(PdfPageSizes(fixture.path("a_nri.pdf")),
+             QStringList{QStringLiteral("792 x 612 pts (letter)")});
+    QVERIFY(fixture.doc().HasPage());
+}
+
+void PrintingTest::printerStartsOnTheStoredPaper() {
+    {
+        AppFixture fixture;
+        fixture.app().settings().setValue(QLatin1String(kPaperKey), QStringLiteral("A3"));
+        QCOMPARE(fixture.app().printing().printer().pageLayout().pageSize().id(), QPageSize::A3);
+    }
+    AppFixture fixture;
+    QSettings& settings = fixture.app().settings();
+    settings.setValue(QLatin1String(kPaperKey), QStringLiteral("legal"));
+    QVERIFY(!HasPaperSetting(settings));
+    QCOMPARE(PaperSetting(settings), orvane::layout::Paper::A4);
 }
 
 void PrintingTest::realDialogsOpenOnCurrentPrinter_data() {

@@ -94,9 +94,10 @@ void ShellTest::menuFollowsCommandTable() {
                                   "表示", "ヘルプ"}));
     CMainFrame& frame = fixture.frame();
     QCOMPARE(EntriesOf(MenuTitled(frame, "ファイル")),
-             (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "ぬり絵保存(原画付)", "-",
-                          "指定画像を印刷", "印刷の切替（ぬり絵←→原画）", "印刷プレビュー",
-                          "プリンタの設定", "-", "最近使ったファイル", "-", "ぬり絵の終了"}));
+             (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "ぬり絵保存(原画付)",
+                          "PDFに保存", "-", "指定画像を印刷", "印刷の切替（ぬり絵←→原画）",
+                          "印刷プレビュー", "プリンタの設定", "-", "最近使ったファイル", "-",
+                          "ぬり絵の終了"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "編集")),
              (QStringList{"原画中止", "-", "ぬり絵作成", "自動作成モードの切替え"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "調整の保存")),
@@ -105,12 +106,12 @@ void ShellTest::menuFollowsCommandTable() {
              (QStringList{"調整 1", "調整 2", "調整 3"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "印刷向け")),
              (QStringList{"印刷向けの線", "-", "細 (0.3 mm)", "中 (0.5 mm)", "太 (0.8 mm)", "-",
-                          "A4", "レター", "B5 (JIS)", "A3"}));
-    QCOMPARE(EntriesOf(MenuTitled(frame, "表示")), QStringList{"ツールバー"});
+                          "A4", "レター", "B5 (JIS)", "A3", "A5"}));
+    QCOMPARE(EntriesOf(MenuTitled(frame, "表示")), (QStringList{"ツールバー", "言語"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "ヘルプ")),
              (QStringList{"操作説明", "-", "バージョン情報"}));
     // The placeholder is greyed; the presets go to their own commands.
-    const QAction* placeholder = MenuTitled(frame, "ファイル")->actions().at(10);
+    const QAction* placeholder = MenuTitled(frame, "ファイル")->actions().at(11);
     QVERIFY(!placeholder->isEnabled());
     QCOMPARE(MenuTitled(frame, "調整の読込")->actions().at(1)->data().toInt(),
              static_cast<int>(Command::LoadPreset2));
@@ -278,7 +279,7 @@ void ShellTest::recentFilesListNewestFirstAndPersist() {
         expected = QStringList{b, a};
         QCOMPARE(fixture.frame().recentFiles(), expected);
         const QStringList entries = EntriesOf(MenuTitled(fixture.frame(), "ファイル"));
-        QCOMPARE(entries.mid(10, 3), (QStringList{"&1 " + b, "&2 " + a, "-"}));
+        QCOMPARE(entries.mid(11, 3), (QStringList{"&1 " + b, "&2 " + a, "-"}));
         QSettings stored(fixture.configDir() + "/orvane.conf", QSettings::IniFormat);
         QCOMPARE(stored.value("RecentFileList/File1").toString(), b);
         QCOMPARE(stored.value("RecentFileList/File2").toString(), a);
@@ -301,7 +302,7 @@ void ShellTest::recentFileEntryOpensLikeOpenCommand() {
     // The entry for a: the save question first, then a is open with its page.
     fixture.answers = {Answer::No};
     fixture.questions.clear();
-    MenuTitled(fixture.frame(), "ファイル")->actions().at(11)->trigger();
+    MenuTitled(fixture.frame(), "ファイル")->actions().at(12)->trigger();
     Settle();
     QCOMPARE(fixture.questions,
              std::vector<std::string>{std::string(messages::kAskSaveBeforeOpen)});
@@ -313,7 +314,7 @@ void ShellTest::recentFileEntryOpensLikeOpenCommand() {
     // An entry whose file is gone leaves the list after the reader's notice.
     QFile::remove(b);
     fixture.answers = {Answer::No};
-    MenuTitled(fixture.frame(), "ファイル")->actions().at(11)->trigger();
+    MenuTitled(fixture.frame(), "ファイル")->actions().at(12)->trigger();
     Settle();
     QCOMPARE(fixture.frame().recentFiles(), QStringList{a});
 }
@@ -325,8 +326,9 @@ void ShellTest::recentFilesHoldOnlyPicturesThatWereRead() {
     const QString coffee = WriteCheckerPicture(fixture.path("coffee.bmp"), 40, 30);
     const QString adj = fixture.path("values.adj");
     QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 20, 200));
+    QFile::copy(cat, fixture.path("photo.gif"));
+    QFile::copy(cat, fixture.path("camera.jpeg2"));
     QFile::copy(cat, fixture.path("photo.png"));
-    QFile::copy(cat, fixture.path("camera.jpeg"));
     fixture.openByCommand(cat);
     const QStringList expected{cat};
     QCOMPARE(fixture.frame().recentFiles(), expected);
@@ -336,10 +338,19 @@ void ShellTest::recentFilesHoldOnlyPicturesThatWereRead() {
     QCOMPARE(fixture.doc().values().pattern, 20);
     QCOMPARE(fixture.frame().recentFiles(), expected);
     // Names the open refuses, whether dropped or typed into the dialog.
-    DropFiles(fixture.view(), {fixture.path("photo.png")});
-    fixture.openByCommand(fixture.path("camera.jpeg"));
+    DropFiles(fixture.view(), {fixture.path("photo.gif")});
+    fixture.openByCommand(fixture.path("camera.jpeg2"));
     QCOMPARE(fixture.messages.back(), std::string(messages::kUnsupportedFileType));
     QCOMPARE(fixture.frame().recentFiles(), expected);
+    // A BMP file named .png: the PNG reader refuses it, and it is not listed.
+    fixture.answers = {Answer::No};
+    const std::size_t before = fixture.messages.size();
+    DropFiles(fixture.view(), {fixture.path("photo.png")});
+    QVERIFY(fixture.messages.size() > before);
+    QCOMPARE(fixture.messages[before], std::string(messages::kPngOpenFailed));
+    QCOMPARE(fixture.frame().recentFiles(), expected);
+    fixture.answers = {Answer::No};
+    fixture.openByCommand(cat);
     // Another picture over the unsaved page, and Cancel: CAT.BMP stays open and on top.
     fixture.answers = {Answer::Cancel};
     fixture.openByCommand(coffee);

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -95,9 +96,18 @@ void Settle() {
     QCoreApplication::processEvents();
 }
 
-AppFixture::AppFixture(const QStringList& files) {
+AppFixture::AppFixture(const QStringList& files, const QString& language) {
     QDir().mkpath(configDir());
-    app_ = std::make_unique<COrvaneApp>(configDir());
+    if (!language.isEmpty()) {
+        QSettings settings(configDir() + QStringLiteral("/orvane.conf"), QSettings::IniFormat);
+        settings.setValue(QLatin1String(kLanguageKey), language);
+    }
+    start(files);
+}
+
+void AppFixture::start(const QStringList& files) {
+    app_ = std::make_unique<COrvaneApp>(configDir(),
+                                        QStringList{QStringLiteral(ORVANE_TRANSLATIONS_DIR)});
     QtHost& host = app_->host();
     host.messageHook = [this](std::string_view text) { messages.emplace_back(text); };
     host.questionHook = [this](std::string_view text) {
@@ -123,6 +133,12 @@ AppFixture::~AppFixture() {
     // Nothing asks on the way out: the pictures are let go without a question.
     app_->doc().ReleasePictures();
     app_.reset();
+}
+
+void AppFixture::restart() {
+    app_->doc().ReleasePictures();
+    app_.reset();
+    start({});
 }
 
 void AppFixture::openByCommand(const QString& file) {

@@ -44,8 +44,10 @@ void Settle();
 
 class AppFixture {
 public:
-    // Starts the application with `files` on its command line.
-    explicit AppFixture(const QStringList& files = {});
+    // Starts the application with `files` on its command line. A `language` other than empty
+    // is stored as the language chosen in the menu before the start. The catalogues are those
+    // of the build.
+    explicit AppFixture(const QStringList& files = {}, const QString& language = {});
     ~AppFixture();
 
     COrvaneApp& app() { return *app_; }
@@ -54,6 +56,10 @@ public:
     document::COrvaneDoc& doc() { return app_->doc(); }
     QString path(const QString& name) const { return folder_.filePath(name); }
     QString configDir() const { return folder_.filePath(QStringLiteral("config")); }
+
+    // Ends the application and starts it again with the same settings, as the next start of
+    // the program.
+    void restart();
 
     // Opens a picture by the open command, as if chosen in its dialog.
     void openByCommand(const QString& file);
@@ -68,6 +74,8 @@ public:
     QString chosenFile;
 
 private:
+    void start(const QStringList& files);
+
     QTemporaryDir folder_;
     std::unique_ptr<COrvaneApp> app_;
 };

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// PDF files of sheets of paper: each picture on a sheet of its own, at a real paper size,
+// fitted and centred as a print is (layout::PlaceOnSheet), with nothing else on the sheet.
+//
+// A PdfBook is one PDF file being written: sheets are added one at a time and go to the file as
+// they are added, so a book of any number of sheets needs the memory of one. The file is
+// written atomically (fileio::AtomicFile): it appears only when finish() succeeds, complete;
+// until then, and after any failure, nothing is at its name but what was there before.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "layout/paper.h"
+#include "picture/dib.h"
+
+namespace orvane::pdf {
+
+// How a picture may be embedded. A coloring page of outlines is always kept exactly (Flate, as
+// cairo compresses a picture); a picture of photographic colour (a colorized page, the
+// original) is embedded as JPEG at kJpegQuality when that is smaller than the exact form.
+enum class Compression { Lossless, LosslessOrJpeg };
+inline constexpr int kJpegQuality = 90;
+
+// A picture to put on a sheet, as the picture library holds one: `height` rows of `width`
+// pixels, bottom-up, blue, green, red, StrideFor(width) bytes each. Not owned.
+struct SheetPicture {
+    const std::uint8_t* rows = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    Compression compression = Compression::Lossless;
+};
+
+// The paper a sheet is cut from and how it is turned.
+struct SheetPaper {
+    layout::Paper paper = layout::Paper::A4;
+    layout::Orientation orientation = layout::Orientation::Auto;
+};
+
+// The document information of a file: any bytes (a file name on Linux need not be UTF-8);
+// what is not well-formed UTF-8 is written as U+FFFD.
+struct DocumentInfo {
+    std::string title;
+    std::string creator;
+};
+
+// The creator this program writes into its files: "Orvane" and its version.
+std::string ProgramCreator();
+
+class PdfBook {
+public:
+    // Opens the book's temporary file beside `target`. Returns nothing when it cannot be
+    // created (a missing or read-only folder, ...), with the reason in `error`; nothing is
+    // left behind then.
+    static std::optional<PdfBook> create(const std::filesystem::path& target,
+                                         const DocumentInfo& info, std::string* error = nullptr);
+
+    PdfBook(PdfBook&& other) noexcept;
+    PdfBook& operator=(PdfBook&& other) noexcept;
+    // Discards the temporary file unless finish() succeeded.
+    ~PdfBook();
+
+    // Adds a sheet of `paper` with `picture` on it and writes it to the file. A picture that
+    // cannot be put on a sheet (no rows, a size out of range, too little memory) fails on its
+    // own: the book goes on without it. A failure to write the file fails the whole book:
+    // every later sheet and finish() fail with the same reason.
+    picture::WriteResult addSheet(const SheetPicture& picture, const SheetPaper& paper);
+
+    // Writes the end of the file and puts it in place of the target. Fails, leaving nothing,
+    // when no sheet was added or anything failed to be written.
+    picture::WriteResult finish();
+
+    // The sheets added so far.
+    int sheets() const;
+
+private:
+    struct State;
+    explicit PdfBook(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// A PDF file of one sheet with `picture` on it, written atomically at `target`.
+picture::WriteResult WritePdfFile(const std::filesystem::path& target, const SheetPicture& picture,
+                                  const SheetPaper& paper, const DocumentInfo& info);
+
+}  // namespace orvane::pdf
