@@ -22,6 +22,7 @@
 #include "engine/kernel.h"
 #include "engine_bench.h"
 #include "paired_ratios.h"
+#include "paper_bench.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
 
     orvane::bench::RegisterEngineBenchmarks(picture.image);
     orvane::bench::RegisterCodecBenchmarks(picture.image, folder);
+    orvane::bench::RegisterPaperBenchmarks(picture.image);
     std::vector<orvane::bench::DecodeFigures> decodes;
     orvane::bench::RegisterDecodeBenchmarks(ORVANE_SAMPLES_DIR, folder, decodes);
     using namespace orvane::bench;

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     const orvane::document::COrvaneDoc& doc = app.doc();
     enlarged.pageBits = doc.pageBits();
     enlarged.pageHeader = doc.pageHeader();
-    enlarged.pictureWidth = doc.width();
-    enlarged.pictureHeight = doc.height();
+    enlarged.pictureWidth = doc.pageWidth();
+    enlarged.pictureHeight = doc.pageHeight();
     enlarged.caption = orvane::ui::EnlargedTitle(doc);
     enlarged.show();
     const bool saved = save(enlarged, outDir, "enlarged.png");

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's speed with a 12-megapixel picture open: releasing the line-tone slider until the
-// page is repainted, pressing 色付け until the page is repainted, and a repaint that changes
-// nothing (which must not scale the pictures again). Runs on Qt's offscreen platform unless
-// another is asked for.
+// page is repainted, releasing the pattern slider until the page made again is repainted (the
+// default page and a page made for paper), pressing 色付け until the page is repainted, and a
+// repaint that changes nothing (which must not scale the pictures again). Runs on Qt's offscreen
+// platform unless another is asked for.
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,26 @@ void ToneRelease(benchmark::State& state, COrvaneView& view) {
     }
 }
 
+// Releasing the pattern slider at a new value: the page is made again, then repainted; with
+// `paperLines`, a page made for paper (A4, 0.5 mm lines).
+void PatternRelease(benchmark::State& state, COrvaneView& view, bool paperLines) {
+    if (paperLines) {
+        view.runCommand(orvane::document::Command::TogglePaperLines);
+        Settle(view);
+    }
+    int pattern = 40;
+    for (auto _ : state) {
+        view.patternSlider()->setValue(pattern);
+        pattern = pattern == 40 ? 44 : 40;
+        ReleaseOn(*view.patternSlider());
+        Settle(view);
+    }
+    if (paperLines) {
+        view.runCommand(orvane::document::Command::TogglePaperLines);
+        Settle(view);
+    }
+}
+
 void Colorize(benchmark::State& state, COrvaneView& view) {
     for (auto _ : state) {
         view.colorizeButton()->click();
@@ -104,6 +125,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("ToneSliderReleaseToRepaint/12MP", [&view](benchmark::State& s) {
         ToneRelease(s, view);
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PatternSliderReleaseToRepaint/12MP", [&view](
+                                                                           benchmark::State& s) {
+        PatternRelease(s, view, false);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PaperLinesPatternReleaseToRepaint/12MP",
+                                 [&view](benchmark::State& s) { PatternRelease(s, view, true); })
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ColorizeToRepaint/12MP", [&view](benchmark::State& s) {
         Colorize(s, view);
     })->Unit(benchmark::kMillisecond);

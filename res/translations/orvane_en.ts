@@ -239,6 +239,46 @@ Press Discard Picture to open the next picture without saving.</translation>
         <source>PDFに保存(&amp;D)</source>
         <translation>Save as P&amp;DF</translation>
     </message>
+    <message>
+        <source>印刷向け(&amp;P)</source>
+        <translation>&amp;Paper</translation>
+    </message>
+    <message>
+        <source>印刷向けの線(&amp;P)</source>
+        <translation>Lines for &amp;Paper</translation>
+    </message>
+    <message>
+        <source>細 (0.3 mm)(&amp;F)</source>
+        <translation>&amp;Fine (0.3 mm)</translation>
+    </message>
+    <message>
+        <source>中 (0.5 mm)(&amp;M)</source>
+        <translation>&amp;Medium (0.5 mm)</translation>
+    </message>
+    <message>
+        <source>太 (0.8 mm)(&amp;B)</source>
+        <translation>&amp;Bold (0.8 mm)</translation>
+    </message>
+    <message>
+        <source>A&amp;4</source>
+        <translation>A&amp;4</translation>
+    </message>
+    <message>
+        <source>レター(&amp;L)</source>
+        <translation>&amp;Letter</translation>
+    </message>
+    <message>
+        <source>A&amp;3</source>
+        <translation>A&amp;3</translation>
+    </message>
+    <message>
+        <source>B5 (&amp;JIS)</source>
+        <translation>B5 (&amp;JIS)</translation>
+    </message>
+    <message>
+        <source>A&amp;5</source>
+        <translation>A&amp;5</translation>
+    </message>
 </context>
 <context>
     <name>messages</name>
@@ -463,6 +503,42 @@ It belongs in one of these folders:</translation>
     <message>
         <source>PDFに保存</source>
         <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>印刷向けの線の切り替え</source>
+        <translation>Switch Lines for Paper</translation>
+    </message>
+    <message>
+        <source>細い線</source>
+        <translation>Fine Lines</translation>
+    </message>
+    <message>
+        <source>中くらいの線</source>
+        <translation>Medium Lines</translation>
+    </message>
+    <message>
+        <source>太い線</source>
+        <translation>Bold Lines</translation>
+    </message>
+    <message>
+        <source>A4</source>
+        <translation>A4</translation>
+    </message>
+    <message>
+        <source>レター</source>
+        <translation>Letter</translation>
+    </message>
+    <message>
+        <source>B5</source>
+        <translation>B5</translation>
+    </message>
+    <message>
+        <source>A3</source>
+        <translation>A3</translation>
+    </message>
+    <message>
+        <source>A5</source>
+        <translation>A5</translation>
     </message>
 </context>
 </TS>

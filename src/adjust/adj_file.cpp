@@ -2,7 +2,10 @@
 #include "adjust/adj_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,12 @@ namespace {
 // The same formats serve for writing and for scanning, so the two can never drift apart.
 constexpr std::string_view kPatternFormat = "\x96\xCD\x97\x6C = %d\n";
 constexpr std::string_view kLineToneFormat = "\x90\xFC\x82\xCC\x90\x46\x8D\x87 = %d\n";
+
+// The lines of a page made for paper: 印刷向けの線 (88 F3 8D FC 8C FC 82 AF 82 CC 90 FC), 線の太さ
+// (90 FC 82 CC 91 BE 82 B3) and 用紙 (97 70 8E 86).
+constexpr std::string_view kPaperSwitchLabel = "\x88\xF3\x8D\xFC\x8C\xFC\x82\xAF\x82\xCC\x90\xFC";
+constexpr std::string_view kLineWidthLabel = "\x90\xFC\x82\xCC\x91\xBE\x82\xB3";
+constexpr std::string_view kPaperLabel = "\x97\x70\x8E\x86";
 
 // An ADJ file is two short lines, and its values are always in its first bytes; anything past
 // this many bytes is not read, so that a huge file named *.adj is never loaded into memory.
@@ -122,9 +131,69 @@ private:
             std::min<std::int64_t>(magnitude, std::numeric_limits<std::int32_t>::max()));
     }
 
+public:
+    // What is left after the scans so far.
+    std::string_view rest() const { return text_.substr(pos_); }
+
+private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isWhiteSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isWhiteSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The value of the next non-blank line of `text` if that line is "<label> = <value>" (any white
+// space around the "="), and moves `text` past the line.
+std::optional<std::string_view> takeLine(std::string_view& text, std::string_view label) {
+    text = trimmed(text);
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end);
+    if (!line.starts_with(label)) {
+        return std::nullopt;
+    }
+    line = trimmed(line.substr(label.size()));
+    if (!line.starts_with('=')) {
+        return std::nullopt;
+    }
+    return trimmed(line.substr(1));
+}
+
+// The three lines of a page made for paper at the start of `text`, all or none.
+std::optional<PaperLines> scanPaperLines(std::string_view text) {
+    const std::optional<std::string_view> on = takeLine(text, kPaperSwitchLabel);
+    const std::optional<std::string_view> width = takeLine(text, kLineWidthLabel);
+    const std::optional<std::string_view> paper = takeLine(text, kPaperLabel);
+    if (!on || *on != "1" || !width || !paper || paper->empty()) {
+        return std::nullopt;
+    }
+    PaperLines lines;
+    const auto [end, error] = std::from_chars(width->data(), width->data() + width->size(),
+                                              lines.lineMm, std::chars_format::fixed);
+    if (error != std::errc() || end != width->data() + width->size() ||
+        !std::isfinite(lines.lineMm)) {
+        return std::nullopt;
+    }
+    lines.paper = std::string(*paper);
+    return lines;
+}
+
+std::string formatPaperLines(const PaperLines& paper) {
+    std::array<char, 64> width{};
+    const auto result = std::to_chars(width.data(), width.data() + width.size(), paper.lineMm,
+                                      std::chars_format::fixed);
+    return std::string(kPaperSwitchLabel) + " = 1\r\n" + std::string(kLineWidthLabel) + " = " +
+           std::string(width.data(), result.ptr) + "\r\n" + std::string(kPaperLabel) + " = " +
+           paper.paper + "\r\n";
+}
 
 }  // namespace
 
@@ -132,8 +201,13 @@ std::string PresetFileName(int n) {
     return "調整_" + std::to_string(n) + ".adj";
 }
 
-std::string FormatAdj(std::int32_t pattern, std::int32_t lineTone) {
-    return formatLine(kPatternFormat, pattern) + formatLine(kLineToneFormat, lineTone);
+std::string FormatAdj(std::int32_t pattern, std::int32_t lineTone,
+                      const std::optional<PaperLines>& paper) {
+    std::string text = formatLine(kPatternFormat, pattern) + formatLine(kLineToneFormat, lineTone);
+    if (paper) {
+        text += formatPaperLines(*paper);
+    }
+    return text;
 }
 
 AdjValues ScanAdj(std::string_view text) {
@@ -141,6 +215,9 @@ AdjValues ScanAdj(std::string_view text) {
     AdjValues values;
     values.pattern = scanner.scan(kPatternFormat);
     values.lineTone = scanner.scan(kLineToneFormat);
+    if (values.pattern && values.lineTone) {
+        values.paper = scanPaperLines(scanner.rest());
+    }
     return values;
 }
 
@@ -170,18 +247,19 @@ std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path) {
 }
 
 bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
-                  std::string* error) {
-    return fileio::WriteFileAtomically(path, FormatAdj(pattern, lineTone), error);
+                  std::string* error, const std::optional<PaperLines>& paper) {
+    return fileio::WriteFileAtomically(path, FormatAdj(pattern, lineTone, paper), error);
 }
 
 std::optional<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path,
                                                  std::int32_t pattern, std::int32_t lineTone,
-                                                 std::string* error) {
+                                                 std::string* error,
+                                                 const std::optional<PaperLines>& paper) {
     std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, error);
     if (!file) {
         return std::nullopt;
     }
-    const std::string text = FormatAdj(pattern, lineTone);
+    const std::string text = FormatAdj(pattern, lineTone, paper);
     if (std::fwrite(text.data(), 1, text.size(), file->stream()) != text.size()) {
         const int code = errno;
         file->discard();

@@ -7,6 +7,13 @@
 //   線の色合 = <lineTone>\r\n
 // For pattern 50 and lineTone 255 that is exactly these 27 bytes:
 //   96 CD 97 6C 20 3D 20 35 30 0D 0A 90 FC 82 CC 90 46 8D 87 20 3D 20 32 35 35 0D 0A
+//
+// A page made for paper adds three lines after these two, in the same form, and only then:
+//   印刷向けの線 = 1\r\n
+//   線の太さ = <line width in mm, with a decimal point>\r\n
+//   用紙 = <paper name: a4, letter, b5, a3, a5>\r\n
+// A reader of the two values alone stops after them, so files with the extra lines still give
+// their two values to it, and files without them are exactly as they always were.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,14 +30,28 @@ inline constexpr std::string_view kLastUsedFileName = "調整_0.adj";
 // The file of preset n (1 to 3): "調整_1.adj" ... "調整_3.adj".
 std::string PresetFileName(int n);
 
+// The settings of a page made for paper as an ADJ file keeps them. The values are as written;
+// whether they are in range is for the reader to judge.
+struct PaperLines {
+    double lineMm = 0.0;
+    std::string paper;  // the paper's name
+    bool operator==(const PaperLines&) const = default;
+};
+
 // The bytes of an ADJ file holding these values (decimal, a minus sign when negative, no
-// leading zeros).
-std::string FormatAdj(std::int32_t pattern, std::int32_t lineTone);
+// leading zeros), and the lines of a page made for paper when given (the width in the
+// shortest decimal form that reads back as the same number).
+std::string FormatAdj(std::int32_t pattern, std::int32_t lineTone,
+                      const std::optional<PaperLines>& paper = std::nullopt);
 
 // What a read found: each value is present only when its line could be scanned.
 struct AdjValues {
     std::optional<std::int32_t> pattern;
     std::optional<std::int32_t> lineTone;
+    // The lines of a page made for paper, when all three follow the two values: the switch
+    // line with 1, a width that reads as a finite number and a paper name. Each line may have
+    // any white space around its "=" and either line end.
+    std::optional<PaperLines> paper;
 };
 
 // Scans ADJ text the way the two formats "模様 = %d\n" and "線の色合 = %d\n" are scanned one
@@ -44,7 +65,8 @@ struct AdjValues {
 //  - when the first scan fails, the second starts at the first byte that did not fit (a sign
 //    already taken stays taken).
 // So a file whose first line is the line-tone line gives only lineTone, and a file in another
-// encoding gives neither.
+// encoding gives neither. The lines of a page made for paper are looked for after the two
+// values, when both were found.
 AdjValues ScanAdj(std::string_view text);
 
 // What reading an ADJ file found.
@@ -64,18 +86,19 @@ AdjFileRead ReadAdjFileWithReason(const std::filesystem::path& path);
 // or nothing when the file is missing or cannot be read.
 std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path);
 
-// Writes FormatAdj(pattern, lineTone) to `path` through a temporary file renamed over it when
-// complete; the folder is not created. Returns false when the file could not be written (the
+// Writes FormatAdj(pattern, lineTone, paper) to `path` through a temporary file renamed over it
+// when complete; the folder is not created. Returns false when the file could not be written (the
 // old file, if any, is then untouched), with the reason in `error` when given.
 bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
-                  std::string* error = nullptr);
+                  std::string* error = nullptr,
+                  const std::optional<PaperLines>& paper = std::nullopt);
 
-// Writes FormatAdj(pattern, lineTone) in full to a temporary file beside `path`, synced, and
+// Writes FormatAdj(pattern, lineTone, paper) in full to a temporary file beside `path`, synced, and
 // hands it back for the caller to commit() when the files that belong with it are written, or
 // to let go (which removes it). Nothing, with the reason in `error`, when it cannot be
 // written.
-std::optional<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path,
-                                                 std::int32_t pattern, std::int32_t lineTone,
-                                                 std::string* error = nullptr);
+std::optional<fileio::AtomicFile> PrepareAdjFile(
+    const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
+    std::string* error = nullptr, const std::optional<PaperLines>& paper = std::nullopt);
 
 }  // namespace orvane::adjust

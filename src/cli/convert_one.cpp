@@ -11,6 +11,7 @@
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
+#include "document/paper_lines.h"
 #include "fileio/atomic_file.h"
 #include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
@@ -66,12 +67,13 @@ std::string_view storeFailedMessage(PageFormat format) {
 }
 
 // The sheets a picture becomes in a PDF file: its page, and with --with-picture the picture
-// itself after it. Outlines are kept exact; photographic colour may be JPEG (pdf_book.h).
+// itself after it. Outlines are kept exact; photographic colour may be JPEG (pdf_book.h). A
+// page made for paper has the print's size, not the picture's.
 std::vector<pdf::SheetPicture> sheetsOf(const engine::Page& page, const picture::DibImage& source,
                                         const ConvertOptions& options) {
     std::vector<pdf::SheetPicture> sheets;
     sheets.push_back(
-        {page.rows.data(), source.width, source.height,
+        {page.rows.data(), page.width, page.height,
          options.colorize ? pdf::Compression::LosslessOrJpeg : pdf::Compression::Lossless});
     if (options.withPicture) {
         sheets.push_back(
@@ -140,7 +142,8 @@ public:
     JobResult prepare() {
         if (job_.adj) {
             std::string reason;
-            file_ = adjust::PrepareAdjFile(*job_.adj, values_.pattern, values_.lineTone, &reason);
+            file_ = adjust::PrepareAdjFile(*job_.adj, values_.pattern, values_.lineTone, &reason,
+                                           document::PaperLinesOf(values_));
             if (!file_) {
                 return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, reason);
             }
@@ -176,8 +179,8 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
         return prepared;
     }
     picture::JpegRowWriter writer;
-    if (const picture::WriteResult started =
-            writer.start(job.page, reader.width(), reader.height());
+    const engine::PageSize size = engine::PageSizeOf(reader.width(), reader.height(), values);
+    if (const picture::WriteResult started = writer.start(job.page, size.width, size.height);
         !started.ok) {
         return storeFailed(PageFormat::Jpg, started.detail);
     }
@@ -208,20 +211,23 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
     const engine::PictureRows rows{source.bits.data(), source.width, source.height};
     engine::RunOptions run;
     run.threads = static_cast<std::int32_t>(threads);
+    // A page made for paper goes beside the picture resampled to its size.
+    run.keepPicture = job.composite.has_value();
     const engine::Page page = engine::MakePage(rows, values, run);
     if (options.format == PageFormat::Pdf) {
         return writePdf(job, sheetsOf(page, source, options), options);
     }
     if (job.composite) {
         const document::Composite composite = document::ComposePageWithPicture(
-            page.rows.data(), source.bits.data(), source.width, source.height);
+            page.rows.data(), values.paper ? page.picture.data() : source.bits.data(), page.width,
+            page.height);
         JobResult written = writePicture(*job.composite, composite.rows.data(), composite.width,
                                          composite.height, options.format);
         if (!written.ok()) {
             return written;
         }
     }
-    return writePicture(job.page, page.rows.data(), source.width, source.height, options.format);
+    return writePicture(job.page, page.rows.data(), page.width, page.height, options.format);
 }
 
 // The page files of the picture, made as a stream of rows when the picture allows it, else
@@ -301,6 +307,7 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
                 values.pattern = engine::ClampPattern(own.values->pattern.value_or(values.pattern));
                 values.lineTone =
                     engine::ClampLineTone(own.values->lineTone.value_or(values.lineTone));
+                document::TakePaperLines(*own.values, values);
                 break;
             }
             if (!own.missing) {
@@ -311,6 +318,9 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
     values.pattern = options.pattern.value_or(values.pattern);
     values.lineTone = options.lineTone.value_or(values.lineTone);
     values.colorize = options.colorize;
+    if (options.paper) {
+        values.paper = options.paper;
+    }
     return values;
 }
 

@@ -13,6 +13,7 @@
 
 #include "adjust/adj_file.h"
 #include "cli/progress.h"
+#include "document/paper_lines.h"
 #include "engine/parallel.h"
 
 namespace orvane::cli {
@@ -33,6 +34,7 @@ std::variant<engine::PageValues, std::string> adjOptionValues(const fs::path& fi
     values.pattern = engine::ClampPattern(read.values->pattern.value_or(engine::kDefaultPattern));
     values.lineTone =
         engine::ClampLineTone(read.values->lineTone.value_or(engine::kDefaultLineTone));
+    document::TakePaperLines(*read.values, values);
     return values;
 }
 

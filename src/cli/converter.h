@@ -87,7 +87,8 @@ std::string MessageFor(const JobResult& result,
 // of `base` (from --adj) or, when neither values nor --adj were given, those of the picture's
 // own ADJ file (clamped, as loading one in the window does), looked for where this run writes
 // it (the --out folder when given) and then beside the picture; else 50 and 255; colorize as
-// the command line says.
+// the command line says. The page is made for paper with the settings of --paper-lines, else
+// with those of the ADJ file the values came from when it holds usable ones, else not.
 //
 // An AdjUnreadable result when an ADJ file that is looked at exists but cannot be read (no
 // permission, not a regular file): the values it holds are unknown, and it is not to be

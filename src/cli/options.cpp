@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <sstream>
 #include <string_view>
 
 #include "engine/page_engine.h"
@@ -35,6 +37,25 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
+// A whole-string decimal number with digits before or after one decimal point and an
+// optional sign, finite; no exponent, no "inf" or "nan".
+std::optional<double> parseDecimal(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("+-.0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (*first == '+') {
+        ++first;
+    }
+    double value = 0;
+    auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (first == last || error != std::errc() || end != last || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 // A file name whose extension is "pdf" in any case, with a stem.
 bool isPdfName(const std::filesystem::path& name) {
     const std::string file = name.filename().string();
@@ -50,7 +71,34 @@ bool isPdfName(const std::filesystem::path& name) {
 bool takesValue(std::string_view name) {
     return name == "--pattern" || name == "--tone" || name == "--format" || name == "--out" ||
            name == "--jobs" || name == "--adj" || name == "--threads" || name == "--book" ||
-           name == "--paper" || name == "--orientation";
+           name == "--paper" || name == "--orientation" || name == "--line-mm" ||
+           name == "--speck-mm2";
+}
+
+// The line width and speck size of pages made for paper as the command line gives them, and
+// whether either was given: they only mean something with --paper-lines. Their sheet is the one
+// --paper (ConvertOptions::paperSize).
+struct PaperOptions {
+    bool settingGiven = false;
+    engine::PaperSettings settings;
+};
+
+// --line-mm or --speck-mm2.
+std::optional<UsageError> applyPaperValue(std::string_view name, const std::string& value,
+                                          PaperOptions& paper) {
+    paper.settingGiven = true;
+    const bool line = name == "--line-mm";
+    const double low = line ? engine::kMinLineMm : 0.0;
+    const double high = line ? engine::kMaxLineMm : engine::kMaxSpeckMm2;
+    const std::optional<double> number = parseDecimal(value);
+    if (!number || *number < low || *number > high) {
+        std::ostringstream range;
+        range << name << " takes a number from " << low << " to " << high << ", not '" << value
+              << "'";
+        return UsageError{range.str()};
+    }
+    (line ? paper.settings.lineMm : paper.settings.speckMm2) = *number;
+    return std::nullopt;
 }
 
 // An option without a value: applied to `options`, or what the command line asks for
@@ -68,6 +116,8 @@ std::optional<ParsedCommand> applyFlag(std::string_view name, ConvertOptions& op
         options.writeAdj = false;
     } else if (name == "--with-picture") {
         options.withPicture = true;
+    } else if (name == "--paper-lines") {
+        options.paper.emplace();
     } else {
         return UsageError{"unknown option '" + std::string(name) + "'"};
     }
@@ -205,10 +255,18 @@ std::string UsageText() {
            "                    order the pictures were named (a folder's by name, img2\n"
            "                    before img10); pictures that fail are left out; no other\n"
            "                    file is written\n"
-           "  --paper SIZE      the sheets of PDF files: a4 (default), letter, b5 (JIS),\n"
-           "                    a3 or a5\n"
+           "  --paper SIZE      the sheet of PDF files and of pages for paper: a4\n"
+           "                    (default), letter, b5 (JIS), a3 or a5\n"
            "  --orientation O   auto (default: landscape for a picture wider than tall,\n"
            "                    else portrait), portrait or landscape\n"
+           "  --paper-lines     make pages for paper: bold, clean outlines of one width on\n"
+           "                    a sheet of the --paper size, whatever the picture's\n"
+           "                    resolution; the page is the print, the picture fitted on\n"
+           "                    the sheet at 300 dpi\n"
+           "  --line-mm W       with --paper-lines: the width of the lines in mm, 0.2 to 3\n"
+           "                    (default 0.5)\n"
+           "  --speck-mm2 S     with --paper-lines: remove specks of ink and fill holes in\n"
+           "                    lines smaller than S mm² on paper, 0 to 100 (default 1)\n"
            "  --out DIR         write the pages into DIR instead of beside each picture\n"
            "  --jobs N          convert N pictures at a time (default: the number of cores)\n"
            "  --threads N       threads for each picture, 1 to 256 (default: the number of\n"
@@ -227,6 +285,7 @@ std::string VersionText() {
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned defaultJobs) {
     ConvertOptions options;
     options.jobs = defaultJobs == 0 ? 1 : defaultJobs;
+    PaperOptions paper;
     bool optionsEnded = false;
     bool formatGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -268,9 +327,19 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             value = args[++i];
         }
         formatGiven = formatGiven || name == "--format";
-        if (std::optional<UsageError> error = applyValue(name, *value, options)) {
+        std::optional<UsageError> error = name == "--line-mm" || name == "--speck-mm2"
+                                              ? applyPaperValue(name, *value, paper)
+                                              : applyValue(name, *value, options);
+        if (error) {
             return *error;
         }
+    }
+    if (options.paper) {
+        options.paper = paper.settings;
+        options.paper->paper = options.paperSize;
+    } else if (paper.settingGiven) {
+        return UsageError{
+            "--line-mm and --speck-mm2 are for pages made for paper: add --paper-lines"};
     }
     if (options.inputs.empty()) {
         return UsageError{"no picture or folder given"};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/catalogue.h"
+#include "engine/paper_settings.h"
 #include "layout/paper.h"
 
 namespace orvane::cli {
@@ -28,6 +29,10 @@ struct ConvertOptions {
     bool writeAdj = true;      // the picture's ADJ file beside its page
     bool withPicture = false;  // also the page together with its picture
     bool colorize = false;
+    // --paper-lines: pages made for paper with these settings (--line-mm, --speck-mm2, and
+    // the sheet of --paper, paperSize). Without it, a picture whose values come from an ADJ file
+    // that holds settings for paper is made with those.
+    std::optional<engine::PaperSettings> paper;
     PageFormat format = PageFormat::Jpg;
     // --book: every page of the run, in the order of the pictures, on the sheets of one PDF
     // file, and no other file. Its name ends in ".pdf".

@@ -5,6 +5,7 @@
 
 #include "adjust/adj_file.h"
 #include "document/orvane_doc.h"
+#include "document/paper_lines.h"
 
 namespace orvane::document {
 
@@ -17,7 +18,8 @@ std::filesystem::path COrvaneDoc::PresetPath(int n) const {
 }
 
 bool COrvaneDoc::WriteAdj(const std::filesystem::path& path) {
-    return adjust::WriteAdjFile(path, state_.values.pattern, state_.values.lineTone);
+    return adjust::WriteAdjFile(path, state_.values.pattern, state_.values.lineTone, nullptr,
+                                PaperLinesOf(state_.values));
 }
 
 bool COrvaneDoc::writeSettingsFile(const std::filesystem::path& path) {
@@ -43,6 +45,7 @@ void COrvaneDoc::LoadAdj(const std::filesystem::path& path) {
     engine::PageValues& values = state_.values;
     values.pattern = engine::ClampPattern(read->pattern.value_or(values.pattern));
     values.lineTone = engine::ClampLineTone(read->lineTone.value_or(values.lineTone));
+    TakePaperLines(*read, values);
     WriteLastUsedAdj();
 }
 

@@ -29,6 +29,16 @@ enum class Command {
     About,
     Exit,
     ToggleToolBar,
+    // Pages made for paper: the switch, the three line widths and the five sheets.
+    TogglePaperLines,
+    FineLines,
+    MediumLines,
+    BoldLines,
+    PaperA4,
+    PaperLetter,
+    PaperB5,
+    PaperA3,
+    PaperA5,
     SavePdf,
 };
 

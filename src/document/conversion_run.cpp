@@ -21,6 +21,11 @@ std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& 
     // bar moves through 1, 10, 30, 50, 70 and 100 while the run holds the thread.
     engine::RunOptions options;
     options.keepEdges = keepEdges;
+    // A page made for paper that is shown keeps the picture at its size, to be blended with
+    // and shown beside.
+    options.keepPicture = keepEdges;
+    // The open picture resampled for one page made for paper serves the next ones too.
+    options.reuse = &paperReuse_;
     try {
         return engine::MakePage(pictureRows(), values, options, [this](std::int32_t progress) {
             paint(progress, PaintRequest::Progress);
@@ -43,7 +48,7 @@ bool COrvaneDoc::writePageFiles() {
         return false;
     }
     const OutputNames names = savedNames();
-    if (!picture::WriteJpegFile(names.page, page->rows.data(), width_, height_).ok) {
+    if (!picture::WriteJpegFile(names.page, page->rows.data(), page->width, page->height).ok) {
         host_.showMessage(messages::kJpegStoreFailed);
         return false;
     }
@@ -68,7 +73,12 @@ void COrvaneDoc::CreatePage() {
     state_.values = shown;
     pageBits_ = std::move(page->rows);
     edges_ = std::move(page->edges);
-    pageHeader_ = sourceHeader_;
+    pagePicture_ = std::move(page->picture);
+    pageWidth_ = page->width;
+    pageHeight_ = page->height;
+    pageHeader_ = shown.paper
+                      ? picture::MakeHeaderBlock(picture::FillInfoHeader(pageWidth_, pageHeight_))
+                      : sourceHeader_;
     paint(state_.progress, PaintRequest::NewPage);
 }
 
@@ -76,7 +86,7 @@ void COrvaneDoc::ReTonePage() {
     if (!pageBits_) {
         return;
     }
-    engine::TonePage(pictureRows(), state_.values, edges_.data(), pageBits_.data());
+    engine::TonePage(pagePictureRows(), state_.values, edges_.data(), pageBits_.data());
     state_.progress = 0;
     state_.paintRequest = PaintRequest::Progress;
 }

@@ -65,6 +65,9 @@ bool COrvaneDoc::SavePage() {
     // shown rows, so that a save needs no more memory than making the page did.
     std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader_);
     picture::PixelBlock keptEdges = std::move(edges_);
+    picture::PixelBlock keptPicture = std::move(pagePicture_);
+    const std::int32_t keptWidth = pageWidth_;
+    const std::int32_t keptHeight = pageHeight_;
     ReleasePage();
     pageSaved_ = true;
     if (writePageFiles()) {
@@ -73,13 +76,19 @@ bool COrvaneDoc::SavePage() {
     }
     pageSaved_ = false;
     try {
-        // The fill bytes at the ends of the rows are the picture's, as in a made page.
-        pageBits_ = picture::PixelBlock::CopyOf(sourceBits_.data(), sourceBits_.size());
+        // The fill bytes at the ends of the rows are the picture's, as in a made page; a page
+        // made for paper has its own size and fill bytes zero.
+        pageBits_ = keptPicture
+                        ? picture::PixelBlock::Zeroed(keptPicture.size())
+                        : picture::PixelBlock::CopyOf(sourceBits_.data(), sourceBits_.size());
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);
         return false;
     }
-    engine::TonePage(pictureRows(), state_.values, keptEdges.data(), pageBits_.data());
+    pagePicture_ = std::move(keptPicture);
+    pageWidth_ = keptWidth;
+    pageHeight_ = keptHeight;
+    engine::TonePage(pagePictureRows(), state_.values, keptEdges.data(), pageBits_.data());
     edges_ = std::move(keptEdges);
     pageHeader_ = std::move(keptHeader);
     return false;
@@ -97,7 +106,8 @@ void COrvaneDoc::SavePageWithPicture() {
     const std::filesystem::path target = savedNames().composite;
     Composite composite;
     try {
-        composite = ComposePageWithPicture(pageBits_.data(), sourceBits_.data(), width_, height_);
+        composite = ComposePageWithPicture(pageBits_.data(), pagePictureRows().bits, pageWidth_,
+                                           pageHeight_);
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);
         return;
@@ -127,9 +137,13 @@ bool COrvaneDoc::SavePdf(layout::Paper paper) {
     const std::filesystem::path target = OutputNamesFor(picturePath_, naming).page;
     // A page of outlines is kept exact; photographic colour may go as JPEG when smaller.
     const bool outlines = printPage_ && !state_.values.colorize;
-    const pdf::SheetPicture sheet{
-        printPage_ ? pageBits_.data() : sourceBits_.data(), width_, height_,
-        outlines ? pdf::Compression::Lossless : pdf::Compression::LosslessOrJpeg};
+    // A page made for paper has the print's size, not the picture's.
+    const pdf::SheetPicture sheet =
+        printPage_ ? pdf::SheetPicture{pageBits_.data(), pageWidth_, pageHeight_,
+                                       outlines ? pdf::Compression::Lossless
+                                                : pdf::Compression::LosslessOrJpeg}
+                   : pdf::SheetPicture{sourceBits_.data(), width_, height_,
+                                       pdf::Compression::LosslessOrJpeg};
     const picture::WriteResult written =
         pdf::WritePdfFile(target, sheet, {paper, layout::Orientation::Auto},
                           {picturePath_.filename().string(), pdf::ProgramCreator()});

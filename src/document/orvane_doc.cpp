@@ -53,6 +53,7 @@ void COrvaneDoc::reportReadFailure(const picture::ReadResult& result) {
 }
 
 void COrvaneDoc::takePicture(picture::DibImage&& image) {
+    paperReuse_.clear();
     width_ = image.width;
     height_ = image.height;
     sourceHeader_ = image.header;
@@ -79,11 +80,25 @@ void COrvaneDoc::ReleasePage() {
     pageHeader_.reset();
     pageBits_.reset();
     edges_.reset();
+    pagePicture_.reset();
+    pageWidth_ = 0;
+    pageHeight_ = 0;
+}
+
+engine::PictureRows COrvaneDoc::pagePictureRows() const {
+    if (!pageBits_) {
+        return {};
+    }
+    if (pagePicture_) {
+        return {pagePicture_.data(), pageWidth_, pageHeight_};
+    }
+    return pictureRows();
 }
 
 void COrvaneDoc::ReleasePictures() {
     sourceHeader_.reset();
     sourceBits_.reset();
+    paperReuse_.clear();
     ReleasePage();
 }
 

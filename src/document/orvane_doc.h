@@ -82,17 +82,26 @@ public:
     void setPattern(std::int32_t pattern) { state_.values.pattern = pattern; }
     void setLineTone(std::int32_t lineTone) { state_.values.lineTone = lineTone; }
     void setColorize(bool colorize) { state_.values.colorize = colorize; }
+    // Pages made for paper with these settings, or the default page without.
+    void setPaper(const std::optional<engine::PaperSettings>& paper) {
+        state_.values.paper = paper;
+    }
 
     // --- Adjustment files -------------------------------------------------------------
-    // Writes the pattern and line tone in force as an ADJ file; reports nothing.
+    // Writes the pattern and line tone in force as an ADJ file, and the settings for paper when
+    // pages are made for paper; reports nothing.
     bool WriteAdj(const std::filesystem::path& path);
     // Writes the last-used file, then makes the page again when autoCreate is set and a
     // picture is open.
     void WriteLastUsedAdj();
     // Reads an ADJ file, clamps pattern to 0..50 and lineTone to 0..255, applies them and
-    // calls WriteLastUsedAdj. Does nothing when the file cannot be opened.
+    // calls WriteLastUsedAdj. A file that holds usable settings for paper switches pages for
+    // paper on with them (the speck size in force kept); one without leaves the choice as it
+    // is. Does nothing when the file cannot be opened.
     void LoadAdj(const std::filesystem::path& path);
     // Reads the last-used file at start-up, without clamping and without writing anything.
+    // Its settings for paper are passed over: the window keeps that choice in its own
+    // settings.
     void ReadLastUsedAdj();
     // Writes preset n (1..3) and the last-used file with the current values.
     void SavePreset(int n);
@@ -139,12 +148,20 @@ public:
     // row). Null without a picture.
     const picture::HeaderBlock* sourceHeader() const { return optionalPointer(sourceHeader_); }
     const std::uint8_t* sourceBits() const { return sourceBits_.data(); }
-    // The page as shown and printed, in the layout of the picture; null without a page.
+    // The page as shown and printed, in the layout of a picture of pageWidth() × pageHeight();
+    // null without a page.
     const picture::HeaderBlock* pageHeader() const { return optionalPointer(pageHeader_); }
     const std::uint8_t* pageBits() const { return pageBits_.data(); }
-    // The page's edge values, one byte a pixel, width() × height(), bottom row first; null
-    // without a page.
+    // The page's size: the picture's, or for a page made for paper the print's. 0 without a
+    // page.
+    std::int32_t pageWidth() const { return pageWidth_; }
+    std::int32_t pageHeight() const { return pageHeight_; }
+    // The page's edge values, one byte a pixel, pageWidth() × pageHeight(), bottom row first;
+    // null without a page.
     const std::uint8_t* edges() const { return edges_.data(); }
+    // The picture the page is blended with and shown beside: the picture itself, or for a page
+    // made for paper the picture resampled to the page's size. Empty without a page.
+    engine::PictureRows pagePictureRows() const;
     // The size of the picture last read; kept after it is released.
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
@@ -218,6 +235,12 @@ private:
     std::optional<picture::HeaderBlock> pageHeader_;
     picture::PixelBlock pageBits_;
     picture::PixelBlock edges_;
+    // A page made for paper: the picture at the page's size. Else empty.
+    picture::PixelBlock pagePicture_;
+    // The open picture as pages for paper take it, kept for its next page.
+    engine::PaperReuse paperReuse_;
+    std::int32_t pageWidth_ = 0;
+    std::int32_t pageHeight_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 

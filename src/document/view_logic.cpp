@@ -62,8 +62,9 @@ PrintTarget ViewLogic::printTarget() const {
         target.bits = doc_.sourceBits();
     }
     if (target) {
-        target.width = doc_.width();
-        target.height = doc_.height();
+        // A page made for paper has the print's size, not the picture's.
+        target.width = doc_.printsPage() ? doc_.pageWidth() : doc_.width();
+        target.height = doc_.printsPage() ? doc_.pageHeight() : doc_.height();
     }
     return target;
 }
@@ -221,6 +222,70 @@ void ViewLogic::OnTogglePrintSource() {
     printReady_ = printSource_ ? pictureOpen_ : pageReady_;
 }
 
+namespace {
+
+// The line width or the sheet of a choice command.
+void applyChoice(Command command, engine::PaperSettings& settings) {
+    switch (command) {
+        case Command::FineLines:
+            settings.lineMm = engine::kFineLineMm;
+            break;
+        case Command::MediumLines:
+            settings.lineMm = engine::kMediumLineMm;
+            break;
+        case Command::BoldLines:
+            settings.lineMm = engine::kBoldLineMm;
+            break;
+        case Command::PaperA4:
+            settings.paper = layout::Paper::A4;
+            break;
+        case Command::PaperLetter:
+            settings.paper = layout::Paper::Letter;
+            break;
+        case Command::PaperB5:
+            settings.paper = layout::Paper::B5;
+            break;
+        case Command::PaperA3:
+            settings.paper = layout::Paper::A3;
+            break;
+        case Command::PaperA5:
+            settings.paper = layout::Paper::A5;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+engine::PaperSettings ViewLogic::paperChoice() const {
+    return doc_.values().paper.value_or(paperChoice_);
+}
+
+void ViewLogic::OnTogglePaperLines() {
+    const engine::PaperSettings chosen = paperChoice();
+    paperChoice_ = chosen;
+    doc_.setPaper(doc_.values().paper ? std::nullopt
+                                      : std::optional<engine::PaperSettings>(chosen));
+    if (doc_.HasPicture()) {
+        doc_.CreatePage();
+        controls_.invalidate();
+    }
+}
+
+void ViewLogic::OnPaperChoice(Command command) {
+    engine::PaperSettings chosen = paperChoice();
+    applyChoice(command, chosen);
+    paperChoice_ = chosen;
+    if (doc_.values().paper && *doc_.values().paper != chosen) {
+        doc_.setPaper(chosen);
+        if (doc_.HasPicture()) {
+            doc_.CreatePage();
+            controls_.invalidate();
+        }
+    }
+}
+
 bool ViewLogic::PreparePrintTarget() {
     printSource_ = !doc_.printsPage();
     if (!printTarget()) {
@@ -255,6 +320,21 @@ bool ViewLogic::isChecked(Command command) const {
             return !autoModeOff_;
         case Command::TogglePrintSource:
             return !printSource_;
+        case Command::TogglePaperLines:
+            return doc_.values().paper.has_value();
+        case Command::FineLines:
+        case Command::MediumLines:
+        case Command::BoldLines:
+        case Command::PaperA4:
+        case Command::PaperLetter:
+        case Command::PaperB5:
+        case Command::PaperA3:
+        case Command::PaperA5: {
+            const engine::PaperSettings chosen = paperChoice();
+            engine::PaperSettings withCommand = chosen;
+            applyChoice(command, withCommand);
+            return withCommand == chosen;
+        }
         default:
             return false;
     }

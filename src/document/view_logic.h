@@ -93,6 +93,16 @@ public:
     bool OnExit();
     // Switches between printing the page and the picture.
     void OnTogglePrintSource();
+    // Pages made for paper on or off, with the settings chosen; the page of an open picture is
+    // made again at once.
+    void OnTogglePaperLines();
+    // A line width or a sheet chosen (Command::FineLines … Command::PaperA5); the page is made
+    // again at once when pages are made for paper.
+    void OnPaperChoice(Command command);
+    // The settings pages for paper are made with when switched on, whether they are on or not:
+    // those in force while they are on (an ADJ file may have brought them).
+    engine::PaperSettings paperChoice() const;
+    void setPaperChoice(const engine::PaperSettings& settings) { paperChoice_ = settings; }
     // The check before printing or previewing: chooses the target and, when it does not
     // exist, says what to do first. Returns whether there is something to print.
     bool PreparePrintTarget();
@@ -117,6 +127,7 @@ private:
     bool pictureOpen_ = false;
     bool pageReady_ = false;
     bool printReady_ = false;
+    engine::PaperSettings paperChoice_;
 };
 
 }  // namespace orvane::document

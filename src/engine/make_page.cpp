@@ -16,6 +16,7 @@
 
 #include "engine/line_art.h"
 #include "engine/page_engine.h"
+#include "engine/paper_engine.h"
 #include "engine/parallel.h"
 
 namespace orvane::engine {
@@ -88,6 +89,9 @@ std::int32_t ThreadsFor(std::int32_t height, std::int32_t requested) {
 
 Page MakePage(const PictureRows& picture, const PageValues& values, const RunOptions& options,
               const Progress& progress) {
+    if (values.paper) {
+        return MakePaperPage(picture, values, options, progress);
+    }
     const auto report = [&progress](std::int32_t value) {
         if (progress) {
             progress(value);
@@ -101,6 +105,8 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
         throw std::bad_alloc();
     }
     Page page;
+    page.width = picture.width;
+    page.height = picture.height;
     page.rows = picture::PixelBlock::Uninitialized(static_cast<std::size_t>(imageSize));
     adviseHugePages(page.rows.data(), page.rows.size());
     if (options.keepEdges) {

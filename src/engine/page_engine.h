@@ -7,6 +7,7 @@
 //   MakePage(picture, ...)     the page of a whole picture, with progress reports
 //   TonePage(picture, ...)     the page again from its edge values, for new tone or colour
 //   StreamPage(source, sink)   the page of a picture passed row by row, made row by row
+//   PageSizeOf(...)            the size of the page: the picture's, or the print's
 //
 // Every form gives the same bytes for the same picture and values, with any number of
 // threads and either kernel. The arithmetic is exact: integer steps cannot overflow for any
@@ -20,11 +21,19 @@
 // - toned, as shown and saved: t = v·K + toneBase with K = (255 − toneBase) / 255 and
 //   toneBase = 255 − lineTone, blended as 0.78·t + 0.22·c with the picture's channel c when
 //   colorize is set (PageTone).
+//
+// A page made for paper (PageValues::paper) is the print instead: the same outline rule drawn
+// at a working size tied to the sheet and the line width, cleaned of specks and enlarged to
+// 300 dpi over the picture fitted on the sheet (paper_page.h), then toned and colour-blended
+// with the picture resampled to that size. Its size is the print's, whatever the picture's.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "engine/page_tone.h"
+#include "engine/paper_settings.h"
 #include "picture/dib.h"
 #include "picture/row_stream.h"
 
@@ -43,12 +52,21 @@ std::int32_t ClampLineTone(std::int32_t lineTone);
 
 // What a page is made with. pattern and lineTone are 0..50 and 0..255 as the user sets them,
 // but a hand-edited last-used file can bring any 32-bit value, and the engine defines the page
-// for every one of them. Options that come later (the width of lines, a paper size, the size of
-// specks to clean) are added here, with defaults that make the page of today.
+// for every one of them. Options that come later are added here, with defaults that make the
+// page of today.
 struct PageValues {
+    PageValues() = default;
+    // The values of a default page, as {pattern, lineTone, colorize}.
+    PageValues(std::int32_t pattern_, std::int32_t lineTone_, bool colorize_)
+        : pattern(pattern_), lineTone(lineTone_), colorize(colorize_) {}
+
     std::int32_t pattern = kDefaultPattern;
     std::int32_t lineTone = kDefaultLineTone;
     bool colorize = false;
+    // With settings, the page is made for paper: outlines of their width on their sheet. Their
+    // values are taken into their ranges (PaperPageGeometry); callers refuse values out of
+    // range before they get here.
+    std::optional<PaperSettings> paper;
 
     // 255 − lineTone, in 64 bits: the difference does not fit 32 bits for every lineTone.
     std::int64_t toneBase() const { return 255 - static_cast<std::int64_t>(lineTone); }
@@ -63,6 +81,29 @@ struct PictureRows {
     std::int32_t height = 0;
 };
 
+class PaperPageMaker;
+
+// What MakePage keeps of a picture between its pages made for paper: the picture at its working
+// size and at the page's size, so that the page for another pattern, tone or colour is made
+// without resampling the picture again. It holds no more than it is given to keep; it belongs
+// to one picture and must be cleared when that picture's rows change or go.
+class PaperReuse {
+public:
+    PaperReuse();
+    ~PaperReuse();
+    PaperReuse(const PaperReuse&) = delete;
+    PaperReuse& operator=(const PaperReuse&) = delete;
+    void clear();
+
+private:
+    friend class PaperReuseAccess;
+    std::unique_ptr<PaperPageMaker> maker_;
+    const std::uint8_t* bits_ = nullptr;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    PaperSettings settings_;
+};
+
 struct RunOptions {
     // Threads that share the work: 0 for one per hardware thread. MakePage shares the rows,
     // using fewer threads when the picture has too few rows to give each a useful share;
@@ -72,15 +113,40 @@ struct RunOptions {
     Kernel kernel = Kernel::Best;
     // MakePage also keeps the page's edge values, from which TonePage makes the page again.
     bool keepEdges = false;
+    // A page for paper also keeps the picture resampled to the page's size (Page::picture),
+    // for a page shown beside its picture or blended with its colours later.
+    bool keepPicture = false;
+    // For pages made for paper: what to keep of the picture for its next page, and to take
+    // from when it was kept for the same picture and settings. Null: nothing is kept.
+    PaperReuse* reuse = nullptr;
 };
+
+struct PageSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const PageSize&) const = default;
+};
+
+// The size of the page of a `width` × `height` picture (both positive): the picture's own, or
+// for a page made for paper the picture fitted on the sheet at 300 dpi.
+PageSize PageSizeOf(std::int32_t width, std::int32_t height, const PageValues& values);
 
 // A page made by MakePage.
 struct Page {
-    // The toned page in the layout of the picture's pixel block, with the picture's fill bytes.
+    // The page's size (PageSizeOf).
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    // The toned page in the layout of a pixel block of the page's size, bottom row first: for
+    // the default page the picture's layout, with the picture's fill bytes; for a page made for
+    // paper with fill bytes zero.
     picture::PixelBlock rows;
     // With RunOptions::keepEdges, the edge value v of every pixel: `height` rows of `width`
     // bytes in the order of the rows of `rows` (bottom row first). Else empty.
     picture::PixelBlock edges;
+    // For a page made for paper with RunOptions::keepPicture: the picture resampled to the
+    // page's size, in the layout of `rows` (fill bytes zero). Else empty: the default page's
+    // picture is the picture itself.
+    picture::PixelBlock picture;
 };
 
 // Called with a progress value after each stage of a run.
@@ -96,7 +162,9 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
 
 // Makes the toned page again from its edge values without filtering again: the pixels of
 // `pageRows` (the layout of the picture's pixel block) receive the bytes MakePage gives for
-// `values`; its fill bytes are not touched. `edges` is Page::edges of the same picture.
+// `values`; its fill bytes are not touched. `edges` is Page::edges of the same picture. For a
+// page made for paper, `picture` is the picture at the page's size (Page::picture with the
+// page's width and height).
 void TonePage(const PictureRows& picture, const PageValues& values, const std::uint8_t* edges,
               std::uint8_t* pageRows, Kernel kernel = Kernel::Best);
 
@@ -108,9 +176,11 @@ enum class StreamOutcome {
 };
 
 // Makes the page of the picture that `source` delivers, top row first, and hands its rows to
-// `sink`, top row first, as they are made: the rows of MakePage's page for the same picture.
-// Memory stays at a few dozen rows. With options.threads above 1 the source is read and its
-// page rows made on a thread of its own while the calling thread hands them on (the sink is
+// `sink`, top row first, as they are made: the rows of MakePage's page for the same picture
+// (PageSizeOf gives their number and width). Memory stays at a few dozen rows; a page made for
+// paper also holds the picture at its working size and, with colorize, at the page's size. With
+// options.threads above 1 the source is read on a thread of its own: for a page of the picture's
+// size its page rows are made there too, while the calling thread hands them on (the sink is
 // always called on the calling thread); the thread has ended when this returns. Throws
 // std::bad_alloc when the rows cannot be had; what the source or the sink throws is passed on.
 StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,

@@ -10,6 +10,7 @@
 
 #include "engine/line_art.h"
 #include "engine/page_engine.h"
+#include "engine/paper_engine.h"
 #include "engine/row_queue.h"
 
 namespace orvane::engine {
@@ -149,6 +150,9 @@ StreamOutcome runWithDecodingThread(picture::RowSource& source, picture::RowSink
 
 StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
                          const PageValues& values, const RunOptions& options) {
+    if (values.paper) {
+        return StreamPaperPage(source, sink, values, options);
+    }
     const EdgeRule rule(values.pattern);
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
     const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)

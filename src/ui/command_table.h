@@ -8,6 +8,7 @@
 
 #include "document/commands.h"
 #include "document/translatable.h"
+#include "layout/paper.h"
 
 namespace orvane::ui {
 
@@ -49,7 +50,45 @@ inline constexpr std::array kCommandStrings{
                   ORVANE_TEXT("toolbar", "終了")},
     CommandString{Command::ToggleToolBar, "ツールバーの 表示/非表示",
                   ORVANE_TEXT("toolbar", "ツールバーの表示切り替え")},
+    CommandString{Command::TogglePaperLines, "用紙に合わせた太くきれいな線でぬり絵を作成します",
+                  ORVANE_TEXT("toolbar", "印刷向けの線の切り替え")},
+    CommandString{Command::FineLines, "印刷向けの線を細く (0.3 mm)",
+                  ORVANE_TEXT("toolbar", "細い線")},
+    CommandString{Command::MediumLines, "印刷向けの線を中くらいに (0.5 mm)",
+                  ORVANE_TEXT("toolbar", "中くらいの線")},
+    CommandString{Command::BoldLines, "印刷向けの線を太く (0.8 mm)",
+                  ORVANE_TEXT("toolbar", "太い線")},
+    CommandString{Command::PaperA4, "印刷向けの線の用紙を A4 に", ORVANE_TEXT("toolbar", "A4")},
+    CommandString{Command::PaperLetter, "印刷向けの線の用紙をレターに",
+                  ORVANE_TEXT("toolbar", "レター")},
+    CommandString{Command::PaperB5, "印刷向けの線の用紙を B5 (JIS) に",
+                  ORVANE_TEXT("toolbar", "B5")},
+    CommandString{Command::PaperA3, "印刷向けの線の用紙を A3 に", ORVANE_TEXT("toolbar", "A3")},
+    CommandString{Command::PaperA5, "印刷向けの線の用紙を A5 に", ORVANE_TEXT("toolbar", "A5")},
 };
+
+// Whether a command belongs to pages made for paper: the switch or a choice of width or sheet.
+constexpr bool IsPaperCommand(Command command) {
+    return command >= Command::TogglePaperLines && command <= Command::PaperA5;
+}
+
+// The choice command of a sheet for pages made for paper: every paper the paper setting can
+// hold has one.
+constexpr Command PaperCommandOf(layout::Paper paper) {
+    switch (paper) {
+        case layout::Paper::A4:
+            return Command::PaperA4;
+        case layout::Paper::Letter:
+            return Command::PaperLetter;
+        case layout::Paper::B5:
+            return Command::PaperB5;
+        case layout::Paper::A3:
+            return Command::PaperA3;
+        case layout::Paper::A5:
+            break;
+    }
+    return Command::PaperA5;  // A5, the last paper
+}
 
 // The tool tip of a command, in the program's words; empty when the command has no string.
 constexpr std::string_view ToolTipOf(Command command) {
@@ -121,6 +160,21 @@ inline constexpr std::array kLoadPresetMenu{
     Item(Command::LoadPreset2, ORVANE_TEXT("menus", "調整 &2")),
     Item(Command::LoadPreset3, ORVANE_TEXT("menus", "調整 &3")),
 };
+// Pages made for paper: the switch, then the line width and the sheet.
+inline constexpr std::string_view kPaperMenuTitle = ORVANE_TEXT("menus", "印刷向け(&P)");
+inline constexpr std::array kPaperMenu{
+    Item(Command::TogglePaperLines, ORVANE_TEXT("menus", "印刷向けの線(&P)")),
+    kSeparator,
+    Item(Command::FineLines, ORVANE_TEXT("menus", "細 (0.3 mm)(&F)")),
+    Item(Command::MediumLines, ORVANE_TEXT("menus", "中 (0.5 mm)(&M)")),
+    Item(Command::BoldLines, ORVANE_TEXT("menus", "太 (0.8 mm)(&B)")),
+    kSeparator,
+    Item(Command::PaperA4, ORVANE_TEXT("menus", "A&4")),
+    Item(Command::PaperLetter, ORVANE_TEXT("menus", "レター(&L)")),
+    Item(Command::PaperB5, ORVANE_TEXT("menus", "B5 (&JIS)")),
+    Item(Command::PaperA3, ORVANE_TEXT("menus", "A&3")),
+    Item(Command::PaperA5, ORVANE_TEXT("menus", "A&5")),
+};
 inline constexpr std::string_view kViewMenuTitle = ORVANE_TEXT("menus", "表示(&V)");
 inline constexpr std::array kViewMenu{
     Item(Command::ToggleToolBar, ORVANE_TEXT("menus", "ツールバー(&T)")),
@@ -157,6 +211,7 @@ inline constexpr std::array kToolBar{
     Button(Command::ShowEnlarged, "enlarge"),
     Button(Command::CreatePage, "create"),
     Button(Command::ToggleAutoCreate, "auto_create"),
+    Button(Command::TogglePaperLines, "paper_lines"),
     kToolSeparator,
     Button(Command::Print, "print"),
     Button(Command::TogglePrintSource, "print_source"),

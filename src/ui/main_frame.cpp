@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QSettings>
 #include <QToolBar>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "document/output_names.h"
 #include "ui/about_dlg.h"
 #include "ui/command_table.h"
+#include "ui/paper_lines_setting.h"
 #include "ui/paper_setting.h"
 #include "ui/translation.h"
 
@@ -49,6 +51,7 @@ const MenuItem* MenuItemOf(Command command) {
     find(kEditMenu);
     find(kSavePresetMenu);
     find(kLoadPresetMenu);
+    find(kPaperMenu);
     find(kViewMenu);
     find(kHelpMenu);
     return found;
@@ -95,6 +98,11 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
         }
     }
 
+    // Pages made for paper as they were left: the first page is made with them.
+    paperLines_ = PaperLinesSetting(settings_);
+    view_->logic().setPaperChoice(paperLines_.settings);
+    doc_.setPaper(paperLines_.on ? std::optional(paperLines_.settings) : std::nullopt);
+
     createActions();
     createMenus();
     createToolBar();
@@ -126,7 +134,7 @@ void CMainFrame::createActions() {
         action->setData(static_cast<int>(command));
         action->setToolTip(Tr("toolbar", ToolTipOf(command)));
         action->setCheckable(command == Command::ToggleAutoCreate ||
-                             command == Command::TogglePrintSource);
+                             command == Command::TogglePrintSource || IsPaperCommand(command));
         if (const MenuItem* item = MenuItemOf(command);
             item != nullptr && !item->shortcut.empty()) {
             action->setShortcut(
@@ -148,6 +156,7 @@ void CMainFrame::createActions() {
     makeAll(kEditMenu);
     makeAll(kSavePresetMenu);
     makeAll(kLoadPresetMenu);
+    makeAll(kPaperMenu);
     makeAll(kHelpMenu);
     for (const ToolButton& button : kToolBar) {
         if (!button.separator) {
@@ -181,6 +190,7 @@ void CMainFrame::createMenus() {
     fill(menuBar()->addMenu(Tr("menus", kEditMenuTitle)), kEditMenu);
     fill(menuBar()->addMenu(Tr("menus", kSavePresetMenuTitle)), kSavePresetMenu);
     fill(menuBar()->addMenu(Tr("menus", kLoadPresetMenuTitle)), kLoadPresetMenu);
+    fill(menuBar()->addMenu(Tr("menus", kPaperMenuTitle)), kPaperMenu);
     viewMenu_ = menuBar()->addMenu(Tr("menus", kViewMenuTitle));
     fill(menuBar()->addMenu(Tr("menus", kHelpMenuTitle)), kHelpMenu);
 }
@@ -262,6 +272,14 @@ void CMainFrame::OnInitialUpdate() {
 
 void CMainFrame::updateActions() {
     document::ViewLogic& logic = view_->logic();
+    // The one place where the choice of pages for paper is stored: whatever changed it (its
+    // menu, an ADJ file that holds settings for paper) has passed through here by the time
+    // the menus are shown again.
+    const PaperLinesChoice shown{doc_.values().paper.has_value(), logic.paperChoice()};
+    if (shown != paperLines_) {
+        paperLines_ = shown;
+        SetPaperLinesSetting(settings_, paperLines_);
+    }
     for (const auto& [command, act] : actions_) {
         if (command == Command::ToggleToolBar) {
             continue;
@@ -282,7 +300,14 @@ void CMainFrame::dispatch(Command command) {
             showAbout();
             break;
         case Command::PrintSetup:
-            printing_.setUp(this);
+            // The sheet chosen for the printer is the sheet of pages made for paper too.
+            if (printing_.setUp(this)) {
+                const std::optional<layout::Paper> paper =
+                    PaperOfPageSize(printing_.printer().pageLayout().pageSize());
+                if (paper) {
+                    view_->runCommand(PaperCommandOf(*paper));
+                }
+            }
             break;
         case Command::SavePdf:
             // At the paper of the printer set-up, the one paper setting.

@@ -11,6 +11,7 @@
 #include "document/commands.h"
 #include "document/orvane_doc.h"
 #include "ui/orvane_view.h"
+#include "ui/paper_lines_setting.h"
 #include "ui/printing.h"
 #include "ui/qt_host.h"
 
@@ -67,6 +68,8 @@ private:
     document::COrvaneDoc& doc_;
     QtHost& host_;
     QSettings& settings_;
+    // The choice of pages for paper as last stored.
+    PaperLinesChoice paperLines_;
     PrintSession& printing_;
     COrvaneView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;

@@ -224,6 +224,19 @@ void COrvaneView::runCommand(Command command) {
         case Command::ToggleAutoCreate:
             logic_.OnToggleAutoCreate();
             break;
+        case Command::TogglePaperLines:
+            logic_.OnTogglePaperLines();
+            break;
+        case Command::FineLines:
+        case Command::MediumLines:
+        case Command::BoldLines:
+        case Command::PaperA4:
+        case Command::PaperLetter:
+        case Command::PaperB5:
+        case Command::PaperA3:
+        case Command::PaperA5:
+            logic_.OnPaperChoice(command);
+            break;
         case Command::Exit:
             if (logic_.OnExit()) {
                 emit exitRequested();
@@ -294,8 +307,8 @@ void COrvaneView::showEnlarged() {
     BigDisp dialog(window());
     dialog.pageBits = doc_.pageBits();
     dialog.pageHeader = doc_.pageHeader();
-    dialog.pictureWidth = doc_.width();
-    dialog.pictureHeight = doc_.height();
+    dialog.pictureWidth = doc_.pageWidth();
+    dialog.pictureHeight = doc_.pageHeight();
     dialog.caption = EnlargedTitle(doc_);
     dialog.exec();
 }
@@ -349,7 +362,11 @@ void COrvaneView::runPaint() {
                                  QPoint(static_cast<int>(paneW) - fit_.drawWidth, top));
         ++scaleCount_;
         if (doc_.pageBits() != nullptr) {
-            pagePane_->setPicture(ScaledPane(doc_.pageBits(), w, h, fit_), QPoint(0, top));
+            // The page is drawn at the picture's drawn size: a page made for paper has the
+            // picture's proportions at the print's size.
+            pagePane_->setPicture(
+                ScaledPane(doc_.pageBits(), doc_.pageWidth(), doc_.pageHeight(), fit_),
+                QPoint(0, top));
             ++scaleCount_;
         } else {
             pagePane_->setPicture({}, {});

@@ -336,5 +336,73 @@ TEST(AdjFile, readsOnlyTheStartOfAHugeFile) {
     EXPECT_FALSE(values->lineTone.has_value());
 }
 
+// ---- the lines of a page made for paper ----------------------------------------------------
+
+const std::string kPaperSwitch =
+    "\x88\xF3\x8D\xFC\x8C\xFC\x82\xAF\x82\xCC\x90\xFC";             // 印刷向けの線
+const std::string kLineWidth = "\x90\xFC\x82\xCC\x91\xBE\x82\xB3";  // 線の太さ
+const std::string kPaperName = "\x97\x70\x8E\x86";                  // 用紙
+
+TEST(PaperLines, followTheTwoValuesOnlyWhenGiven) {
+    EXPECT_EQ(FormatAdj(50, 255, std::nullopt), FormatAdj(50, 255));
+    EXPECT_EQ(FormatAdj(50, 255, PaperLines{0.5, "a4"}),
+              FormatAdj(50, 255) + kPaperSwitch + " = 1\r\n" + kLineWidth + " = 0.5\r\n" +
+                  kPaperName + " = a4\r\n");
+}
+
+TEST(PaperLines, readBackAsWrittenWhileTheTwoValuesStayWhatTheyWere) {
+    const PaperLines cases[] = {{0.3, "a4"},  {0.5, "letter"}, {0.8, "b5"},
+                                {0.35, "a3"}, {1.25, "a4"},    {2.0, "a5"}};
+    for (const PaperLines& paper : cases) {
+        SCOPED_TRACE(paper.paper + " " + std::to_string(paper.lineMm));
+        const AdjValues values = ScanAdj(FormatAdj(17, 200, paper));
+        EXPECT_EQ(values.pattern, 17);
+        EXPECT_EQ(values.lineTone, 200);
+        EXPECT_EQ(values.paper, paper);
+    }
+    // A file of the two values alone has no page for paper.
+    EXPECT_EQ(ScanAdj(FormatAdj(17, 200)).paper, std::nullopt);
+}
+
+TEST(PaperLines, areTakenOnlyWhenAllThreeAreWhole) {
+    const std::string two = FormatAdj(50, 255);
+    const std::string on = kPaperSwitch + " = 1\r\n";
+    const std::string width = kLineWidth + " = 0.5\r\n";
+    const std::string paper = kPaperName + " = a4\r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"line ends of one byte and blanks around the =",
+         two + kPaperSwitch + "=1\n" + kLineWidth + "  =  0.5\n" + kPaperName + " =a4\n", true},
+        {"the last line without its end", two + on + width + kPaperName + " = a4", true},
+        {"the switch off", two + kPaperSwitch + " = 0\r\n" + width + paper, false},
+        {"no width", two + on + paper, false},
+        {"the lines in another order", two + width + on + paper, false},
+        {"a width with a unit", two + on + kLineWidth + " = 0.5mm\r\n" + paper, false},
+        {"a width that is no number", two + on + kLineWidth + " = wide\r\n" + paper, false},
+        {"a width beyond any number",
+         two + on + kLineWidth + " = 1" + std::string(400, '0') + "\r\n" + paper, false},
+        {"no paper name", two + on + width + kPaperName + " = \r\n", false},
+        {"without the two values before them", on + width + paper, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScanAdj(c.text).paper.has_value(), c.found) << c.what;
+    }
+}
+
+TEST(PaperLines, areWrittenToTheFileAndReadBack) {
+    const TempDir dir;
+    const auto path = dir / "photo.adj";
+    ASSERT_TRUE(WriteAdjFile(path, 12, 34, nullptr, PaperLines{0.8, "b5"}));
+    EXPECT_EQ(ReadText(path), FormatAdj(12, 34, PaperLines{0.8, "b5"}));
+    const std::optional<AdjValues> values = ReadAdjFile(path);
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->pattern, 12);
+    EXPECT_EQ(values->paper, (PaperLines{0.8, "b5"}));
+}
+
 }  // namespace
 }  // namespace orvane::adjust

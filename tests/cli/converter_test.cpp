@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+#include "picture/picture_format.h"
 #include "support/jpeg_files.h"
 #include "support/test_support.h"
 
@@ -244,6 +246,7 @@ TEST(Converter, usageErrorsExitWithTwoAndHelpAndVersionWithZero) {
     TempDir dir;
     const Outcome bad = runConvert({"--tone", "300", "x.jpg"});
     EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(runConvert({"--paper-lines", "--line-mm", "0", "a.jpg"}).status, 2);
     EXPECT_NE(bad.err.find("--tone"), std::string::npos) << bad.err;
     EXPECT_EQ(runConvert({}).status, 2);
     EXPECT_EQ(runConvert({"--help"}).status, 0);
@@ -447,6 +450,69 @@ TEST(Converter, jpegPagesAreTheSameForAnyThreadsWhetherStreamedOrNot) {
     const auto adj = adjust::ReadAdjFile(dir / "lone" / "coffee.adj");
     ASSERT_TRUE(adj.has_value());
     EXPECT_EQ(std::pair(*adj->pattern, *adj->lineTone), std::pair(30, 180));
+}
+
+// Pages made for paper: the page has the print's size whether the picture was streamed (a
+// JPEG) or read whole (a BMP picture, a page beside its picture); the ADJ file keeps the
+// settings, and a later run without options makes the same page from it.
+TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
+    TempDir dir;
+    const picture::DibImage image = squarePicture(60, 40);
+    writeJpeg(dir / "photo.jpg", image);
+    writeBmp(dir / "plain.bmp", image);
+    const auto read = picture::ReadJpegFile(dir / "photo.jpg");
+    ASSERT_TRUE(read.ok());
+    engine::PageValues values{30, 180, true};
+    values.paper = engine::PaperSettings{layout::Paper::A5, 0.8, 1.0};
+    engine::RunOptions run;
+    run.keepPicture = true;
+    const engine::Page page = engine::MakePage(
+        {read.picture->bits.data(), read.picture->width, read.picture->height}, values, run);
+    ASSERT_TRUE(
+        picture::WriteJpegFile(dir / "expected.jpg", page.rows.data(), page.width, page.height).ok);
+    const std::vector<std::uint8_t> expected = ReadBytes(dir / "expected.jpg");
+
+    const std::vector<std::string> options{"--paper-lines", "--line-mm", "0.8", "--paper", "a5",
+                                           "--colorize",    "--pattern", "30",  "--tone",  "180"};
+    std::vector<std::string> args = options;
+    args.push_back((dir / "photo.jpg").string());
+    const Outcome streamed = runConvert(args);
+    ASSERT_EQ(streamed.status, 0) << streamed.err;
+    EXPECT_EQ(ReadBytes(dir / "photo_nri-c.jpg"), expected);
+    const auto adj = adjust::ReadAdjFile(dir / "photo.adj");
+    ASSERT_TRUE(adj.has_value());
+    EXPECT_EQ(adj->paper, (adjust::PaperLines{0.8, "a5"}));
+
+    // From the picture's own ADJ file alone, read whole as a PNG page this time.
+    fs::remove(dir / "photo_nri-c.jpg");
+    const Outcome again =
+        runConvert({"--colorize", "--format", "png", (dir / "photo.jpg").string()});
+    ASSERT_EQ(again.status, 0) << again.err;
+    const auto png = picture::ReadPictureFile(picture::PictureFormat::Png, dir / "photo_nri-c.png");
+    ASSERT_TRUE(png.ok()) << png.detail;
+    ASSERT_EQ(png.picture->width, page.width);
+    ASSERT_EQ(png.picture->height, page.height);
+    EXPECT_EQ(0, std::memcmp(png.picture->bits.data(), page.rows.data(), page.rows.size()));
+
+    // Beside its picture: the picture at the page's size above the page.
+    const engine::Page plain =
+        engine::MakePage({image.bits.data(), image.width, image.height}, values, run);
+    args = options;
+    args.insert(args.end(), {"--with-picture", "--format", "bmp", (dir / "plain.bmp").string()});
+    const Outcome composite = runConvert(args);
+    ASSERT_EQ(composite.status, 0) << composite.err;
+    const auto both = picture::ReadBmpFile(dir / "plain_nrie-c.bmp");
+    ASSERT_TRUE(both.ok());
+    ASSERT_EQ(both.picture->width, page.width);
+    ASSERT_EQ(both.picture->height, 2 * page.height);
+    const std::size_t stride = picture::StrideFor(page.width);
+    for (const std::int32_t y : {0, page.height / 2, page.height - 1}) {
+        const std::uint8_t* top = both.picture->pixel(0, 2 * page.height - 1 - y);
+        const std::uint8_t* below = both.picture->pixel(0, page.height - 1 - y);
+        const std::size_t row = static_cast<std::size_t>(page.height - 1 - y) * stride;
+        ASSERT_EQ(0, std::memcmp(top, plain.picture.data() + row, 3 * page.width)) << y;
+        ASSERT_EQ(0, std::memcmp(below, plain.rows.data() + row, 3 * page.width)) << y;
+    }
 }
 
 TEST(Converter, streamedPageThatCannotBeWrittenLeavesNoAdjFile) {

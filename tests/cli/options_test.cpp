@@ -47,6 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"unknownLongOption", {"--fast", "a.jpg"}, "--fast"},
         UsageCase{"unknownShortOption", {"-p", "3", "a.jpg"}, "-p"},
         UsageCase{"flagWithValue", {"--colorize=yes", "a.jpg"}, "--colorize"},
+        UsageCase{"lineWidthZero", {"--paper-lines", "--line-mm", "0", "a.jpg"}, "--line-mm"},
+        UsageCase{"lineWidthNegative", {"--paper-lines", "--line-mm=-0.5", "a.jpg"}, "-0.5"},
+        UsageCase{"lineWidthHuge", {"--paper-lines", "--line-mm", "1e9", "a.jpg"}, "1e9"},
+        UsageCase{"lineWidthNotANumber", {"--paper-lines", "--line-mm=nan", "a.jpg"}, "nan"},
+        UsageCase{"lineWidthMissing", {"a.jpg", "--paper-lines", "--line-mm"}, "--line-mm"},
+        UsageCase{"speckNegative", {"--paper-lines", "--speck-mm2=-1", "a.jpg"}, "--speck-mm2"},
+        UsageCase{"paperSettingWithoutTheMode", {"--line-mm", "0.8", "a.jpg"}, "--paper-lines"},
+        UsageCase{"speckWithoutTheMode", {"--speck-mm2=2", "--paper=a3", "a.jpg"}, "--paper-lines"},
         UsageCase{"unknownPaper", {"--paper", "a6", "a.jpg"}, "a6"},
         UsageCase{"paperMissingValue", {"a.jpg", "--paper"}, "--paper"},
         UsageCase{"unknownOrientation", {"--orientation=upright", "a.jpg"}, "upright"},
@@ -115,6 +123,30 @@ TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
     EXPECT_EQ(options->paperSize, layout::Paper::A4);
     EXPECT_EQ(options->orientation, layout::Orientation::Auto);
     EXPECT_EQ(options->inputs, (std::vector<std::filesystem::path>{"--odd-name.jpg"}));
+}
+
+TEST(CommandLine, pagesForPaperTakeTheirSettingsOrTheDefaults) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<engine::PaperSettings> paper;
+    };
+    const Case cases[] = {
+        {{"a.jpg"}, std::nullopt},
+        // --paper alone is the sheet of PDF files: it does not switch pages for paper on.
+        {{"--paper", "a3", "--format=pdf", "a.jpg"}, std::nullopt},
+        {{"--paper-lines", "a.jpg"}, engine::PaperSettings{}},
+        {{"--line-mm", "0.3", "--paper=LETTER", "--speck-mm2", "2.5", "--paper-lines", "a.jpg"},
+         engine::PaperSettings{layout::Paper::Letter, 0.3, 2.5}},
+        {{"--paper-lines", "--line-mm=+.8", "--paper", "b5", "--speck-mm2=0", "a.jpg"},
+         engine::PaperSettings{layout::Paper::B5, 0.8, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto parsed = ParseCommandLine(c.args, 1);
+        const auto* options = std::get_if<ConvertOptions>(&parsed);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->paper, c.paper);
+    }
 }
 
 TEST(CommandLine, threadsPerPictureAreAllCoresForALonePictureElseOne) {

@@ -126,6 +126,40 @@ TEST(ConvertToPdf, eachPictureBecomesAFileHoldingExactlyItsPageOnTheSheetChosen)
     EXPECT_EQ(largestDifference(wide, ExtractPdfImage(pdf, 2)), 0);
 }
 
+// --paper-lines with a PDF file or book: the sheet holds the page made for paper at its own
+// size (the print of the picture on the --paper sheet at 300 dpi, not the picture's size),
+// pixel for pixel.
+TEST(ConvertToPdf, aPageMadeForPaperGoesOnTheSheetAtItsOwnSize) {
+    TempDir dir;
+    const picture::DibImage picture = squarePicture(48, 32);
+    writeBmp(dir / "wide.bmp", picture);
+    engine::PageValues values;
+    values.paper = engine::PaperSettings{layout::Paper::A5, engine::kBoldLineMm, 1.0};
+    engine::Page page =
+        engine::MakePage({picture.bits.data(), picture.width, picture.height}, values);
+    ASSERT_GT(page.width, 10 * picture.width);  // the print, far larger than the picture
+    picture::DibImage expected;
+    expected.bits = std::move(page.rows);
+    expected.width = page.width;
+    expected.height = page.height;
+
+    const std::string source = (dir / "wide.bmp").string();
+    const testing::ProcessResult file = runConvert(
+        {"--paper-lines", "--line-mm", "0.8", "--paper", "a5", "--format", "pdf", source});
+    ASSERT_EQ(file.status, 0) << file.err;
+    const fs::path pdf = dir / "wide_nri.pdf";
+    expectValidPdf(pdf);
+    EXPECT_EQ(ReadPdfFacts(pdf).mediaBoxes, std::vector<std::string>{"0 0 595.28 419.53"});
+    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(pdf, 1)), 0);
+
+    const fs::path book = dir / "book.pdf";
+    const testing::ProcessResult made = runConvert(
+        {"--book", book.string(), "--paper-lines", "--line-mm=0.8", "--paper=a5", source});
+    ASSERT_EQ(made.status, 0) << made.err;
+    expectValidPdf(book);
+    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(book, 1)), 0);
+}
+
 // The pictures of a book, each told from the others by its width.
 struct BookPicture {
     const char* name;

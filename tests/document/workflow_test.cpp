@@ -42,8 +42,8 @@ picture::DibImage SquarePicture(std::int32_t width, std::int32_t height) {
 
 // The bytes of the page as shown.
 std::vector<std::uint8_t> PageBytes(const COrvaneDoc& doc) {
-    const std::size_t size = static_cast<std::size_t>(picture::StrideFor(doc.width())) *
-                             static_cast<std::size_t>(doc.height());
+    const std::size_t size = static_cast<std::size_t>(picture::StrideFor(doc.pageWidth())) *
+                             static_cast<std::size_t>(doc.pageHeight());
     return {doc.pageBits(), doc.pageBits() + size};
 }
 
@@ -534,6 +534,91 @@ TEST_F(Workflow, toneAndColorizeReToneThePageWithoutFilteringAgain) {
     }
 }
 
+// Whether the picture a PDF file embeds on `page` holds exactly `bits` (rows bottom-up, blue,
+// green, red, as the document holds them), `width` × `height`.
+bool EmbedsExactly(const fs::path& pdf, int page, const std::uint8_t* bits, std::int32_t width,
+                   std::int32_t height) {
+    const orvane::testing::Rendering embedded = orvane::testing::ExtractPdfImage(pdf, page);
+    if (embedded.width != width || embedded.height != height) {
+        return false;
+    }
+    const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(width));
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const Bgr got = embedded.at(x, y);
+            const std::uint8_t* want = row + 3 * x;
+            if (got.b != want[0] || got.g != want[1] || got.r != want[2]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// With pages made for paper the shown page is the print: made, re-toned, printed, put in a PDF
+// file, saved alone and beside the picture at the print's size, and kept through a save that fails;
+// its ADJ file keeps the settings, and loading such a file switches pages for paper on.
+TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
+    const fs::path cat = MakeBmp("cat.bmp", 60, 40);
+    const picture::DibImage image = SquarePicture(60, 40);
+    const engine::PaperSettings paper{layout::Paper::A5, engine::kBoldLineMm, 1.0};
+    doc.setPaper(paper);
+    Open(cat);
+    ASSERT_TRUE(doc.HasPage());
+    engine::PageValues values = doc.values();
+    const engine::PageSize size = engine::PageSizeOf(60, 40, values);
+    ASSERT_EQ(doc.pageWidth(), size.width);
+    ASSERT_EQ(doc.pageHeight(), size.height);
+    const engine::PictureRows rows{image.bits.data(), image.width, image.height};
+    const auto pageOf = [&](const engine::PageValues& v) {
+        const engine::Page page = engine::MakePage(rows, v);
+        return std::vector<std::uint8_t>(page.rows.data(), page.rows.data() + page.rows.size());
+    };
+    EXPECT_EQ(PageBytes(doc), pageOf(values));
+    view.OnColorize();
+    values.colorize = true;
+    const std::vector<std::uint8_t> colorized = pageOf(values);
+    EXPECT_EQ(PageBytes(doc), colorized);
+    EXPECT_EQ(view.printTarget().width, size.width);
+    EXPECT_EQ(view.printTarget().height, size.height);
+    view.OnSavePdf(layout::Paper::A5);
+    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri-c.pdf", 1, doc.pageBits(), size.width, size.height));
+
+    view.OnSavePageWithPicture();
+    const picture::ReadResult both = picture::ReadJpegFile(pics / "cat_nrie-c.jpg");
+    ASSERT_TRUE(both.ok());
+    EXPECT_EQ(both.picture->width, size.width);
+    EXPECT_EQ(both.picture->height, 2 * size.height);
+
+    fs::create_directory(pics / "cat_nri-c.jpg");
+    view.OnSavePage();
+    ASSERT_TRUE(doc.HasPage());
+    EXPECT_EQ(PageBytes(doc), colorized) << "the page is kept through a failed save";
+    fs::remove(pics / "cat_nri-c.jpg");
+    view.OnSavePage();
+    EXPECT_FALSE(doc.HasPicture());
+    const picture::ReadResult saved = picture::ReadJpegFile(pics / "cat_nri-c.jpg");
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved.picture->width, size.width);
+    EXPECT_EQ(saved.picture->height, size.height);
+    const auto adj = adjust::ReadAdjFile(pics / "cat.adj");
+    ASSERT_TRUE(adj.has_value());
+    EXPECT_EQ(adj->paper, (adjust::PaperLines{0.8, "a5"}));
+    EXPECT_EQ(AdjOf(pics / "cat.adj"), std::pair(50, 255)) << "read as the two values too";
+
+    // Loading: a file with the lines switches pages for paper on, one without leaves them be.
+    ASSERT_TRUE(adjust::WriteAdjFile(pics / "plain.adj", 20, 200));
+    doc.setPaper(std::nullopt);
+    doc.LoadAdj(pics / "plain.adj");
+    EXPECT_EQ(doc.values().paper, std::nullopt);
+    doc.LoadAdj(pics / "cat.adj");
+    EXPECT_EQ(doc.values().paper, paper);
+    doc.LoadAdj(pics / "plain.adj");
+    EXPECT_EQ(doc.values().paper, paper);
+    EXPECT_EQ(doc.values().pattern, 20);
+}
+
 TEST_F(Workflow, pageWithPictureIsLaidOutByTheShapeOfThePicture) {
     struct Case {
         int width, height;
@@ -592,28 +677,6 @@ TEST_F(Workflow, colorizedPageWithPictureKeepsItsNameAndFailureSaysNothingSaved)
     view.OnSavePage();
     EXPECT_EQ(host.messages(), (std::vector<std::string>{std::string(msg::kDropPictureFirst),
                                                          std::string(msg::kDropPictureFirst)}));
-}
-
-// Whether the picture a PDF file embeds on `page` holds exactly `bits` (rows bottom-up, blue,
-// green, red, as the document holds them), `width` × `height`.
-bool EmbedsExactly(const fs::path& pdf, int page, const std::uint8_t* bits, std::int32_t width,
-                   std::int32_t height) {
-    const orvane::testing::Rendering embedded = orvane::testing::ExtractPdfImage(pdf, page);
-    if (embedded.width != width || embedded.height != height) {
-        return false;
-    }
-    const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(width));
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - y) * stride;
-        for (std::int32_t x = 0; x < width; ++x) {
-            const Bgr got = embedded.at(x, y);
-            const std::uint8_t* want = row + 3 * x;
-            if (got.b != want[0] || got.g != want[1] || got.r != want[2]) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 // 「PDFに保存」: what printing prints (the page as shown, or the picture after the print

@@ -33,14 +33,16 @@ inline PictureRows RowsOf(const picture::DibImage& source) {
     return {source.bits.data(), source.width, source.height};
 }
 
-// The page MakePage makes of `source`, as a picture of its size.
+// The page MakePage makes of `source`, as a picture of the page's size.
 inline picture::DibImage PageOf(const picture::DibImage& source, const PageValues& values,
                                 const RunOptions& options = {}) {
     Page page = MakePage(RowsOf(source), values, options);
     picture::DibImage image;
-    image.width = source.width;
-    image.height = source.height;
-    image.header = source.header;
+    image.width = page.width;
+    image.height = page.height;
+    image.header = values.paper
+                       ? picture::MakeHeaderBlock(picture::FillInfoHeader(page.width, page.height))
+                       : source.header;
     image.bits = std::move(page.rows);
     return image;
 }

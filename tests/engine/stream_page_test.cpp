@@ -179,6 +179,46 @@ TEST(StreamPage, endsWhereTheSourceOrTheSinkFailsWithTheRowsMadeBeforeHandedOn) 
     }
 }
 
+// A page made for paper streams too: the picture's rows all come in before the first page row
+// goes out, then the page rows of MakePage's page, which has the print's size.
+TEST(StreamPage, makesThePageForPaperOfTheWholePicture) {
+    const picture::DibImage picture = busyPicture(90, 60);
+    PaperSettings paper;
+    paper.paper = layout::Paper::A5;
+    paper.lineMm = kBoldLineMm;
+    for (const bool colorize : {false, true}) {
+        PageValues values{30, 200, colorize};
+        values.paper = paper;
+        const picture::DibImage page = test::PageOf(picture, values);
+        const PageSize size = PageSizeOf(picture.width, picture.height, values);
+        ASSERT_EQ(page.width, size.width);
+        ASSERT_EQ(page.height, size.height);
+        struct Case {
+            const char* name;
+            std::int32_t sourceFailsAt;
+            std::int32_t sinkRefusesAt;
+            StreamOutcome outcome;
+            std::size_t rowsHandedOn;
+        };
+        const Case cases[] = {
+            {"whole", -1, -1, StreamOutcome::Made, static_cast<std::size_t>(size.height)},
+            {"source fails at the last row", 59, -1, StreamOutcome::SourceFailed, 0},
+            {"sink refuses in the middle", -1, 700, StreamOutcome::SinkFailed, 700},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (colorize ? ", colorized" : ""));
+            PictureSource source(picture, c.sourceFailsAt);
+            KeepingSink sink(size.width, c.sinkRefusesAt);
+            EXPECT_EQ(StreamPage(source, sink, values, {}), c.outcome);
+            ASSERT_EQ(sink.rows.size(), c.rowsHandedOn);
+            for (std::size_t y = 0; y < sink.rows.size(); ++y) {
+                const std::uint8_t* want = page.pixel(0, page.height - 1 - static_cast<int>(y));
+                ASSERT_EQ(sink.rows[y], Bytes(want, want + 3 * page.width)) << "page row " << y;
+            }
+        }
+    }
+}
+
 // A source that throws where a reader runs out of memory.
 class ThrowingSource final : public picture::RowSource {
 public:

@@ -114,8 +114,9 @@ const char kGuide2English[] =
 const std::vector<ProgramText>& ProgramTexts() {
     static const std::vector<ProgramText> texts{
         // The menus, their mnemonics marked.
-        {"menu bar", "ファイル(&F)|編集(&E)|調整の保存(&S)|調整の読込(&L)|表示(&V)|ヘルプ(&H)",
-         "&File|&Edit|&Save Preset|&Load Preset|&View|&Help",
+        {"menu bar",
+         "ファイル(&F)|編集(&E)|調整の保存(&S)|調整の読込(&L)|印刷向け(&P)|表示(&V)|ヘルプ(&H)",
+         "&File|&Edit|&Save Preset|&Load Preset|&Paper|&View|&Help",
          [](AppFixture& f) {
              QStringList titles;
              for (const QAction* menu : f.frame().menuBar()->actions()) {
@@ -140,20 +141,28 @@ const std::vector<ProgramText>& ProgramTexts() {
          [](AppFixture& f) {
              return ItemsOf(MenuAt(f.frame(), 2)) + " / " + ItemsOf(MenuAt(f.frame(), 3));
          }},
-        {"View menu", "ツールバー(&T)|言語(&L)", "&Toolbar|&Language",
+        {"paper menu",
+         "印刷向けの線(&P)|-|細 (0.3 mm)(&F)|中 (0.5 mm)(&M)|太 (0.8 mm)(&B)|-|A&4|レター(&L)|"
+         "B5 (&JIS)|A&3|A&5",
+         "Lines for &Paper|-|&Fine (0.3 mm)|&Medium (0.5 mm)|&Bold (0.8 mm)|-|A&4|&Letter|"
+         "B5 (&JIS)|A&3|A&5",
          [](AppFixture& f) { return ItemsOf(MenuAt(f.frame(), 4)); }},
+        {"View menu", "ツールバー(&T)|言語(&L)", "&Toolbar|&Language",
+         [](AppFixture& f) { return ItemsOf(MenuAt(f.frame(), 5)); }},
         // Each language by its own name, whatever the window speaks.
         {"language menu", "システムの言語(&S)|-|日本語|English",
          "&System Language|-|日本語|English",
          [](AppFixture& f) { return ItemsOf(f.frame().languageMenu()); }},
         {"Help menu", "操作説明(&M)|-|バージョン情報(&A)", "User's &Guide|-|&About Orvane",
-         [](AppFixture& f) { return ItemsOf(MenuAt(f.frame(), 5)); }},
+         [](AppFixture& f) { return ItemsOf(MenuAt(f.frame(), 6)); }},
         {"tool tips",
          "画像を開く|調整データ読込|ぬり絵保存|原画中止|ぬり絵の拡大表示|ぬり絵作成|"
-         "自動作成モードの切り替え|指定画像を印刷|印刷の切替（ぬり絵←→原画）|印刷プレビュー|"
+         "自動作成モードの切り替え|印刷向けの線の切り替え|指定画像を印刷|"
+         "印刷の切替（ぬり絵←→原画）|印刷プレビュー|"
          "プリンタの設定|操作説明",
          "Open Picture|Load Adjustment Data|Save Page|Discard Picture|Enlarge Page|Create Page|"
-         "Create Page Automatically|Print|Switch Print: Page ↔ Picture|Print Preview|"
+         "Create Page Automatically|Switch Lines for Paper|Print|Switch Print: Page ↔ "
+         "Picture|Print Preview|"
          "Printer Setup|User's Guide",
          [](AppFixture& f) {
              QStringList tips;

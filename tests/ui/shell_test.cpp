@@ -67,7 +67,7 @@ private slots:
     void menuFollowsCommandTable();
     void menusShowMnemonicsAndShortcuts();
     void shortcutsGiveTheirCommands();
-    void toolBarHasTwelveButtonsInOrder();
+    void toolBarHasThirteenButtonsInOrder();
     void toolBarToggleHidesBarAndKeepsWindowSize();
     void windowIsFixedWithoutMaximiseOrStatusBar();
     void recentFilesListNewestFirstAndPersist();
@@ -90,8 +90,8 @@ void ShellTest::menuFollowsCommandTable() {
     for (QAction* action : fixture.frame().menuBar()->actions()) {
         titles.append(Written(action));
     }
-    QCOMPARE(titles,
-             (QStringList{"ファイル", "編集", "調整の保存", "調整の読込", "表示", "ヘルプ"}));
+    QCOMPARE(titles, (QStringList{"ファイル", "編集", "調整の保存", "調整の読込", "印刷向け",
+                                  "表示", "ヘルプ"}));
     CMainFrame& frame = fixture.frame();
     QCOMPARE(EntriesOf(MenuTitled(frame, "ファイル")),
              (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "ぬり絵保存(原画付)",
@@ -104,6 +104,9 @@ void ShellTest::menuFollowsCommandTable() {
              (QStringList{"調整 1", "調整 2", "調整 3"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "調整の読込")),
              (QStringList{"調整 1", "調整 2", "調整 3"}));
+    QCOMPARE(EntriesOf(MenuTitled(frame, "印刷向け")),
+             (QStringList{"印刷向けの線", "-", "細 (0.3 mm)", "中 (0.5 mm)", "太 (0.8 mm)", "-",
+                          "A4", "レター", "B5 (JIS)", "A3", "A5"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "表示")), (QStringList{"ツールバー", "言語"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "ヘルプ")),
              (QStringList{"操作説明", "-", "バージョン情報"}));
@@ -133,7 +136,7 @@ void ShellTest::menusShowMnemonicsAndShortcuts() {
         QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
     }
     QCOMPARE(titles, (QStringList{"ファイル(&F)", "編集(&E)", "調整の保存(&S)", "調整の読込(&L)",
-                                  "表示(&V)", "ヘルプ(&H)"}));
+                                  "印刷向け(&P)", "表示(&V)", "ヘルプ(&H)"}));
     QCOMPARE(frame.action(Command::OpenPicture)->text(), QStringLiteral("画像を開く(&O)"));
     QCOMPARE(frame.action(Command::SavePageWithPicture)->text(),
              QStringLiteral("ぬり絵保存(原画付)(&W)"));
@@ -197,7 +200,7 @@ void ShellTest::shortcutsGiveTheirCommands() {
     QVERIFY(!frame.isVisible());
 }
 
-void ShellTest::toolBarHasTwelveButtonsInOrder() {
+void ShellTest::toolBarHasThirteenButtonsInOrder() {
     AppFixture fixture;
     QList<int> order;
     QStringList tips;
@@ -214,13 +217,15 @@ void ShellTest::toolBarHasTwelveButtonsInOrder() {
              (QList<int>{number(Command::OpenPicture), number(Command::ReadAdjData),
                          number(Command::SavePage), kSeparator, number(Command::DiscardPicture),
                          number(Command::ShowEnlarged), number(Command::CreatePage),
-                         number(Command::ToggleAutoCreate), kSeparator, number(Command::Print),
-                         number(Command::TogglePrintSource), number(Command::PrintPreview),
-                         number(Command::PrintSetup), kSeparator, number(Command::ShowManual)}));
-    QCOMPARE(tips, (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "原画中止",
-                                "ぬり絵の拡大表示", "ぬり絵作成", "自動作成モードの切り替え",
-                                "指定画像を印刷", "印刷の切替（ぬり絵←→原画）", "印刷プレビュー",
-                                "プリンタの設定", "操作説明"}));
+                         number(Command::ToggleAutoCreate), number(Command::TogglePaperLines),
+                         kSeparator, number(Command::Print), number(Command::TogglePrintSource),
+                         number(Command::PrintPreview), number(Command::PrintSetup), kSeparator,
+                         number(Command::ShowManual)}));
+    QCOMPARE(tips,
+             (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "原画中止",
+                          "ぬり絵の拡大表示", "ぬり絵作成", "自動作成モードの切り替え",
+                          "印刷向けの線の切り替え", "指定画像を印刷", "印刷の切替（ぬり絵←→原画）",
+                          "印刷プレビュー", "プリンタの設定", "操作説明"}));
     QCOMPARE(fixture.frame().toolBar()->iconSize(), QSize(16, 15));
     // The enlarged view is on the tool bar only.
     for (QAction* menu : fixture.frame().menuBar()->actions()) {

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -21,12 +22,15 @@
 #include "document/messages.h"
 #include "ui/big_disp.h"
 #include "ui/form_font.h"
+#include "ui/paper_lines_setting.h"
 #include "ui_fixture.h"
 
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
 using orvane::document::Command;
+namespace engine = orvane::engine;
+namespace layout = orvane::layout;
 namespace messages = orvane::document::messages;
 
 Q_DECLARE_METATYPE(Command)
@@ -97,6 +101,7 @@ private slots:
     void drawsPictureBottomRightAndPageBottomLeft();
     void discardClearsPanesAndShowsGuideTexts();
     void progressStepsThroughEveryStageOfCreate();
+    void paperLinesRemakeThePageAtOnceAndAreRemembered();
     void dropOfPictureOpensItAndMakesPage();
     void dropOfAdjFileSetsSlidersOnly();
     void toneReleaseRetonesWithoutFilteringAgain();
@@ -259,6 +264,69 @@ void ViewTest::progressStepsThroughEveryStageOfCreate() {
         QCOMPARE(later, 100);
     }
     QCOMPARE(view.progressBar()->value(), 100);
+}
+
+// The switch and the choices of pages for paper remake the shown page at once with the usual
+// progress, are shown checked in their menu and are kept in the settings, from which the next
+// start takes them; an ADJ file that holds settings for paper switches them on and is kept too.
+void ViewTest::paperLinesRemakeThePageAtOnceAndAreRemembered() {
+    AppFixture fixture;
+    COrvaneView& view = fixture.view();
+    CMainFrame& frame = fixture.frame();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 90, 60));
+    QCOMPARE(fixture.doc().pageWidth(), 90);
+    QVERIFY(!frame.action(Command::TogglePaperLines)->isChecked());
+    QVERIFY(frame.action(Command::MediumLines)->isChecked());
+    QVERIFY(frame.action(Command::PaperA4)->isChecked());
+    QList<int> seen;
+    connect(&view, &COrvaneView::painted, this,
+            [&seen, &view] { seen.append(view.progressBar()->value()); });
+
+    fixture.trigger(Command::TogglePaperLines);
+    QCOMPARE(seen.mid(0, 6), (QList<int>{1, 10, 30, 50, 70, 100}));
+    engine::PageValues values = fixture.doc().values();
+    QVERIFY(values.paper.has_value());
+    engine::PageSize size = engine::PageSizeOf(90, 60, values);
+    QCOMPARE(fixture.doc().pageWidth(), size.width);
+    QCOMPARE(fixture.doc().pageHeight(), size.height);
+    QVERIFY(size.width > 3000);  // the picture fitted on a landscape A4 sheet at 300 dpi
+    QVERIFY(frame.action(Command::TogglePaperLines)->isChecked());
+
+    seen.clear();
+    fixture.trigger(Command::BoldLines);
+    fixture.trigger(Command::PaperB5);
+    QVERIFY(seen.size() >= 12);
+    const engine::PaperSettings chosen{layout::Paper::B5, engine::kBoldLineMm, 1.0};
+    QCOMPARE(fixture.doc().values().paper, std::optional(chosen));
+    size = engine::PageSizeOf(90, 60, fixture.doc().values());
+    QCOMPARE(fixture.doc().pageWidth(), size.width);
+    QVERIFY(frame.action(Command::BoldLines)->isChecked());
+    QVERIFY(!frame.action(Command::MediumLines)->isChecked());
+    QVERIFY(frame.action(Command::PaperB5)->isChecked());
+
+    QSettings stored(fixture.configDir() + QStringLiteral("/orvane.conf"), QSettings::IniFormat);
+    QCOMPARE(PaperLinesSetting(stored), (PaperLinesChoice{true, chosen}));
+    QCOMPARE(stored.value(QStringLiteral("Paper")).toString(), QStringLiteral("b5"));
+
+    // Off: the default page again, and the choices are kept for the next time.
+    fixture.trigger(Command::TogglePaperLines);
+    QCOMPARE(fixture.doc().pageWidth(), 90);
+    stored.sync();
+    QCOMPARE(PaperLinesSetting(stored), (PaperLinesChoice{false, chosen}));
+    QVERIFY(frame.action(Command::BoldLines)->isChecked());
+
+    // An ADJ file with settings for paper, dropped, switches them on with its settings.
+    const QString adj = fixture.path("paper.adj");
+    QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 30, 255, nullptr,
+                                         orvane::adjust::PaperLines{0.3, "letter"}));
+    DropFiles(view, {adj});
+    const engine::PaperSettings fromFile{layout::Paper::Letter, engine::kFineLineMm, 1.0};
+    QCOMPARE(fixture.doc().values().paper, std::optional(fromFile));
+    QCOMPARE(fixture.doc().pageWidth(), engine::PageSizeOf(90, 60, fixture.doc().values()).width);
+    stored.sync();
+    QCOMPARE(PaperLinesSetting(stored), (PaperLinesChoice{true, fromFile}));
+    QVERIFY(frame.action(Command::FineLines)->isChecked());
+    QVERIFY(frame.action(Command::PaperLetter)->isChecked());
 }
 
 void ViewTest::dropOfPictureOpensItAndMakesPage() {

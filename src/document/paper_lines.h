@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The settings of a page made for paper as ADJ files keep them: the window and the converter
+// write them after the two values when a page is made for paper, and take them from a file
+// that holds them.
+
+#include <optional>
+
+#include "adjust/adj_file.h"
+#include "engine/page_engine.h"
+
+namespace orvane::document {
+
+// The settings for paper that ADJ lines give, with `speckMm2` (files do not keep it), when
+// they can make a page: a line width in range and a known paper's name. Nothing otherwise:
+// such lines are passed over as if the file had none.
+std::optional<engine::PaperSettings> PaperSettingsOf(const adjust::PaperLines& lines,
+                                                     double speckMm2 = engine::kDefaultSpeckMm2);
+
+// The lines an ADJ file keeps for `values`: nothing for the default page.
+std::optional<adjust::PaperLines> PaperLinesOf(const engine::PageValues& values);
+
+// `values` with the settings for paper of an ADJ file's lines, when they hold usable ones; the
+// speck size in force is kept. Values without lines keep their settings.
+void TakePaperLines(const adjust::AdjValues& read, engine::PageValues& values);
+
+}  // namespace orvane::document

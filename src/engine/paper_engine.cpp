@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page made for paper of a whole picture, its rows toned by threads, and of a picture
+// passed row by row.
+
+#include "engine/paper_engine.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/paper_page.h"
+#include "engine/parallel.h"
+
+namespace orvane::engine {
+
+namespace {
+
+// Page rows made at a time for a sink: few enough to stay in the cache, enough that the
+// enlarger's set-up for each band costs nothing.
+constexpr std::int32_t kStreamBandRows = 32;
+
+// Zeroes the bytes after the pixels of each row of a pixel block.
+void clearFillBytes(picture::PixelBlock& rows, std::int32_t width, std::int32_t height) {
+    const std::size_t stride = picture::StrideFor(width);
+    const std::size_t pixels = 3 * static_cast<std::size_t>(width);
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::memset(rows.data() + static_cast<std::size_t>(y) * stride + pixels, 0,
+                    stride - pixels);
+    }
+}
+
+}  // namespace
+
+// MakePaperPage's way into a PaperReuse.
+class PaperReuseAccess {
+public:
+    // The maker kept for this picture and these settings with the picture at the page's size
+    // when `colour`, or null.
+    static PaperPageMaker* kept(PaperReuse& reuse, const PictureRows& picture,
+                                const PaperSettings& settings, bool colour) {
+        const bool same = reuse.maker_ && reuse.bits_ == picture.bits &&
+                          reuse.width_ == picture.width && reuse.height_ == picture.height &&
+                          reuse.settings_ == settings;
+        if (!same || (colour && reuse.maker_->pictureAtPageSize().bits.size() == 0)) {
+            return nullptr;
+        }
+        return reuse.maker_.get();
+    }
+    static PaperPageMaker& keep(PaperReuse& reuse, std::unique_ptr<PaperPageMaker> maker,
+                                const PictureRows& picture, const PaperSettings& settings) {
+        reuse.maker_ = std::move(maker);
+        reuse.bits_ = picture.bits;
+        reuse.width_ = picture.width;
+        reuse.height_ = picture.height;
+        reuse.settings_ = settings;
+        return *reuse.maker_;
+    }
+};
+
+PaperReuse::PaperReuse() = default;
+PaperReuse::~PaperReuse() = default;
+
+void PaperReuse::clear() {
+    maker_.reset();
+    bits_ = nullptr;
+    width_ = 0;
+    height_ = 0;
+}
+
+PageSize PageSizeOf(std::int32_t width, std::int32_t height, const PageValues& values) {
+    if (!values.paper) {
+        return {width, height};
+    }
+    const PaperGeometry geometry = PaperPageGeometry(width, height, *values.paper);
+    return {geometry.pageWidth, geometry.pageHeight};
+}
+
+Page MakePaperPage(const PictureRows& picture, const PageValues& values, const RunOptions& options,
+                   const Progress& progress) {
+    const auto report = [&progress](std::int32_t value) {
+        if (progress) {
+            progress(value);
+        }
+    };
+    if (picture::PixelBlockBytes(picture.width, picture.height) < 0) {
+        throw std::bad_alloc();
+    }
+    const bool colour = values.colorize || options.keepPicture;
+    PaperPageMaker* kept =
+        options.reuse != nullptr
+            ? PaperReuseAccess::kept(*options.reuse, picture, *values.paper, colour)
+            : nullptr;
+    std::unique_ptr<PaperPageMaker> made;
+    if (kept == nullptr) {
+        if (options.reuse != nullptr) {
+            options.reuse->clear();  // its memory is free for the new maker
+        }
+        made =
+            std::make_unique<PaperPageMaker>(picture.width, picture.height, *values.paper, colour);
+    }
+    PaperPageMaker& maker = kept != nullptr ? *kept : *made;
+    const PaperGeometry& geometry = maker.geometry();
+    Page page;
+    page.width = geometry.pageWidth;
+    page.height = geometry.pageHeight;
+    const std::int64_t pageBytes = picture::PixelBlockBytes(page.width, page.height);
+    if (pageBytes < 0) {
+        throw std::bad_alloc();
+    }
+    page.rows = picture::PixelBlock::Uninitialized(static_cast<std::size_t>(pageBytes));
+    clearFillBytes(page.rows, page.width, page.height);
+    if (options.keepEdges) {
+        page.edges = picture::PixelBlock::Uninitialized(static_cast<std::size_t>(page.width) *
+                                                        static_cast<std::size_t>(page.height));
+    }
+    report(1);
+
+    const auto pictureStride = static_cast<std::ptrdiff_t>(picture::StrideFor(picture.width));
+    bool halfway = false;
+    while (maker.needsPictureRow()) {
+        const std::int32_t y = maker.nextPictureRow();
+        maker.pushPictureRow(picture.bits + (picture.height - 1 - y) * pictureStride);
+        if (!halfway && 2 * std::int64_t{y + 1} >= picture.height) {
+            halfway = true;
+            report(10);
+        }
+    }
+    if (!halfway) {
+        report(10);  // the picture was kept from the last page
+    }
+    report(30);
+    if (made && options.reuse != nullptr) {
+        PaperReuseAccess::keep(*options.reuse, std::move(made), picture, *values.paper);
+    }
+    maker.makeOutlines(values.pattern);
+    report(50);
+
+    // The page's rows are held bottom-up: top row y lies at row height − 1 − y, so the bands
+    // are written from the last row upward with a negative stride.
+    const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
+    const auto stride = static_cast<std::ptrdiff_t>(picture::StrideFor(page.width));
+    const std::ptrdiff_t edgeStride = page.width;
+    const auto band = [&](std::int32_t first, std::int32_t end) {
+        const std::ptrdiff_t last = page.height - 1 - first;
+        maker.toneRows(tone, first, end, page.rows.data() + last * stride, -stride,
+                       options.keepEdges ? page.edges.data() + last * edgeStride : nullptr,
+                       -edgeStride, options.kernel);
+    };
+    const std::int32_t bandCount = ThreadsFor(page.height, options.threads);
+    const auto bound = [&](std::int32_t k) {
+        return static_cast<std::int32_t>(std::int64_t{k} * page.height / bandCount);
+    };
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bandCount));
+    std::vector<std::int32_t> leftOver;
+    {
+        Workers workers;
+        for (std::int32_t i = 1; i < bandCount; ++i) {
+            const bool started = workers.start([&band, &bound, &failures, i] {
+                try {
+                    band(bound(i), bound(i + 1));
+                } catch (...) {
+                    failures[static_cast<std::size_t>(i)] = std::current_exception();
+                }
+            });
+            if (!started) {
+                leftOver.push_back(i);
+            }
+        }
+        // Band 0 on this thread, in two halves with a report between them.
+        const std::int32_t middle = bound(1) / 2;
+        band(0, middle);
+        report(70);
+        band(middle, bound(1));
+        for (const std::int32_t i : leftOver) {
+            band(bound(i), bound(i + 1));
+        }
+        workers.joinAll();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    if (options.keepPicture) {
+        // A kept maker keeps its picture for the next page; else it is handed over.
+        page.picture = options.reuse != nullptr
+                           ? picture::PixelBlock::CopyOf(maker.pictureAtPageSize().bits.data(),
+                                                         maker.pictureAtPageSize().bits.size())
+                           : std::move(maker.takePictureAtPageSize().bits);
+    }
+    report(100);
+    return page;
+}
+
+StreamOutcome StreamPaperPage(picture::RowSource& source, picture::RowSink& sink,
+                              const PageValues& values, const RunOptions& options) {
+    PaperPageMaker maker(source.width(), source.height(), *values.paper, values.colorize);
+    std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(source.width()));
+    while (maker.needsPictureRow()) {
+        if (!source.readRow(row.data())) {
+            return StreamOutcome::SourceFailed;
+        }
+        maker.pushPictureRow(row.data());
+    }
+    maker.makeOutlines(values.pattern);
+
+    const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
+    const PaperGeometry& geometry = maker.geometry();
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(geometry.pageWidth);
+    std::vector<std::uint8_t> rows(rowBytes * kStreamBandRows);
+    for (std::int32_t first = 0; first < geometry.pageHeight; first += kStreamBandRows) {
+        const std::int32_t end = std::min(first + kStreamBandRows, geometry.pageHeight);
+        maker.toneRows(tone, first, end, rows.data(), static_cast<std::ptrdiff_t>(rowBytes),
+                       nullptr, 0, options.kernel);
+        for (std::int32_t y = first; y < end; ++y) {
+            if (!sink.writeRow(rows.data() + static_cast<std::size_t>(y - first) * rowBytes)) {
+                return StreamOutcome::SinkFailed;
+            }
+        }
+    }
+    return StreamOutcome::Made;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a page made for paper is made with: the sheet, the width of its lines and the size of
+// the specks it is cleaned of (paper_page.h makes it).
+
+#include "layout/paper.h"
+
+namespace orvane::engine {
+
+// The widths the window offers, in mm, and the default.
+inline constexpr double kFineLineMm = 0.3;
+inline constexpr double kMediumLineMm = 0.5;
+inline constexpr double kBoldLineMm = 0.8;
+// Line widths a page can be made with. Below the least, working pixels would be smaller than
+// the page's own; above the most, a page holds little but blots.
+inline constexpr double kMinLineMm = 0.2;
+inline constexpr double kMaxLineMm = 3.0;
+
+// The default speck size and the largest one accepted, in mm² on paper.
+inline constexpr double kDefaultSpeckMm2 = 1.0;
+inline constexpr double kMaxSpeckMm2 = 100.0;
+
+struct PaperSettings {
+    layout::Paper paper = layout::Paper::A4;
+    double lineMm = kMediumLineMm;
+    double speckMm2 = kDefaultSpeckMm2;
+    bool operator==(const PaperSettings&) const = default;
+};
+
+// True when the settings can make a page: a line width in [kMinLineMm, kMaxLineMm] and a speck
+// size in [0, kMaxSpeckMm2].
+bool ValidPaperSettings(const PaperSettings& settings);
+
+}  // namespace orvane::engine
