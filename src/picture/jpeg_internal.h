@@ -189,6 +189,9 @@ struct Decoder {
 
     jpeg_progress_mgr progress{};  // installed by readHeader (creating the stream clears it)
     long long fileBytes = 0;       // the size of the file, once readHeader has seen it
+    // The file read and libjpeg's own way of filling its buffer from it (see fillAfterEnd).
+    std::FILE* file = nullptr;
+    boolean (*fillFromFile)(j_decompress_ptr) = nullptr;
 
     Decoder() {
         installErrorManager(errors);
@@ -281,10 +284,29 @@ inline bool nothingMoreToDecode(const jpeg_decompress_struct& info, const ErrorM
 
 // Opens the stream of `decoder` on `file`, keeping the APP1 markers for the EXIF orientation,
 // and reads the header. To be called inside runGuarded.
+// Fills libjpeg's buffer as its stdio source does, without asking the file again once it has
+// ended. At the end of the data that source puts an end-of-image marker in the buffer, with a
+// warning, every time it is asked for more, and it asks the file first each time: a marker that
+// claims 64 KiB of a file that has ended makes it skip two bytes at a time, 32,767 reads of
+// nothing. Past the end this gives the same marker and the same warning, and reads nothing.
+inline boolean fillAfterEnd(j_decompress_ptr info) {
+    const auto& decoder = *static_cast<const Decoder*>(info->client_data);
+    if (!std::feof(decoder.file)) {
+        return decoder.fillFromFile(info);
+    }
+    static constexpr JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+    info->err->msg_code = JWRN_JPEG_EOF;
+    info->err->emit_message(reinterpret_cast<j_common_ptr>(info), -1);
+    info->src->next_input_byte = kEndOfImage;
+    info->src->bytes_in_buffer = sizeof kEndOfImage;
+    return TRUE;
+}
+
 inline void readHeader(Decoder& decoder, std::FILE* file) {
     jpeg_decompress_struct& info = decoder.info;
     jpeg_create_decompress(&info);
     info.progress = &decoder.progress;
+    info.client_data = &decoder;
     struct stat status {};
     if (::fstat(::fileno(file), &status) == 0) {
         decoder.fileBytes = status.st_size;
@@ -292,6 +314,9 @@ inline void readHeader(Decoder& decoder, std::FILE* file) {
     // Until the header tells what the picture needs, what any file of this size may take.
     info.mem->max_memory_to_use = workingMemoryForSize(decoder.fileBytes);
     jpeg_stdio_src(&info, file);
+    decoder.file = file;
+    decoder.fillFromFile = info.src->fill_input_buffer;
+    info.src->fill_input_buffer = fillAfterEnd;
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     // The coefficient buffer is made by jpeg_start_decompress, under this bound.

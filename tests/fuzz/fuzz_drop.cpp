@@ -21,8 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orvane;
 
-constexpr std::array<const char*, 8> kNames = {"drop.bmp",  "drop.jpg", "drop.adj", "drop.JPG",
-                                               "drop.bmpx", "drop",     "drop.png", "DROP.Adj"};
+// The names a drop may carry, picked by the input's first byte: every extension the window
+// opens, in several cases, names that contain "BMP" or "JPG" (which open too), ADJ files, and
+// names that are refused. The first eight keep their places, so that older inputs keep their
+// names. Thirty-two of them, so that every byte value picks among them evenly.
+constexpr std::array<const char*, 32> kNames = {
+    "drop.bmp",  "drop.jpg",  "drop.adj",  "drop.JPG", "drop.bmpx", "drop",          "drop.png",
+    "DROP.Adj",  "drop.jpeg", "drop.JPEG", "drop.jpe", "drop.Jfif", "drop.PNG",      "drop.webp",
+    "drop.WEBP", "drop.tif",  "drop.Tiff", "drop.TIF", "drop.heic", "IMG_0412.HEIC", "drop.heif",
+    "drop.Avif", "drop.AVIF", "drop.JPE",  "drop.gif", "drop.pngx", "drop.tiff.txt", "drop.heics",
+    "drop.web",  ".png",      "drop.JFIF", "drop.wEbP"};
 
 }  // namespace
 

@@ -336,8 +336,11 @@ void adjSeeds(const fs::path& dir) {
 
 void dropSeeds(const fs::path& dir, const fs::path& corpus) {
     fs::create_directories(dir);
-    // The first byte picks the name: 0 .bmp, 1 .jpg, 2 .adj, 3 .JPG, 4 .bmpx, 5 none, 6 .png,
-    // 7 .Adj.
+    // The first byte picks the name (fuzz_drop.cpp's kNames): 0 .bmp, 1 .jpg, 2 .adj, 3 .JPG,
+    // 4 .bmpx, 5 none, 6 .png, 7 .Adj, 8 .jpeg, 9 .JPEG, 10 .jpe, 11 .Jfif, 12 .PNG, 13 .webp,
+    // 14 .WEBP, 15 .tif, 16 .Tiff, 17 .TIF, 18 .heic, 19 IMG_0412.HEIC, 20 .heif, 21 .Avif,
+    // 22 .AVIF, 23 .JPE, 24 .gif, 25 .pngx, 26 .tiff.txt, 27 .heics, 28 .web, 29 ".png" alone,
+    // 30 .JFIF, 31 .wEbP.
     const std::vector<std::pair<std::string, std::pair<std::uint8_t, fs::path>>> picks = {
         {"bmp24", {0, corpus / "bmp" / "rgb24_w9.bmp"}},
         {"bmp8", {4, corpus / "bmp" / "pal8_16.bmp"}},
@@ -349,6 +352,37 @@ void dropSeeds(const fs::path& dir, const fs::path& corpus) {
         {"adj_upper", {7, corpus / "adj" / "swapped.adj"}},
         {"no_extension", {5, corpus / "jpeg" / "rgb_9x7.jpg"}},
         {"png", {6, corpus / "jpeg" / "bad_png_named_jpg.jpg"}},
+        {"jpeg", {8, corpus / "jpeg" / "rgb_9x7.jpg"}},
+        {"jpeg_upper_cmyk", {9, corpus / "jpeg" / "cmyk_8x8.jpg"}},
+        {"jpe_grey", {10, corpus / "jpeg" / "grey_10x6.jpg"}},
+        {"jfif_turned", {11, corpus / "jpeg" / "exif_8.jpg"}},
+        {"jpe_upper_cut", {23, corpus / "jpeg" / "cut_data.jpg"}},
+        {"jfif_upper_png", {30, corpus / "png" / "rgb8.png"}},
+        {"png_palette", {6, corpus / "png" / "palette4_trns.png"}},
+        {"png_upper_rgba16", {12, corpus / "png" / "rgba16.png"}},
+        {"png_upper_interlaced", {12, corpus / "png" / "rgb8_interlaced.png"}},
+        {"png_named_only_extension", {29, corpus / "png" / "grey_alpha8.png"}},
+        {"png_broken", {6, corpus / "png" / "bad_crc.png"}},
+        {"png_webp_inside", {6, corpus / "webp" / "lossy.webp"}},
+        {"webp_lossy_alpha", {13, corpus / "webp" / "lossy_alpha.webp"}},
+        {"webp_upper_lossless", {14, corpus / "webp" / "lossless_alpha.webp"}},
+        {"webp_mixed_animated", {31, corpus / "webp" / "animated.webp"}},
+        {"webp_broken", {13, corpus / "webp" / "bad_truncated.webp"}},
+        {"tif_strips", {15, corpus / "tiff" / "rgb8_strips.tif"}},
+        {"tiff_mixed_turned", {16, corpus / "tiff" / "rgb8_lzw_turned.tif"}},
+        {"tif_upper_cmyk", {17, corpus / "tiff" / "cmyk8.tif"}},
+        {"tif_tiled16", {15, corpus / "tiff" / "rgba16_tiled_deflate.tif"}},
+        {"tif_broken", {17, corpus / "tiff" / "bad_truncated.tif"}},
+        {"heic_p3", {18, corpus / "heif" / "heic10_nclx_p3.heic"}},
+        {"heic_phone_turned", {19, corpus / "heif" / "heic_turned.heic"}},
+        {"heif_broken", {20, corpus / "heif" / "bad_truncated.heic"}},
+        {"avif_mixed_alpha", {21, corpus / "heif" / "avif_alpha.avif"}},
+        {"avif_upper_12bit", {22, corpus / "heif" / "avif12_p3.avif"}},
+        {"refused_gif", {24, corpus / "png" / "rgb8.png"}},
+        {"refused_pngx", {25, corpus / "png" / "rgb8.png"}},
+        {"refused_tiff_txt", {26, corpus / "tiff" / "rgb8_strips.tif"}},
+        {"refused_heics", {27, corpus / "heif" / "heic_turned.heic"}},
+        {"refused_web", {28, corpus / "webp" / "lossy.webp"}},
     };
     for (const auto& [name, pick] : picks) {
         Bytes bytes{pick.first};

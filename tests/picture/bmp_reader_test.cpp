@@ -601,7 +601,12 @@ TEST(BmpReader, shortFileIsRefusedBeforeItsClaimedRowsAreAllocated) {
     TempDir dir;
     const auto path = dir / "claims.bmp";
     WriteBytes(path, Claiming(30000, 20000).bytes());
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The child is the test program started again, unless the environment asks for a plain
+    // fork (GTEST_DEATH_TEST_STYLE=fast: a cross-build's tests, run by an emulator, cannot
+    // start their own program directly).
+    if (std::getenv("GTEST_DEATH_TEST_STYLE") == nullptr) {
+        ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    }
     EXPECT_EXIT(ReadWithLittleMemoryAndExit(path), ::testing::ExitedWithCode(0), "");
 }
 

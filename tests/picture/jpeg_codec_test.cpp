@@ -636,6 +636,19 @@ TEST(JpegReading, truncatedHeaderIsRefusedButTruncatedDataKeepsThePicture) {
     EXPECT_EQ(refused.error, PictureError::JpegRead);
     EXPECT_FALSE(refused.detail.empty());
 
+    // A segment that claims 64 KiB more than the file holds: the reader skips to the end and
+    // finds no picture there (libjpeg puts an end marker in place of each missing piece).
+    Bytes longSegment(file.begin(), file.begin() + 2);
+    for (const std::uint8_t byte : {0xFF, 0xEB, 0xFF, 0xFF, 1, 2, 3}) {
+        longSegment.push_back(byte);
+    }
+    const auto segmentCut = dir / "segment-cut.jpg";
+    WriteBytes(segmentCut, longSegment);
+    const ReadResult noImage = ReadJpegFile(segmentCut);
+    EXPECT_FALSE(noImage.ok());
+    EXPECT_EQ(noImage.error, PictureError::JpegRead);
+    EXPECT_EQ(noImage.detail, "JPEG datastream contains no image");
+
     const auto dataCut = dir / "data-cut.jpg";
     WriteBytes(dataCut,
                Bytes(file.begin(), file.begin() + dataStart + (file.size() - dataStart) / 3));
