@@ -16,7 +16,7 @@ void COrvaneDoc::paint(std::int32_t progress, PaintRequest request) {
 }
 
 std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& values,
-                                                      bool keepEdges) {
+                                                      bool keepEdges, engine::Page* recycle) {
     // The view is painted once the page's memory exists and after each stage, so the progress
     // bar moves through 1, 10, 30, 50, 70 and 100 while the run holds the thread.
     engine::RunOptions options;
@@ -26,6 +26,7 @@ std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& 
     options.keepPicture = keepEdges;
     // The open picture resampled for one page made for paper serves the next ones too.
     options.reuse = &paperReuse_;
+    options.recycle = recycle;
     try {
         return engine::MakePage(pictureRows(), values, options, [this](std::int32_t progress) {
             paint(progress, PaintRequest::Progress);
@@ -61,12 +62,22 @@ void COrvaneDoc::CreatePage() {
         host_.showMessage(messages::kDropPictureFirst);
         return;
     }
-    ReleasePage();
     // The new page is shown toned with the line tone as the slider shows it: a value outside
     // the slider's range (from a hand-edited last-used file) is brought into it.
     engine::PageValues shown = state_.values;
     shown.lineTone = engine::ClampLineTone(shown.lineTone);
-    std::optional<engine::Page> page = runConversion(shown, /*keepEdges=*/true);
+    // A page made for paper is written into the blocks of the page before it (a page of the
+    // print's size is large, and new memory is slow to touch); the view shows no page
+    // meanwhile. The default page is made in new memory, with the old page freed first.
+    engine::Page recycled;
+    if (shown.paper) {
+        recycled.rows = std::move(pageBits_);
+        recycled.edges = std::move(edges_);
+    }
+    ReleasePage();
+    std::optional<engine::Page> page =
+        runConversion(shown, /*keepEdges=*/true, shown.paper ? &recycled : nullptr);
+    recycled = engine::Page{};
     if (!page) {
         return;
     }

@@ -65,7 +65,7 @@ bool COrvaneDoc::SavePage() {
     // shown rows, so that a save needs no more memory than making the page did.
     std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader_);
     picture::PixelBlock keptEdges = std::move(edges_);
-    picture::PixelBlock keptPicture = std::move(pagePicture_);
+    std::shared_ptr<const picture::PixelBlock> keptPicture = std::move(pagePicture_);
     const std::int32_t keptWidth = pageWidth_;
     const std::int32_t keptHeight = pageHeight_;
     ReleasePage();
@@ -79,7 +79,7 @@ bool COrvaneDoc::SavePage() {
         // The fill bytes at the ends of the rows are the picture's, as in a made page; a page
         // made for paper has its own size and fill bytes zero.
         pageBits_ = keptPicture
-                        ? picture::PixelBlock::Zeroed(keptPicture.size())
+                        ? picture::PixelBlock::Zeroed(keptPicture->size())
                         : picture::PixelBlock::CopyOf(sourceBits_.data(), sourceBits_.size());
     } catch (const std::bad_alloc&) {
         host_.showMessage(messages::kOutOfMemory);

@@ -90,7 +90,7 @@ engine::PictureRows COrvaneDoc::pagePictureRows() const {
         return {};
     }
     if (pagePicture_) {
-        return {pagePicture_.data(), pageWidth_, pageHeight_};
+        return {pagePicture_->data(), pageWidth_, pageHeight_};
     }
     return pictureRows();
 }

@@ -208,7 +208,9 @@ private:
     void paint(std::int32_t progress, PaintRequest request);
     // Makes the page of the open picture with `values`, painting after each stage. Nothing,
     // with the message shown, when memory ran out.
-    std::optional<engine::Page> runConversion(const engine::PageValues& values, bool keepEdges);
+    // `recycle`: an earlier page whose blocks the new page may take (RunOptions::recycle).
+    std::optional<engine::Page> runConversion(const engine::PageValues& values, bool keepEdges,
+                                              engine::Page* recycle = nullptr);
     // The names the page and the page with its picture are saved under: the "-c" forms when
     // colorized. Derived afresh for each save, so a second attempt after a failed write, or a
     // save after colorize was switched off again, never piles up "-c" endings.
@@ -236,7 +238,7 @@ private:
     picture::PixelBlock pageBits_;
     picture::PixelBlock edges_;
     // A page made for paper: the picture at the page's size. Else empty.
-    picture::PixelBlock pagePicture_;
+    std::shared_ptr<const picture::PixelBlock> pagePicture_;
     // The open picture as pages for paper take it, kept for its next page.
     engine::PaperReuse paperReuse_;
     std::int32_t pageWidth_ = 0;

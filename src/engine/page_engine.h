@@ -82,6 +82,7 @@ struct PictureRows {
 };
 
 class PaperPageMaker;
+struct Page;
 
 // What MakePage keeps of a picture between its pages made for paper: the picture at its working
 // size and at the page's size, so that the page for another pattern, tone or colour is made
@@ -119,6 +120,10 @@ struct RunOptions {
     // For pages made for paper: what to keep of the picture for its next page, and to take
     // from when it was kept for the same picture and settings. Null: nothing is kept.
     PaperReuse* reuse = nullptr;
+    // For pages made for paper: an earlier page whose blocks (rows, edges) MakePage writes the
+    // new page into where they have the new page's sizes, and frees where they do not, so that
+    // a window making page after page of one picture touches no new memory. Null: new blocks.
+    Page* recycle = nullptr;
 };
 
 struct PageSize {
@@ -144,9 +149,10 @@ struct Page {
     // bytes in the order of the rows of `rows` (bottom row first). Else empty.
     picture::PixelBlock edges;
     // For a page made for paper with RunOptions::keepPicture: the picture resampled to the
-    // page's size, in the layout of `rows` (fill bytes zero). Else empty: the default page's
-    // picture is the picture itself.
-    picture::PixelBlock picture;
+    // page's size, in the layout of `rows` (fill bytes zero), never written again; shared with
+    // RunOptions::reuse when that keeps it. Else null: the default page's picture is the
+    // picture itself.
+    std::shared_ptr<const picture::PixelBlock> picture;
 };
 
 // Called with a progress value after each stage of a run.

@@ -31,6 +31,14 @@ void clearFillBytes(picture::PixelBlock& rows, std::int32_t width, std::int32_t 
     }
 }
 
+// `block` into `into` when it has `size` bytes (size above zero); else it is freed.
+void take(picture::PixelBlock& block, std::size_t size, picture::PixelBlock& into) {
+    if (size != 0 && block.size() == size) {
+        into = std::move(block);
+    }
+    block.reset();
+}
+
 }  // namespace
 
 // MakePaperPage's way into a PaperReuse.
@@ -43,7 +51,7 @@ public:
         const bool same = reuse.maker_ && reuse.bits_ == picture.bits &&
                           reuse.width_ == picture.width && reuse.height_ == picture.height &&
                           reuse.settings_ == settings;
-        if (!same || (colour && reuse.maker_->pictureAtPageSize().bits.size() == 0)) {
+        if (!same || (colour && !reuse.maker_->pictureAtPageSize())) {
             return nullptr;
         }
         return reuse.maker_.get();
@@ -109,11 +117,20 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
     if (pageBytes < 0) {
         throw std::bad_alloc();
     }
-    page.rows = picture::PixelBlock::Uninitialized(static_cast<std::size_t>(pageBytes));
+    const auto edgeBytes =
+        options.keepEdges ? static_cast<std::size_t>(page.width) * page.height : 0;
+    if (options.recycle != nullptr) {
+        // Blocks of the wrong size go before new ones are had, so the two are never held at
+        // once.
+        take(options.recycle->rows, static_cast<std::size_t>(pageBytes), page.rows);
+        take(options.recycle->edges, edgeBytes, page.edges);
+    }
+    if (!page.rows) {
+        page.rows = picture::PixelBlock::Uninitialized(static_cast<std::size_t>(pageBytes));
+    }
     clearFillBytes(page.rows, page.width, page.height);
-    if (options.keepEdges) {
-        page.edges = picture::PixelBlock::Uninitialized(static_cast<std::size_t>(page.width) *
-                                                        static_cast<std::size_t>(page.height));
+    if (options.keepEdges && !page.edges) {
+        page.edges = picture::PixelBlock::Uninitialized(edgeBytes);
     }
     report(1);
 
@@ -184,11 +201,8 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
         }
     }
     if (options.keepPicture) {
-        // A kept maker keeps its picture for the next page; else it is handed over.
-        page.picture = options.reuse != nullptr
-                           ? picture::PixelBlock::CopyOf(maker.pictureAtPageSize().bits.data(),
-                                                         maker.pictureAtPageSize().bits.size())
-                           : std::move(maker.takePictureAtPageSize().bits);
+        // Shared with a kept maker, which writes it no more.
+        page.picture = maker.pictureAtPageSize();
     }
     report(100);
     return page;

@@ -146,12 +146,14 @@ PaperPageMaker::PaperPageMaker(std::int32_t pictureWidth, std::int32_t pictureHe
     if (keepColour) {
         resamplers_->page.emplace(pictureWidth, pictureHeight, geometry_.pageWidth,
                                   geometry_.pageHeight, 3, kWorkingFilter);
-        pagePicture_.width = geometry_.pageWidth;
-        pagePicture_.height = geometry_.pageHeight;
-        pagePicture_.header = picture::MakeHeaderBlock(
-            picture::FillInfoHeader(geometry_.pageWidth, geometry_.pageHeight));
-        pagePicture_.bits =
-            picture::PixelBlock::Zeroed(static_cast<std::size_t>(pagePicture_.imageSize()));
+        const std::int64_t bytes =
+            picture::PixelBlockBytes(geometry_.pageWidth, geometry_.pageHeight);
+        if (bytes < 0) {
+            throw std::bad_alloc();
+        }
+        pagePictureStride_ = static_cast<std::size_t>(picture::StrideFor(geometry_.pageWidth));
+        pagePicture_ = std::make_shared<picture::PixelBlock>(
+            picture::PixelBlock::Zeroed(static_cast<std::size_t>(bytes)));
     }
 }
 
@@ -169,8 +171,7 @@ void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
         RowResampler& page = *resamplers_->page;
         page.pushInputRow(row);
         while (page.outputRowReady()) {
-            page.takeOutputRow(
-                pagePicture_.pixel(0, pagePicture_.height - 1 - page.nextOutputRow()));
+            page.takeOutputRow(pagePictureRow(page.nextOutputRow()));
         }
     }
     ++nextRow_;
@@ -192,8 +193,7 @@ void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::
         const std::ptrdiff_t i = y - firstRow;
         std::uint8_t* untoned = edges != nullptr ? edges + i * edgeStride : row.data();
         enlarger.row(y, untoned);
-        const std::uint8_t* colour =
-            tone.colorize() ? pagePicture_.pixel(0, pagePicture_.height - 1 - y) : nullptr;
+        const std::uint8_t* colour = tone.colorize() ? pagePictureRow(y) : nullptr;
         ToneRow(tone, untoned, colour, rows + i * stride, geometry_.pageWidth, kernel);
     }
 }

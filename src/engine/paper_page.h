@@ -110,31 +110,35 @@ public:
     void makeOutlines(std::int32_t pattern);
     const std::vector<std::uint8_t>& outlines() const { return outlines_; }
 
-    // The picture at the page's size, rows bottom-up as a picture holds them; with keepColour,
-    // once every row is in.
-    const picture::DibImage& pictureAtPageSize() const { return pagePicture_; }
-
-    // Gives up the picture at the page's size (toneRows then blends with colour no more).
-    picture::DibImage takePictureAtPageSize() { return std::move(pagePicture_); }
+    // The picture at the page's size, rows bottom-up as a picture holds them, in the layout
+    // of a pixel block (fill bytes zero); with keepColour, once every row is in, else null. It
+    // is shared: the maker writes it no more once every row is in.
+    std::shared_ptr<const picture::PixelBlock> pictureAtPageSize() const { return pagePicture_; }
 
     // Page rows [firstRow, endRow) (top first) toned by `tone` into `rows`, row firstRow + i at
     // rows + i · stride, 3 · pageWidth bytes each: the outlines enlarged, then toned and, with
-    // colour, blended with the picture at the page's size (keepColour needed, and the picture
-    // not taken). With `edges`, also the enlarged outlines before toning, the page's edge
-    // values, row firstRow + i at edges + i · edgeStride (pageWidth bytes). Strides may be
-    // negative, for rows held bottom-up. Bands of rows may be made on several threads at once.
-    // Throws std::bad_alloc.
+    // colour, blended with the picture at the page's size (keepColour needed). With `edges`, also
+    // the enlarged outlines before toning, the page's edge values, row firstRow + i at edges + i ·
+    // edgeStride (pageWidth bytes). Strides may be negative, for rows held bottom-up. Bands of rows
+    // may be made on several threads at once. Throws std::bad_alloc.
     void toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
                   std::uint8_t* rows, std::ptrdiff_t stride, std::uint8_t* edges = nullptr,
                   std::ptrdiff_t edgeStride = 0, Kernel kernel = Kernel::Best) const;
 
 private:
+    // Row y (top first) of the picture at the page's size.
+    std::uint8_t* pagePictureRow(std::int32_t y) const {
+        return pagePicture_->data() +
+               static_cast<std::size_t>(geometry_.pageHeight - 1 - y) * pagePictureStride_;
+    }
+
     std::int32_t pictureHeight_;
     PaperGeometry geometry_;
     std::int32_t nextRow_ = 0;
     std::vector<std::uint8_t> working_;
     std::vector<std::uint8_t> outlines_;
-    picture::DibImage pagePicture_;
+    std::shared_ptr<picture::PixelBlock> pagePicture_;
+    std::size_t pagePictureStride_ = 0;
     ComponentLabeller labeller_;
     struct Resamplers;
     std::unique_ptr<Resamplers> resamplers_;

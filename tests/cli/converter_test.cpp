@@ -510,7 +510,7 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
         const std::uint8_t* top = both.picture->pixel(0, 2 * page.height - 1 - y);
         const std::uint8_t* below = both.picture->pixel(0, page.height - 1 - y);
         const std::size_t row = static_cast<std::size_t>(page.height - 1 - y) * stride;
-        ASSERT_EQ(0, std::memcmp(top, plain.picture.data() + row, 3 * page.width)) << y;
+        ASSERT_EQ(0, std::memcmp(top, plain.picture->data() + row, 3 * page.width)) << y;
         ASSERT_EQ(0, std::memcmp(below, plain.rows.data() + row, 3 * page.width)) << y;
     }
 }

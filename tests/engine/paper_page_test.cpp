@@ -305,10 +305,10 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
     }
     const DibImage resampled =
         ResamplePicture(photo, geometry.pageWidth, geometry.pageHeight, ResampleFilter::Lanczos3);
-    const DibImage& kept = maker.pictureAtPageSize();
-    ASSERT_EQ(kept.width, geometry.pageWidth);
-    ASSERT_EQ(kept.height, geometry.pageHeight);
-    EXPECT_EQ(0, std::memcmp(kept.bits.data(), resampled.bits.data(), resampled.bits.size()));
+    const std::shared_ptr<const picture::PixelBlock> kept = maker.pictureAtPageSize();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->size(), resampled.bits.size());
+    EXPECT_EQ(0, std::memcmp(kept->data(), resampled.bits.data(), resampled.bits.size()));
 
     const PageTone colour = PageTone::Toned(55, true);
     maker.toneRows(colour, 0, geometry.pageHeight, rows.data(),
@@ -319,7 +319,7 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
             const std::uint8_t v = untoned[static_cast<std::size_t>(y) * geometry.pageWidth + x];
             for (int c = 0; c < 3; ++c) {
                 ASSERT_EQ(rows[static_cast<std::size_t>(y) * stride + 3 * x + c],
-                          colour.blendRow(v)[kept.pixel(x, kept.height - 1 - y)[c]])
+                          colour.blendRow(v)[resampled.pixel(x, resampled.height - 1 - y)[c]])
                     << x << ", " << y;
             }
         }
@@ -370,8 +370,9 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     }
     const DibImage resampled =
         ResamplePicture(photo, page.width, page.height, ResampleFilter::Lanczos3);
-    ASSERT_EQ(page.picture.size(), resampled.bits.size());
-    EXPECT_EQ(0, std::memcmp(page.picture.data(), resampled.bits.data(), resampled.bits.size()));
+    ASSERT_NE(page.picture, nullptr);
+    ASSERT_EQ(page.picture->size(), resampled.bits.size());
+    EXPECT_EQ(0, std::memcmp(page.picture->data(), resampled.bits.data(), resampled.bits.size()));
 
     for (const std::int32_t threads : {1, 3}) {
         SCOPED_TRACE(threads);
@@ -381,7 +382,7 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
         ASSERT_EQ(again.rows.size(), page.rows.size());
         EXPECT_EQ(0, std::memcmp(again.rows.data(), page.rows.data(), page.rows.size()));
         EXPECT_EQ(again.edges.size(), 0u);
-        EXPECT_EQ(again.picture.size(), 0u);
+        EXPECT_EQ(again.picture, nullptr);
     }
 
     PageValues toned = values;
@@ -390,10 +391,15 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     const Page colour = MakePage(rows, toned);
 
     // What is kept of the picture for its next page gives the same pages, with the progress of
-    // any page; other settings, or another picture, make it afresh.
+    // any page; other settings, or another picture, make it afresh. Each page is written into
+    // the blocks of the one before, which hold other bytes, or another size.
     PaperReuse reuse;
+    Page previous;
     RunOptions reusing;
     reusing.reuse = &reuse;
+    reusing.recycle = &previous;
+    reusing.keepEdges = true;
+    reusing.keepPicture = true;
     const DibImage other = MakePicture(300, 200, [](int x, int) {
         return Bgr{static_cast<std::uint8_t>(x), 90, 160};
     });
@@ -407,15 +413,25 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     for (const Step& step : {Step{rows, values}, Step{rows, toned}, Step{rows, bolder},
                              Step{rows, values}, Step{otherRows, values}, Step{rows, toned}}) {
         reports.clear();
-        const Page reused = MakePage(step.picture, step.values, reusing,
-                                     [&](std::int32_t p) { reports.push_back(p); });
-        const Page fresh = MakePage(step.picture, step.values);
+        RunOptions keeping;
+        keeping.keepEdges = true;
+        keeping.keepPicture = true;
+        Page reused = MakePage(step.picture, step.values, reusing,
+                               [&](std::int32_t p) { reports.push_back(p); });
+        const Page fresh = MakePage(step.picture, step.values, keeping);
         EXPECT_EQ(reports, (std::vector<std::int32_t>{1, 10, 30, 50, 70, 100}));
+        EXPECT_FALSE(previous.rows || previous.edges) << "the earlier page's blocks are taken";
         ASSERT_EQ(reused.rows.size(), fresh.rows.size());
         EXPECT_EQ(0, std::memcmp(reused.rows.data(), fresh.rows.data(), fresh.rows.size()));
+        ASSERT_EQ(reused.edges.size(), fresh.edges.size());
+        EXPECT_EQ(0, std::memcmp(reused.edges.data(), fresh.edges.data(), fresh.edges.size()));
+        ASSERT_EQ(reused.picture->size(), fresh.picture->size());
+        EXPECT_EQ(
+            0, std::memcmp(reused.picture->data(), fresh.picture->data(), fresh.picture->size()));
+        previous = std::move(reused);
     }
     std::vector<std::uint8_t> retoned(page.rows.data(), page.rows.data() + page.rows.size());
-    TonePage({page.picture.data(), page.width, page.height}, toned, page.edges.data(),
+    TonePage({page.picture->data(), page.width, page.height}, toned, page.edges.data(),
              retoned.data());
     EXPECT_EQ(0, std::memcmp(retoned.data(), colour.rows.data(), retoned.size()));
 }
