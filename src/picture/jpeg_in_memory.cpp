@@ -41,17 +41,7 @@ std::optional<std::vector<std::uint8_t>> EncodeJpegRgb32(const std::uint32_t* ro
     const bool encoded = runGuarded(encoder.errors, [&] {
         jpeg_create_compress(&info);
         jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = static_cast<JDIMENSION>(width);
-        info.image_height = static_cast<JDIMENSION>(height);
-        info.input_components = 4;
-        info.in_color_space = kLayout;
-        jpeg_set_defaults(&info);
-        jpeg_set_colorspace(&info, JCS_YCbCr);
-        for (int c = 0; c < info.num_components; ++c) {
-            info.comp_info[c].h_samp_factor = 1;
-            info.comp_info[c].v_samp_factor = 1;
-        }
-        jpeg_set_quality(&info, quality, TRUE);
+        jpeg_internal::setFullChromaEncoding(info, width, height, 4, kLayout, quality);
         jpeg_start_compress(&info, TRUE);
         while (info.next_scanline < info.image_height) {
             // libjpeg only reads the rows; its interface just lacks the const.

@@ -349,6 +349,13 @@ int orientationOf(const jpeg_decompress_struct& info);
 // Turns one decoded CMYK row into blue, green, red (see the definition for the arithmetic).
 void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted);
 
+// Sets up `info`, created with its destination in place, for a picture of `width` × `height`
+// pixels given as rows of `components` samples in `layout`: YCbCr with every sampling factor
+// 1×1 (no chroma halved), `quality` with the standard tables. To be called inside runGuarded,
+// before jpeg_start_compress.
+void setFullChromaEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height,
+                           int components, J_COLOR_SPACE layout, int quality);
+
 // Sets up `info`, created with its destination in place, for a page of `width` × `height`
 // pixels given as blue, green, red rows: JFIF, YCbCr with every sampling factor 1×1, quality
 // 80 with the standard tables, density unit 1 with 762 × 762. To be called inside runGuarded,

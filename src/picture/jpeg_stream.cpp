@@ -47,18 +47,23 @@ void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool
 
 // jpeg_set_colorspace resets the sampling factors to 2×2 for luminance, so the full-resolution
 // chroma is set after it.
-void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height) {
+void setFullChromaEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height,
+                           int components, J_COLOR_SPACE layout, int quality) {
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_EXT_BGR;
+    info.input_components = components;
+    info.in_color_space = layout;
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, JCS_YCbCr);
     for (int c = 0; c < info.num_components; ++c) {
         info.comp_info[c].h_samp_factor = 1;
         info.comp_info[c].v_samp_factor = 1;
     }
-    jpeg_set_quality(&info, 80, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
+}
+
+void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height) {
+    setFullChromaEncoding(info, width, height, 3, JCS_EXT_BGR, 80);
     info.write_JFIF_header = TRUE;
     info.density_unit = 1;  // dots per inch
     info.X_density = 762;
