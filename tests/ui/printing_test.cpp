@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ struct QuarterPicture {
             }
         }
     }
-    PrintTarget target() const { return {&header, bits.data(), width, height}; }
+    PrintTarget target() const { return {&header, bits.data(), width, height, std::nullopt}; }
 
     picture::HeaderBlock header;
     std::vector<std::uint8_t> bits;
@@ -526,20 +527,31 @@ QByteArray PageBytes(orvane::document::COrvaneDoc& doc) {
 
 void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper_data() {
     QTest::addColumn<bool>("paperLines");
+    QTest::addColumn<QSize>("picture");
     QTest::addColumn<QPageSize::PageSizeId>("chosen");
     // The paper of pages for paper after the set-up, and the sheet pdfinfo sees.
     QTest::addColumn<orvane::layout::Paper>("paper");
     QTest::addColumn<QString>("sheet");
     using orvane::layout::Paper;
-    QTest::newRow("Letter") << true << QPageSize::Letter << Paper::Letter
+    const QSize portrait(60, 90);
+    const QSize landscape(90, 60);
+    QTest::newRow("Letter") << true << portrait << QPageSize::Letter << Paper::Letter
                             << "612 x 792 pts (letter)";
-    QTest::newRow("JIS B5") << true << QPageSize::JisB5 << Paper::B5 << "516 x 729 pts";
-    QTest::newRow("A3") << true << QPageSize::A3 << Paper::A3 << "842 x 1191 pts (A3)";
+    QTest::newRow("JIS B5") << true << portrait << QPageSize::JisB5 << Paper::B5 << "516 x 729 pts";
+    QTest::newRow("A3") << true << portrait << QPageSize::A3 << Paper::A3 << "842 x 1191 pts (A3)";
     // None of the program's papers: the page stays on A4, printed on the sheet chosen.
-    QTest::newRow("Legal") << true << QPageSize::Legal << Paper::A4 << "612 x 1008 pts";
-    QTest::newRow("off, Letter") << false << QPageSize::Letter << Paper::Letter
+    QTest::newRow("Legal") << true << portrait << QPageSize::Legal << Paper::A4 << "612 x 1008 pts";
+    // The page of a landscape picture is made for a landscape sheet: the sheet is turned for
+    // it, though the printer is set upright.
+    QTest::newRow("Letter, landscape picture")
+        << true << landscape << QPageSize::Letter << Paper::Letter << "792 x 612 pts (letter)";
+    QTest::newRow("off, Letter") << false << portrait << QPageSize::Letter << Paper::Letter
                                  << "612 x 792 pts (letter)";
-    QTest::newRow("off, A3") << false << QPageSize::A3 << Paper::A3 << "842 x 1191 pts (A3)";
+    QTest::newRow("off, A3") << false << portrait << QPageSize::A3 << Paper::A3
+                             << "842 x 1191 pts (A3)";
+    // The default page is fitted on the sheet as it is set.
+    QTest::newRow("off, Letter, landscape picture")
+        << false << landscape << QPageSize::Letter << Paper::Letter << "612 x 792 pts (letter)";
 }
 
 // The paper chosen in the printer set-up is the sheet pages for paper are made for: the page
@@ -548,14 +560,14 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper_data() {
 // only the choice changes: the default page stays as it was.
 void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
     QFETCH(bool, paperLines);
+    QFETCH(QSize, picture);
     QFETCH(QPageSize::PageSizeId, chosen);
     QFETCH(orvane::layout::Paper, paper);
     QFETCH(QString, sheet);
     namespace engine = orvane::engine;
     AppFixture fixture;
-    // A portrait picture, so that its page for paper lies on the sheet as the printer holds it.
-    const int width = 60;
-    const int height = 90;
+    const int width = picture.width();
+    const int height = picture.height();
     fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), width, height));
     if (paperLines) {
         fixture.trigger(Command::TogglePaperLines);
@@ -594,14 +606,28 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
 
     // Printed: one sheet of the size chosen, holding the page at its own size; a page for
     // paper lands at the 300 dots per inch it was made at.
+    const QPageLayout::Orientation turned =
+        paperLines && width > height ? QPageLayout::Landscape : QPageLayout::Portrait;
+    QCOMPARE(printing.printer().pageLayout().orientation(), QPageLayout::Portrait);
+    QPageLayout::Orientation previewed = QPageLayout::Portrait;
+    printing.previewHook = [&](QPrintPreviewDialog& dialog) {
+        previewed = dialog.findChild<QPrintPreviewWidget*>()->orientation();
+    };
+    fixture.trigger(Command::PrintPreview);
+    QCOMPARE(previewed, turned);
     QPageSize::PageSizeId printedOn = QPageSize::Custom;
+    QPageLayout::Orientation printedTurned = QPageLayout::Portrait;
     printing.printDialogHook = [&](QPrinter& printer) {
         printedOn = printer.pageLayout().pageSize().id();
+        printedTurned = printer.pageLayout().orientation();
         PrintToPdf(printer, fixture.path("printed.pdf"));
         return true;
     };
     fixture.trigger(Command::Print);
     QCOMPARE(printedOn, chosen);
+    QCOMPARE(printedTurned, turned);
+    // Turned for this print only: the next default page is fitted on the sheet as set.
+    QCOMPARE(printing.printer().pageLayout().orientation(), QPageLayout::Portrait);
     QCOMPARE(PdfPageSizes(fixture.path("printed.pdf")), QStringList{sheet});
     const PdfPicture printed = FirstPdfPicture(fixture.path("printed.pdf"));
     QCOMPARE(printed.size, page);
