@@ -56,6 +56,11 @@ bool save(QWidget& widget, const QDir& folder, const char* name) {
     return true;
 }
 
+constexpr const char* kUsage =
+    "usage: orvane_screenshots PICTURE OUTDIR\n"
+    "       orvane_screenshots --pages WIDTH OUT.png PAGE...\n"
+    "       orvane_screenshots --details SIDE X Y OUT.png PAGE...\n";
+
 // The gap between pictures set side by side, and its colour: a light grey that sets the white
 // pages apart.
 constexpr int kGap = 12;
@@ -114,9 +119,7 @@ int joinPages(const QStringList& arguments) {
         numeric = numeric && both && x >= 0.0 && x <= 1.0 && y >= 0.0 && y <= 1.0;
     }
     if (!numeric || size <= 0 || size > 4000) {
-        std::fprintf(stderr,
-                     "usage: orvane_screenshots --pages WIDTH OUT.png PAGE...\n"
-                     "       orvane_screenshots --details SIDE X Y OUT.png PAGE...\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::vector<QImage> parts;
@@ -181,7 +184,7 @@ int main(int argc, char** argv) {
         return joinPages(arguments);
     }
     if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: orvane_screenshots PICTURE OUTDIR\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
