@@ -65,6 +65,9 @@ PrintTarget ViewLogic::printTarget() const {
         // A page made for paper has the print's size, not the picture's.
         target.width = doc_.printsPage() ? doc_.pageWidth() : doc_.width();
         target.height = doc_.printsPage() ? doc_.pageHeight() : doc_.height();
+        if (doc_.printsPage() && doc_.values().paper.has_value()) {
+            target.landscapeSheet = doc_.width() > doc_.height();
+        }
     }
     return target;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct PrintTarget {
     const std::uint8_t* bits = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    // A page made for paper is made for its sheet turned one way, landscape for a picture
+    // wider than tall: printed on the sheet turned the other way it would come out shrunk, its
+    // lines thinner than chosen. Empty for the default page and the picture, which are fitted
+    // on the sheet as it is set.
+    std::optional<bool> landscapeSheet;
     explicit operator bool() const { return header != nullptr && bits != nullptr; }
 };
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -47,6 +48,32 @@ void TriggerPreviewAction(QPrintPreviewDialog& dialog, const char* name) {
         action->trigger();
     }
 }
+
+// Turns the printer's sheet for one job as a page made for paper was made for it, and back to
+// the orientation set when the job is over, so that the next page is fitted on the sheet as
+// the user set it.
+class SheetTurn {
+public:
+    SheetTurn(QPrinter& printer, const document::PrintTarget& target)
+        : printer_(printer), before_(printer.pageLayout().orientation()) {
+        if (target.landscapeSheet) {
+            turned_ = printer_.setPageOrientation(*target.landscapeSheet ? QPageLayout::Landscape
+                                                                         : QPageLayout::Portrait);
+        }
+    }
+    ~SheetTurn() {
+        if (turned_) {
+            printer_.setPageOrientation(before_);
+        }
+    }
+    SheetTurn(const SheetTurn&) = delete;
+    SheetTurn& operator=(const SheetTurn&) = delete;
+
+private:
+    QPrinter& printer_;
+    QPageLayout::Orientation before_;
+    bool turned_ = false;
+};
 
 }  // namespace
 
@@ -108,6 +135,7 @@ bool PrintSession::print(const document::PrintTarget& target, QWidget* parent) {
     if (!target) {
         return false;
     }
+    const SheetTurn turn(printer(), target);
     bool accepted = false;
     if (printDialogHook) {
         accepted = printDialogHook(printer());
@@ -125,6 +153,7 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
     if (!target) {
         return;
     }
+    const SheetTurn turn(printer(), target);
     QPrintPreviewDialog dialog(&printer(), parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [target](QPrinter* device) {
@@ -199,6 +228,7 @@ PrintSession::DirectResult PrintSession::printDirect(const document::PrintTarget
     if (!target) {
         return DirectResult::NothingToPrint;
     }
+    const SheetTurn turn(printer(), target);
     return printPage(target) ? DirectResult::Printed : DirectResult::Failed;
 }
 

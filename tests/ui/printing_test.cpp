@@ -21,12 +21,16 @@
 #include <QTimer>
 #include <QToolBar>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/commands.h"
 #include "document/messages.h"
+#include "document/orvane_doc.h"
+#include "engine/paper_page.h"
 #include "picture/dib.h"
+#include "ui/command_table.h"
 #include "ui/geometry.h"
 #include "ui/paper_setting.h"
 #include "ui/printing.h"
@@ -41,6 +45,7 @@ namespace messages = orvane::document::messages;
 namespace picture = orvane::picture;
 
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(orvane::layout::Paper)
 
 namespace {
 
@@ -66,7 +71,7 @@ struct QuarterPicture {
             }
         }
     }
-    PrintTarget target() const { return {&header, bits.data(), width, height}; }
+    PrintTarget target() const { return {&header, bits.data(), width, height, std::nullopt}; }
 
     picture::HeaderBlock header;
     std::vector<std::uint8_t> bits;
@@ -129,6 +134,8 @@ private slots:
     void printSetupChoosesThePaperSetting();
     void printerStartsOnTheStoredPaper();
     void savePdfIsOnThePaperOfThePrinterSetUp();
+    void printSetUpChoosesTheSheetOfPagesForPaper_data();
+    void printSetUpChoosesTheSheetOfPagesForPaper();
     void realDialogsOpenOnCurrentPrinter_data();
     void realDialogsOpenOnCurrentPrinter();
     void missingTargetOnlyNotifies_data();
@@ -479,6 +486,157 @@ void PrintingTest::savePdfIsOnThePaperOfThePrinterSetUp() {
     QCOMPARE(PdfPageSizes(fixture.path("a_nri.pdf")),
              QStringList{QStringLiteral("792 x 612 pts (letter)")});
     QVERIFY(fixture.doc().HasPage());
+}
+
+namespace {
+
+// The first picture embedded in a PDF file as pdfimages lists it: its size in pixels and its
+// resolution on the sheet.
+struct PdfPicture {
+    QSize size;
+    int xPpi = 0;
+    int yPpi = 0;
+};
+PdfPicture FirstPdfPicture(const QString& path) {
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (!list.waitForFinished() || list.exitCode() != 0) {
+        return {};
+    }
+    // "page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio",
+    // under a line of dashes.
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
+    if (lines.size() < 3) {
+        return {};
+    }
+    const QStringList fields = lines[2].split(u' ', Qt::SkipEmptyParts);
+    if (fields.size() < 14) {
+        return {};
+    }
+    return {QSize(fields[3].toInt(), fields[4].toInt()), fields[12].toInt(), fields[13].toInt()};
+}
+
+// The page of the document, as shown and printed.
+QByteArray PageBytes(orvane::document::COrvaneDoc& doc) {
+    const qsizetype size = static_cast<qsizetype>(picture::StrideFor(doc.pageWidth())) *
+                           static_cast<qsizetype>(doc.pageHeight());
+    return QByteArray(reinterpret_cast<const char*>(doc.pageBits()), size);
+}
+
+}  // namespace
+
+void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper_data() {
+    QTest::addColumn<bool>("paperLines");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QPageSize::PageSizeId>("chosen");
+    // The paper of pages for paper after the set-up, and the sheet pdfinfo sees.
+    QTest::addColumn<orvane::layout::Paper>("paper");
+    QTest::addColumn<QString>("sheet");
+    using orvane::layout::Paper;
+    const QSize portrait(60, 90);
+    const QSize landscape(90, 60);
+    QTest::newRow("Letter") << true << portrait << QPageSize::Letter << Paper::Letter
+                            << "612 x 792 pts (letter)";
+    QTest::newRow("JIS B5") << true << portrait << QPageSize::JisB5 << Paper::B5 << "516 x 729 pts";
+    QTest::newRow("A3") << true << portrait << QPageSize::A3 << Paper::A3 << "842 x 1191 pts (A3)";
+    // None of the program's papers: the page stays on A4, printed on the sheet chosen.
+    QTest::newRow("Legal") << true << portrait << QPageSize::Legal << Paper::A4 << "612 x 1008 pts";
+    // The page of a landscape picture is made for a landscape sheet: the sheet is turned for
+    // it, though the printer is set upright.
+    QTest::newRow("Letter, landscape picture")
+        << true << landscape << QPageSize::Letter << Paper::Letter << "792 x 612 pts (letter)";
+    QTest::newRow("off, Letter") << false << portrait << QPageSize::Letter << Paper::Letter
+                                 << "612 x 792 pts (letter)";
+    QTest::newRow("off, A3") << false << portrait << QPageSize::A3 << Paper::A3
+                             << "842 x 1191 pts (A3)";
+    // The default page is fitted on the sheet as it is set.
+    QTest::newRow("off, Letter, landscape picture")
+        << false << landscape << QPageSize::Letter << Paper::Letter << "612 x 792 pts (letter)";
+}
+
+// The paper chosen in the printer set-up is the sheet pages for paper are made for: the page
+// is made again at once at that sheet's size, the menu shows the paper, it is kept, and the
+// page is printed on that sheet at the resolution it was made for. With pages for paper off
+// only the choice changes: the default page stays as it was.
+void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
+    QFETCH(bool, paperLines);
+    QFETCH(QSize, picture);
+    QFETCH(QPageSize::PageSizeId, chosen);
+    QFETCH(orvane::layout::Paper, paper);
+    QFETCH(QString, sheet);
+    namespace engine = orvane::engine;
+    AppFixture fixture;
+    const int width = picture.width();
+    const int height = picture.height();
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), width, height));
+    if (paperLines) {
+        fixture.trigger(Command::TogglePaperLines);
+        QVERIFY(fixture.doc().values().paper.has_value());
+        QCOMPARE(fixture.doc().values().paper->paper, orvane::layout::Paper::A4);
+    }
+    const QByteArray before = PageBytes(fixture.doc());
+    const QSize sizeBefore(fixture.doc().pageWidth(), fixture.doc().pageHeight());
+
+    PrintSession& printing = fixture.app().printing();
+    printing.pageSetupHook = [&](QPrinter& printer) {
+        printer.setPageSize(QPageSize(chosen));
+        return true;
+    };
+    fixture.trigger(Command::PrintSetup);
+
+    QSize page(width, height);
+    if (paperLines) {
+        QVERIFY(fixture.doc().values().paper.has_value());
+        QCOMPARE(fixture.doc().values().paper->paper, paper);
+        const engine::PaperGeometry geometry =
+            engine::PaperPageGeometry(width, height, *fixture.doc().values().paper);
+        page = QSize(geometry.pageWidth, geometry.pageHeight);
+        if (paper == orvane::layout::Paper::A4) {
+            QCOMPARE(PageBytes(fixture.doc()), before);
+        }
+    } else {
+        QVERIFY(!fixture.doc().values().paper.has_value());
+        QVERIFY(PageBytes(fixture.doc()) == before);
+    }
+    QCOMPARE(QSize(fixture.doc().pageWidth(), fixture.doc().pageHeight()), page);
+    QCOMPARE(sizeBefore == page, !paperLines || paper == orvane::layout::Paper::A4);
+    QVERIFY(fixture.doc().HasPage());
+    QVERIFY(fixture.frame().action(PaperCommandOf(paper))->isChecked());
+    QCOMPARE(PaperSetting(fixture.app().settings()), paper);
+
+    // Printed: one sheet of the size chosen, holding the page at its own size; a page for
+    // paper lands at the 300 dots per inch it was made at.
+    const QPageLayout::Orientation turned =
+        paperLines && width > height ? QPageLayout::Landscape : QPageLayout::Portrait;
+    QCOMPARE(printing.printer().pageLayout().orientation(), QPageLayout::Portrait);
+    QPageLayout::Orientation previewed = QPageLayout::Portrait;
+    printing.previewHook = [&](QPrintPreviewDialog& dialog) {
+        previewed = dialog.findChild<QPrintPreviewWidget*>()->orientation();
+    };
+    fixture.trigger(Command::PrintPreview);
+    QCOMPARE(previewed, turned);
+    QPageSize::PageSizeId printedOn = QPageSize::Custom;
+    QPageLayout::Orientation printedTurned = QPageLayout::Portrait;
+    printing.printDialogHook = [&](QPrinter& printer) {
+        printedOn = printer.pageLayout().pageSize().id();
+        printedTurned = printer.pageLayout().orientation();
+        PrintToPdf(printer, fixture.path("printed.pdf"));
+        return true;
+    };
+    fixture.trigger(Command::Print);
+    QCOMPARE(printedOn, chosen);
+    QCOMPARE(printedTurned, turned);
+    // Turned for this print only: the next default page is fitted on the sheet as set.
+    QCOMPARE(printing.printer().pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(PdfPageSizes(fixture.path("printed.pdf")), QStringList{sheet});
+    const PdfPicture printed = FirstPdfPicture(fixture.path("printed.pdf"));
+    QCOMPARE(printed.size, page);
+    if (paperLines) {
+        // The printer's own margins take a few per cent; a page on the wrong sheet would be
+        // far off (an A3 page on A4 at 424 dpi).
+        QVERIFY2(qAbs(printed.xPpi - 300) <= 15 && qAbs(printed.yPpi - 300) <= 15,
+                 qPrintable(QStringLiteral("%1 x %2 dpi").arg(printed.xPpi).arg(printed.yPpi)));
+    }
 }
 
 void PrintingTest::printerStartsOnTheStoredPaper() {
