@@ -81,7 +81,7 @@ std::vector<std::uint8_t> paperPlane(const picture::DibImage& photo,
                                    geometry.pageHeight);
     engine::OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
                                      geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                                     engine::kLineWidening);
+                                     geometry.edgeShift);
     for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
         enlarger.row(y, page.data() + static_cast<std::size_t>(y) * geometry.pageWidth);
     }

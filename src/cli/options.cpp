@@ -266,7 +266,7 @@ std::string UsageText() {
            "  --line-mm W       with --paper-lines: the width of the lines in mm, 0.2 to 3\n"
            "                    (default 0.5)\n"
            "  --speck-mm2 S     with --paper-lines: remove specks of ink and fill holes in\n"
-           "                    lines smaller than S mm² on paper, 0 to 100 (default 1)\n"
+           "                    lines smaller than S mm² on paper, 0 to 100 (default 0.5)\n"
            "  --out DIR         write the pages into DIR instead of beside each picture\n"
            "  --jobs N          convert N pictures at a time (default: the number of cores)\n"
            "  --threads N       threads for each picture, 1 to 256 (default: the number of\n"

@@ -58,6 +58,8 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
         1, static_cast<std::int32_t>(std::lround(geometry.pageHeight * workPerDot)));
     geometry.minAreaPixels = static_cast<std::int64_t>(
         std::ceil(speckMm2 / (geometry.workPixelMm * geometry.workPixelMm)));
+    const double shiftMm = std::max(kEdgeShiftMm, (kFinestLineMm - geometry.workPixelMm) / 2.0);
+    geometry.edgeShift = shiftMm / geometry.workPixelMm;
     return geometry;
 }
 
@@ -103,6 +105,10 @@ std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& worki
     }
     CleanPage(outlines.data(), width, height, width, geometry.minAreaPixels, geometry.minAreaPixels,
               labeller);
+    // Lines that step diagonally are joined through a side, so that none falls apart into
+    // specks where the enlargement sets its edges. After the cleaning, which judges the areas
+    // as the rule drew them.
+    JoinCornerTouches(outlines.data(), width, height, width);
     return outlines;
 }
 
@@ -111,7 +117,7 @@ void EnlargeOutlines(const std::vector<std::uint8_t>& outlines, const PaperGeome
     const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
     OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
                              geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                             kLineWidening);
+                             geometry.edgeShift);
     for (std::int32_t y = firstRow; y < endRow; ++y) {
         enlarger.row(y, plane + static_cast<std::size_t>(y) * pageWidth);
     }
@@ -187,7 +193,7 @@ void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::
     const auto pageWidth = static_cast<std::size_t>(geometry_.pageWidth);
     OutlineEnlarger enlarger(outlines_.data(), geometry_.workWidth, geometry_.workHeight,
                              geometry_.workWidth, geometry_.pageWidth, geometry_.pageHeight,
-                             kLineWidening);
+                             geometry_.edgeShift);
     std::vector<std::uint8_t> row(edges == nullptr ? pageWidth : 0);
     for (std::int32_t y = firstRow; y < endRow; ++y) {
         const std::ptrdiff_t i = y - firstRow;

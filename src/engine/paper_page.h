@@ -9,7 +9,8 @@
 //    whether the picture has 0.3 or 24 megapixels.
 // 2. The outline rule of the default page, with its pattern, draws the outlines there.
 // 3. Specks of ink smaller than the speck size on paper are removed, and pin holes of paper
-//    inside lines smaller than it are filled.
+//    inside lines smaller than it are filled; ink that touches only at a corner is joined
+//    through a side, so that lines keep whole when enlarged.
 // 4. The outlines are enlarged to the print's own resolution, 300 dots per inch over the
 //    fitted area, with smooth, anti-aliased edges. That is the page, whatever the picture's
 //    size: the page is the print.
@@ -30,12 +31,18 @@ namespace orvane::engine {
 // The resolution of the page, dots per inch.
 inline constexpr double kPaperDotsPerInch = 300.0;
 // A working pixel's side as a share of the line width. The outline rule's lines are about two
-// working pixels wide where a picture has a clear edge, one along fine detail.
+// working pixels wide where a picture has a clear edge, one along fine detail. A coarser
+// working pixel finds more edges in soft pictures but draws every line wider than chosen, and
+// the edges could only be moved back by thinning the one-pixel lines away.
 inline constexpr double kWorkingPixelPerLine = 0.5;
-// How far the enlargement moves every edge into the paper, as a share of a working pixel: the
-// finest lines, one working pixel wide, would otherwise print a little thinner than the width
-// chosen and break into specks where they run across the pixels of a print.
-inline constexpr double kLineWidening = 0.05;
+// How far the enlargement moves every edge on paper, in mm: a little into the ink, since the
+// corners where lines meet or step and the short dashes of fine detail add to what a line
+// covers, so that lines of two working pixels alone would print wider than chosen ...
+inline constexpr double kEdgeShiftMm = -0.025;
+// ... but no line one working pixel wide is made thinner than this: finer lines break up on
+// a print (a pixel at 150 dpi is 0.17 mm) and leave specks. For fine lines the edges move
+// into the paper instead.
+inline constexpr double kFinestLineMm = 0.17;
 
 // The sizes of the page of a `pictureWidth` × `pictureHeight` picture (both positive). Settings
 // out of range are taken as the nearest value in range (a width that is not a number as the
@@ -52,6 +59,9 @@ struct PaperGeometry {
     std::int32_t workWidth = 0;
     std::int32_t workHeight = 0;
     double workPixelMm = 0.0;
+    // How far the enlargement moves every edge into the paper, in working pixels (negative:
+    // into the ink).
+    double edgeShift = 0.0;
     // Ink areas and paper holes of fewer working pixels than this are cleaned away.
     std::int64_t minAreaPixels = 0;
     bool operator==(const PaperGeometry&) const = default;
@@ -64,9 +74,9 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
 std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
                                          const PaperGeometry& geometry);
 
-// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`: one byte a pixel,
-// 0 ink and 255 paper (other values for a pattern outside 0..127), rows top first. Throws
-// std::bad_alloc.
+// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`, corners joined: one
+// byte a pixel, 0 ink and 255 paper (other values for a pattern outside 0..127), rows top
+// first. Throws std::bad_alloc.
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
                                           ComponentLabeller& labeller);

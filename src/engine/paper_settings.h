@@ -16,8 +16,10 @@ inline constexpr double kBoldLineMm = 0.8;
 inline constexpr double kMinLineMm = 0.2;
 inline constexpr double kMaxLineMm = 3.0;
 
-// The default speck size and the largest one accepted, in mm² on paper.
-inline constexpr double kDefaultSpeckMm2 = 1.0;
+// The default speck size and the largest one accepted, in mm² on paper. The default cleans
+// away what would print as a speck (an area under 0.34 mm² is under 12 pixels at 150 dpi) with
+// room to spare, and keeps the short strokes of fine detail that fine lines draw.
+inline constexpr double kDefaultSpeckMm2 = 0.5;
 inline constexpr double kMaxSpeckMm2 = 100.0;
 
 struct PaperSettings {

@@ -562,7 +562,8 @@ bool EmbedsExactly(const fs::path& pdf, int page, const std::uint8_t* bits, std:
 TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     const fs::path cat = MakeBmp("cat.bmp", 60, 40);
     const picture::DibImage image = SquarePicture(60, 40);
-    const engine::PaperSettings paper{layout::Paper::A5, engine::kBoldLineMm, 1.0};
+    const engine::PaperSettings paper{layout::Paper::A5, engine::kBoldLineMm,
+                                      engine::kDefaultSpeckMm2};
     doc.setPaper(paper);
     Open(cat);
     ASSERT_TRUE(doc.HasPage());

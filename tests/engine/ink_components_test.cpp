@@ -231,5 +231,90 @@ TEST(InkComponents, cleaningRemovesSpecksAndFillsPinHoles) {
     }
 }
 
+struct JoinCase {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+TEST(InkComponents, cornerTouchesAreJoinedThroughTheLowerPaperPixel) {
+    const JoinCase cases[] = {
+        {"a line falling to the right", {"#...", ".#..", "..#."}, {"#...", "##..", ".##."}},
+        {"a line rising to the right", {"...#", "..#.", ".#.."}, {"...#", "..##", ".##."}},
+        {"a step at the last column and row", {"...", "..#", ".#."}, {"...", "..#", ".##"}},
+        {"a zigzag joined below", {"....", ".#.#", "#.#."}, {"....", ".#.#", "####"}},
+        {"two areas touching at a corner become one",
+         {"##..", "##..", "..##"},
+         {"##..", "##..", ".###"}},
+        {"ink joined through a side is left as it is",
+         {"##.", ".##", "..#"},
+         {"##.", ".##", "..#"}},
+        {"a chessboard", {"#.#", ".#.", "#.#"}, {"#.#", "###", "#.#"}},
+    };
+    for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn page = draw(c.before);
+        JoinCornerTouches(page.bytes.data(), page.width, page.height, page.width);
+        EXPECT_EQ(lines(page), c.after);
+    }
+}
+
+// On random pages of every density: joining only adds ink, leaves no two ink pixels touching
+// at a corner alone, and no 8-connected ink area of before falls apart into areas connected
+// through sides (areas may merge where a join comes within a diagonal step of another).
+TEST(InkComponents, joiningCornersConnectsEveryInkAreaThroughSides) {
+    std::mt19937 random(7);
+    ComponentLabeller before;
+    ComponentLabeller after;
+    for (const int percent : {10, 30, 50, 70}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            SCOPED_TRACE(::testing::Message() << percent << " %, trial " << trial);
+            constexpr std::int32_t kWidth = 23, kHeight = 17;
+            std::vector<std::uint8_t> page(kWidth * kHeight);
+            for (std::uint8_t& v : page) {
+                v = static_cast<int>(random() % 100) < percent ? 0 : 255;
+            }
+            const std::int32_t areas =
+                before.label(page.data(), kWidth, kHeight, kWidth, PageSide::Ink);
+            std::vector<std::uint8_t> joined = page;
+            JoinCornerTouches(joined.data(), kWidth, kHeight, kWidth);
+            for (std::size_t i = 0; i < page.size(); ++i) {
+                ASSERT_TRUE(!IsInk(page[i]) || IsInk(joined[i])) << i;
+            }
+            for (std::int32_t y = 0; y + 1 < kHeight; ++y) {
+                for (std::int32_t x = 0; x + 1 < kWidth; ++x) {
+                    const auto ink = [&](std::int32_t dx, std::int32_t dy) {
+                        return IsInk(joined[static_cast<std::size_t>((y + dy) * kWidth + x + dx)]);
+                    };
+                    ASSERT_FALSE(ink(0, 0) == ink(1, 1) && ink(1, 0) == ink(0, 1) &&
+                                 ink(0, 0) != ink(1, 0))
+                        << x << ", " << y;
+                }
+            }
+            // Ink through sides only: the paper side of the page with ink and paper swapped.
+            std::vector<std::uint8_t> swapped(joined.size());
+            for (std::size_t i = 0; i < joined.size(); ++i) {
+                swapped[i] = IsInk(joined[i]) ? 255 : 0;
+            }
+            EXPECT_LE(after.label(swapped.data(), kWidth, kHeight, kWidth, PageSide::Paper), areas);
+            // Each area of before lies within one area of after.
+            std::vector<std::int32_t> within(static_cast<std::size_t>(areas) + 1, 0);
+            for (std::int32_t y = 0; y < kHeight; ++y) {
+                for (std::int32_t x = 0; x < kWidth; ++x) {
+                    const std::int32_t area = before.at(x, y);
+                    if (area == 0) {
+                        continue;
+                    }
+                    std::int32_t& seen = within[static_cast<std::size_t>(area)];
+                    if (seen == 0) {
+                        seen = after.at(x, y);
+                    }
+                    ASSERT_EQ(after.at(x, y), seen) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvane::engine

@@ -85,6 +85,32 @@ TEST(PaperPage, cleaningSizeIsTheSpeckSizeInWorkingPixels) {
     EXPECT_EQ(PaperPageGeometry(400, 300, settings).minAreaPixels, 0);
 }
 
+// The enlargement sets every edge 0.025 mm into the ink, except where a line one working pixel
+// wide would come out thinner than 0.17 mm: fine lines keep that width instead.
+TEST(PaperPage, edgesMoveIntoTheInkButNoLineBecomesTooThinToPrint) {
+    struct Case {
+        double lineMm;
+        double shiftMm;  // on paper, negative into the ink
+    };
+    const Case cases[] = {
+        {0.2, (0.17 - 0.1) / 2},
+        {0.3, (0.17 - 0.15) / 2},
+        {0.34, 0.0},
+        {0.4, -0.015},
+        {0.5, -0.025},
+        {0.8, -0.025},
+        {3.0, -0.025},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lineMm << " mm");
+        PaperSettings settings;
+        settings.lineMm = c.lineMm;
+        const PaperGeometry geometry = PaperPageGeometry(4000, 3000, settings);
+        EXPECT_NEAR(geometry.edgeShift * geometry.workPixelMm, c.shiftMm, 1e-12);
+        EXPECT_GE((1 + 2 * geometry.edgeShift) * geometry.workPixelMm, kFinestLineMm - 1e-12);
+    }
+}
+
 TEST(PaperPage, settingsOutsideTheirRangesAreRefused) {
     struct Case {
         double lineMm;
@@ -199,25 +225,42 @@ TEST(PaperPage, enlargedEdgesAreSmoothNotBlocky) {
     EXPECT_GT(greys, 96);
 }
 
+// Pieces of a page's ink connected through sides: a chain of pixels touching only at corners
+// is not whole.
+std::int32_t piecesOfInk(const std::vector<std::uint8_t>& page, std::int32_t width,
+                         std::int32_t height) {
+    ComponentLabeller labeller;
+    std::vector<std::uint8_t> inverted(page.size());
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        inverted[i] = IsInk(page[i]) ? 255 : 0;
+    }
+    return labeller.label(inverted.data(), width, height, width, PageSide::Paper);
+}
+
 // A line one pixel wide running diagonally through pixel corners, as the outline rule often
 // draws it, stays one line when enlarged: it must not fall apart into beads at the corners.
+// With its edges set into the ink, as the page's thinner lines are, it stays whole once its
+// corners are joined.
 TEST(PaperPage, aDiagonalLineThroughCornersStaysWhole) {
     constexpr std::int32_t kSize = 20;
     std::vector<std::uint8_t> plane(kSize * kSize, 255);
     for (std::int32_t i = 3; i < 17; ++i) {
         plane[static_cast<std::size_t>(i * kSize + i)] = 0;
     }
+    std::vector<std::uint8_t> joined = plane;
+    JoinCornerTouches(joined.data(), kSize, kSize, kSize);
+    PaperSettings settings;
+    settings.lineMm = kMediumLineMm;
+    const double intoInk = PaperPageGeometry(4000, 3000, settings).edgeShift;
+    ASSERT_LT(intoInk, 0.0);
     for (const std::int32_t scale : {3, 4, 6}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
         const std::int32_t big = kSize * scale;
-        std::vector<std::uint8_t> page = enlarge(plane, kSize, kSize, big, big);
-        ComponentLabeller labeller;
-        // Ink through its sides only: a chain of pixels touching at corners is not whole.
-        std::vector<std::uint8_t> inverted(page.size());
-        for (std::size_t i = 0; i < page.size(); ++i) {
-            inverted[i] = IsInk(page[i]) ? 255 : 0;
+        EXPECT_EQ(piecesOfInk(enlarge(plane, kSize, kSize, big, big), big, big), 1);
+        if (scale == 3) {  // as the page of medium lines is enlarged on A4: 3120 / 1057
+            EXPECT_GT(piecesOfInk(enlarge(plane, kSize, kSize, big, big, intoInk), big, big), 1);
         }
-        EXPECT_EQ(labeller.label(inverted.data(), big, big, big, PageSide::Paper), 1)
-            << "scale " << scale;
+        EXPECT_EQ(piecesOfInk(enlarge(joined, kSize, kSize, big, big, intoInk), big, big), 1);
     }
 }
 

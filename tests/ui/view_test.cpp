@@ -296,7 +296,8 @@ void ViewTest::paperLinesRemakeThePageAtOnceAndAreRemembered() {
     fixture.trigger(Command::BoldLines);
     fixture.trigger(Command::PaperB5);
     QVERIFY(seen.size() >= 12);
-    const engine::PaperSettings chosen{layout::Paper::B5, engine::kBoldLineMm, 1.0};
+    const engine::PaperSettings chosen{layout::Paper::B5, engine::kBoldLineMm,
+                                       engine::kDefaultSpeckMm2};
     QCOMPARE(fixture.doc().values().paper, std::optional(chosen));
     size = engine::PageSizeOf(90, 60, fixture.doc().values());
     QCOMPARE(fixture.doc().pageWidth(), size.width);
@@ -320,7 +321,8 @@ void ViewTest::paperLinesRemakeThePageAtOnceAndAreRemembered() {
     QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 30, 255, nullptr,
                                          orvane::adjust::PaperLines{0.3, "letter"}));
     DropFiles(view, {adj});
-    const engine::PaperSettings fromFile{layout::Paper::Letter, engine::kFineLineMm, 1.0};
+    const engine::PaperSettings fromFile{layout::Paper::Letter, engine::kFineLineMm,
+                                         engine::kDefaultSpeckMm2};
     QCOMPARE(fixture.doc().values().paper, std::optional(fromFile));
     QCOMPARE(fixture.doc().pageWidth(), engine::PageSizeOf(90, 60, fixture.doc().values()).width);
     stored.sync();
