@@ -147,6 +147,39 @@ void storeBytes(D8 d8, V8 bytes, std::uint8_t* to, bool streamed) {
     }
 }
 
+// A step's edge values (or tones) spread over the bytes of their pixels, each three times:
+// spreadBytes fills `spread` with them, and spreadVector gives its vector k of three. Vectors
+// of 16 bytes do without memory: each of the three is one byte shuffle of the step's vector.
+#if HWY_MAX_BYTES == 16
+struct SpreadIndex {
+    HWY_ALIGN std::uint8_t bytes[48];
+    constexpr SpreadIndex() : bytes() {
+        for (int i = 0; i < 48; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(i / 3);
+        }
+    }
+};
+constexpr SpreadIndex kSpreadIndex;
+
+template <class D8, class V8>
+void spreadBytes(D8, V8, std::uint8_t*) {}
+
+template <class D8, class V8>
+V8 spreadVector(D8 d8, V8 v, const std::uint8_t*, std::ptrdiff_t k) {
+    return hn::TableLookupBytes(v, hn::Load(d8, kSpreadIndex.bytes + 16 * k));
+}
+#else
+template <class D8, class V8>
+void spreadBytes(D8 d8, V8 v, std::uint8_t* spread) {
+    hn::StoreInterleaved3(v, v, v, d8, spread);
+}
+
+template <class D8, class V8>
+V8 spreadVector(D8 d8, V8, const std::uint8_t* spread, std::ptrdiff_t k) {
+    return hn::Load(d8, spread + k * static_cast<std::ptrdiff_t>(hn::Lanes(d8)));
+}
+#endif
+
 // The whole vector steps of a tone row from pixel x on; returns the first pixel left. A step
 // whose edge values are all background (most of a page) or all outline needs no
 // pixel-by-pixel work: every byte of it takes the same table or blend row. A step of both
@@ -209,10 +242,10 @@ std::ptrdiff_t toneSteps(const PageTone& tone, const std::uint8_t* edges,
             continue;
         }
         if constexpr (kColorize) {
-            hn::StoreInterleaved3(v, v, v, d8, spread);
+            spreadBytes(d8, v, spread);
             for (std::ptrdiff_t k = 0; k < 3; ++k) {
                 const auto c = hn::LoadU(d8, from + k * n);
-                const auto outline = hn::Eq(hn::Load(d8, spread + k * n), zero);
+                const auto outline = hn::Eq(spreadVector(d8, v, spread, k), zero);
                 storeBytes(
                     d8,
                     hn::IfThenElse(outline, blend<kExceptions>(d8, outlineAdd, outlineBlend, c),
@@ -221,9 +254,9 @@ std::ptrdiff_t toneSteps(const PageTone& tone, const std::uint8_t* edges,
             }
         } else {
             const auto t = hn::IfThenElse(isOutline, outlineTone, backgroundTone);
-            hn::StoreInterleaved3(t, t, t, d8, spread);
+            spreadBytes(d8, t, spread);
             for (std::ptrdiff_t k = 0; k < 3; ++k) {
-                storeBytes(d8, hn::Load(d8, spread + k * n), to + k * n, streamed);
+                storeBytes(d8, spreadVector(d8, t, spread, k), to + k * n, streamed);
             }
         }
     }
