@@ -137,6 +137,28 @@ V8 blend(D8 d8, V16 add, const BlendLine& line, V8 c) {
     return page;
 }
 
+// The blend row of each byte's own edge value over the picture bytes of a vector, for blend
+// rows without exceptions: `e` holds each byte's edge value, 0 (outline) or 255 (background).
+// The arithmetic of blend() with an `add` chosen for each byte: the even byte of a 16-bit lane
+// takes it by the sign of its edge value moved up, the odd byte by the sign of its own.
+template <class D8, class V16, class V8>
+V8 blendEither(D8 d8, V16 outlineAdd, V16 backgroundAdd, V8 e, V8 c) {
+    const hn::Repartition<std::uint16_t, D8> d16;
+    const hn::RebindToSigned<decltype(d16)> di16;
+    const auto edges = hn::BitCast(di16, e);
+    const auto evenIsBackground =
+        hn::MaskFromVec(hn::BitCast(d16, hn::BroadcastSignBit(hn::ShiftLeft<8>(edges))));
+    const auto oddIsBackground = hn::MaskFromVec(hn::BitCast(d16, hn::BroadcastSignBit(edges)));
+    const auto pairs = hn::BitCast(d16, c);
+    const auto multiplier = hn::Set(d16, BlendLine::kMultiplier);
+    const auto high = hn::Set(d16, 0xFF00);
+    const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(pairs), multiplier),
+                              hn::IfThenElse(evenIsBackground, backgroundAdd, outlineAdd));
+    const auto odd = hn::Add(hn::MulHigh(hn::And(pairs, high), multiplier),
+                             hn::IfThenElse(oddIsBackground, backgroundAdd, outlineAdd));
+    return hn::BitCast(d8, hn::Or(hn::ShiftRight<8>(even), hn::And(odd, high)));
+}
+
 // Writes a vector of page bytes at `to`, past the cache when streamed (`to` is then aligned).
 template <class D8, class V8>
 void storeBytes(D8 d8, V8 bytes, std::uint8_t* to, bool streamed) {
@@ -245,12 +267,17 @@ std::ptrdiff_t toneSteps(const PageTone& tone, const std::uint8_t* edges,
             spreadBytes(d8, v, spread);
             for (std::ptrdiff_t k = 0; k < 3; ++k) {
                 const auto c = hn::LoadU(d8, from + k * n);
-                const auto outline = hn::Eq(spreadVector(d8, v, spread, k), zero);
-                storeBytes(
-                    d8,
-                    hn::IfThenElse(outline, blend<kExceptions>(d8, outlineAdd, outlineBlend, c),
-                                   blend<kExceptions>(d8, backgroundAdd, backgroundBlend, c)),
-                    to + k * n, streamed);
+                const auto e = spreadVector(d8, v, spread, k);
+                if constexpr (kExceptions) {
+                    const auto outline = hn::Eq(e, zero);
+                    storeBytes(d8,
+                               hn::IfThenElse(outline, blend<true>(d8, outlineAdd, outlineBlend, c),
+                                              blend<true>(d8, backgroundAdd, backgroundBlend, c)),
+                               to + k * n, streamed);
+                } else {
+                    storeBytes(d8, blendEither(d8, outlineAdd, backgroundAdd, e, c), to + k * n,
+                               streamed);
+                }
             }
         } else {
             const auto t = hn::IfThenElse(isOutline, outlineTone, backgroundTone);
