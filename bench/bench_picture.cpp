@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -87,6 +89,22 @@ std::optional<Sample> FirstReadableSample(const std::filesystem::path& samplesDi
 }
 
 BenchPicture MakeBenchPicture(const std::filesystem::path& samplesDir) {
+    if (const char* photo = std::getenv("ORVANE_BENCH_PHOTO"); photo != nullptr && *photo != '\0') {
+        picture::ReadResult read = picture::ReadJpegFile(photo);
+        if (read.ok()) {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(photo, error);
+            const double pixels = static_cast<double>(read.picture->width) * read.picture->height;
+            char bits[64];
+            std::snprintf(bits, sizeof bits, "%.2f bits a pixel",
+                          error ? 0.0 : 8.0 * static_cast<double>(bytes) / pixels);
+            return {
+                std::move(*read.picture),
+                "the photograph " + std::filesystem::path(photo).filename().string() + ", " + bits};
+        }
+        std::fprintf(stderr, "orvane_bench: %s: %s; the picture is tiled from a sample instead\n",
+                     photo, read.detail.c_str());
+    }
     if (std::optional<Sample> sample = FirstReadableSample(samplesDir)) {
         return {tiledFrom(sample->image), "tiled from " + sample->name};
     }

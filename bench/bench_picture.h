@@ -27,7 +27,9 @@ struct Sample {
 };
 std::optional<Sample> FirstReadableSample(const std::filesystem::path& samplesDir);
 
-// A kBenchWidth × kBenchHeight picture tiled from the first readable JPEG sample in
+// The photograph named by ORVANE_BENCH_PHOTO (a JPEG file, as scripts/bench makes it with a
+// camera's grain and compression) when set; otherwise a kBenchWidth × kBenchHeight picture
+// tiled from the first readable JPEG sample in
 // `samplesDir` (each tile the sample at twice its size, mirrored at the seams so that no hard
 // edge appears where tiles meet); a synthesized textured picture when no sample can be read.
 BenchPicture MakeBenchPicture(const std::filesystem::path& samplesDir);

@@ -117,22 +117,46 @@ void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_
 #else
 // One blend row (BlendLine) over the picture bytes of a vector, in 16-bit lanes that hold two
 // bytes each: the even byte moved up and the odd one masked, each times the multiplier (the
-// high half of the product), plus `add`, leave the page byte in the high byte of the lane.
-template <class D8, class V8>
-V8 blend(D8 d8, const BlendLine& line, V8 c) {
+// high half of the product), plus the line's `add` (in every lane of `add`), leave the page
+// byte in the high byte of the lane. With kExceptions, the line's exceptions are one less.
+template <bool kExceptions, class D8, class V16, class V8>
+V8 blend(D8 d8, V16 add, const BlendLine& line, V8 c) {
     const hn::Repartition<std::uint16_t, D8> d16;
     const auto pairs = hn::BitCast(d16, c);
     const auto multiplier = hn::Set(d16, BlendLine::kMultiplier);
-    const auto add = hn::Set(d16, line.add);
     const auto high = hn::Set(d16, 0xFF00);
     const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(pairs), multiplier), add);
     const auto odd = hn::Add(hn::MulHigh(hn::And(pairs, high), multiplier), add);
     auto page = hn::BitCast(d8, hn::Or(hn::ShiftRight<8>(even), hn::And(odd, high)));
-    for (int i = 0; i < line.exceptionCount; ++i) {
-        // A true lane is all ones, −1: one less there.
-        page = hn::Add(page, hn::VecFromMask(d8, hn::Eq(c, hn::Set(d8, line.exceptions[i]))));
+    if constexpr (kExceptions) {
+        for (int i = 0; i < line.exceptionCount; ++i) {
+            // A true lane is all ones, −1: one less there.
+            page = hn::Add(page, hn::VecFromMask(d8, hn::Eq(c, hn::Set(d8, line.exceptions[i]))));
+        }
     }
     return page;
+}
+
+// The blend row of each byte's own edge value over the picture bytes of a vector, for blend
+// rows without exceptions: `e` holds each byte's edge value, 0 (outline) or 255 (background).
+// The arithmetic of blend() with an `add` chosen for each byte: the even byte of a 16-bit lane
+// takes it by the sign of its edge value moved up, the odd byte by the sign of its own.
+template <class D8, class V16, class V8>
+V8 blendEither(D8 d8, V16 outlineAdd, V16 backgroundAdd, V8 e, V8 c) {
+    const hn::Repartition<std::uint16_t, D8> d16;
+    const hn::RebindToSigned<decltype(d16)> di16;
+    const auto edges = hn::BitCast(di16, e);
+    const auto evenIsBackground =
+        hn::MaskFromVec(hn::BitCast(d16, hn::BroadcastSignBit(hn::ShiftLeft<8>(edges))));
+    const auto oddIsBackground = hn::MaskFromVec(hn::BitCast(d16, hn::BroadcastSignBit(edges)));
+    const auto pairs = hn::BitCast(d16, c);
+    const auto multiplier = hn::Set(d16, BlendLine::kMultiplier);
+    const auto high = hn::Set(d16, 0xFF00);
+    const auto even = hn::Add(hn::MulHigh(hn::ShiftLeft<8>(pairs), multiplier),
+                              hn::IfThenElse(evenIsBackground, backgroundAdd, outlineAdd));
+    const auto odd = hn::Add(hn::MulHigh(hn::And(pairs, high), multiplier),
+                             hn::IfThenElse(oddIsBackground, backgroundAdd, outlineAdd));
+    return hn::BitCast(d8, hn::Or(hn::ShiftRight<8>(even), hn::And(odd, high)));
 }
 
 // Writes a vector of page bytes at `to`, past the cache when streamed (`to` is then aligned).
@@ -145,12 +169,129 @@ void storeBytes(D8 d8, V8 bytes, std::uint8_t* to, bool streamed) {
     }
 }
 
-// A whole vector of pixels a step, three vectors of page bytes. A step whose edge values are
-// all background (most of a page) or all outline needs no pixel-by-pixel work: every byte of
-// it takes the same table. A step of both spreads the edge values over the three bytes of
-// their pixels first. Any other edge value (only a pattern outside 0..127 makes one) leaves
-// the step to the plain code, as do colorized rows whose blend rows have no integer form
-// (a line tone outside 0..255).
+// A step's edge values (or tones) spread over the bytes of their pixels, each three times:
+// spreadBytes fills `spread` with them, and spreadVector gives its vector k of three. Vectors
+// of 16 bytes do without memory: each of the three is one byte shuffle of the step's vector.
+#if HWY_MAX_BYTES == 16
+struct SpreadIndex {
+    HWY_ALIGN std::uint8_t bytes[48];
+    constexpr SpreadIndex() : bytes() {
+        for (int i = 0; i < 48; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(i / 3);
+        }
+    }
+};
+constexpr SpreadIndex kSpreadIndex;
+
+template <class D8, class V8>
+void spreadBytes(D8, V8, std::uint8_t*) {}
+
+template <class D8, class V8>
+V8 spreadVector(D8 d8, V8 v, const std::uint8_t*, std::ptrdiff_t k) {
+    return hn::TableLookupBytes(v, hn::Load(d8, kSpreadIndex.bytes + 16 * k));
+}
+#else
+template <class D8, class V8>
+void spreadBytes(D8 d8, V8 v, std::uint8_t* spread) {
+    hn::StoreInterleaved3(v, v, v, d8, spread);
+}
+
+template <class D8, class V8>
+V8 spreadVector(D8 d8, V8, const std::uint8_t* spread, std::ptrdiff_t k) {
+    return hn::Load(d8, spread + k * static_cast<std::ptrdiff_t>(hn::Lanes(d8)));
+}
+#endif
+
+// The whole vector steps of a tone row from pixel x on; returns the first pixel left. A step
+// whose edge values are all background (most of a page) or all outline needs no
+// pixel-by-pixel work: every byte of it takes the same table or blend row. A step of both
+// spreads the edge values over the three bytes of their pixels first. Any other edge value
+// (only a pattern outside 0..127 makes one) leaves the step to the plain code. Everything the
+// loop reads of the PageTone is taken into registers first: the page stores could alias it,
+// and the compiler would then read it again after every store. kExceptions is false when
+// neither blend row has exceptions (every line tone but a few), which drops their loops.
+template <bool kColorize, bool kExceptions>
+std::ptrdiff_t toneSteps(const PageTone& tone, const std::uint8_t* edges,
+                         const std::uint8_t* source, std::uint8_t* out, std::ptrdiff_t x,
+                         std::ptrdiff_t width, bool streamed) {
+    const hn::ScalableTag<std::uint8_t> d8;
+    const hn::Repartition<std::uint16_t, decltype(d8)> d16;
+    const auto n = static_cast<std::ptrdiff_t>(hn::Lanes(d8));
+    HWY_ALIGN std::uint8_t spread[3 * hn::MaxLanes(d8)];
+    const auto zero = hn::Zero(d8);
+    const auto full = hn::Set(d8, 0xFF);
+    const std::uint8_t* table = tone.toneTable();
+    const auto outlineTone = hn::Set(d8, table[0]);
+    const auto backgroundTone = hn::Set(d8, table[255]);
+    const BlendLine outlineBlend = tone.outlineBlend();
+    const BlendLine backgroundBlend = tone.backgroundBlend();
+    const auto outlineAdd = hn::Set(d16, outlineBlend.add);
+    const auto backgroundAdd = hn::Set(d16, backgroundBlend.add);
+    for (; x + n <= width; x += n) {
+        const auto v = hn::LoadU(d8, edges + x);
+        const auto isOutline = hn::Eq(v, zero);
+        const auto isBackground = hn::Eq(v, full);
+        std::uint8_t* to = out + 3 * x;
+        const std::uint8_t* from = source + 3 * x;
+        if (hn::AllTrue(d8, isBackground)) {
+            for (std::ptrdiff_t k = 0; k < 3; ++k) {
+                if constexpr (kColorize) {
+                    storeBytes(d8,
+                               blend<kExceptions>(d8, backgroundAdd, backgroundBlend,
+                                                  hn::LoadU(d8, from + k * n)),
+                               to + k * n, streamed);
+                } else {
+                    storeBytes(d8, backgroundTone, to + k * n, streamed);
+                }
+            }
+            continue;
+        }
+        if (hn::AllTrue(d8, isOutline)) {
+            for (std::ptrdiff_t k = 0; k < 3; ++k) {
+                if constexpr (kColorize) {
+                    storeBytes(d8,
+                               blend<kExceptions>(d8, outlineAdd, outlineBlend,
+                                                  hn::LoadU(d8, from + k * n)),
+                               to + k * n, streamed);
+                } else {
+                    storeBytes(d8, outlineTone, to + k * n, streamed);
+                }
+            }
+            continue;
+        }
+        if (!hn::AllTrue(d8, hn::Or(isOutline, isBackground))) {
+            ToneRowPlain(tone, edges, source, out, x, x + n);
+            continue;
+        }
+        if constexpr (kColorize) {
+            spreadBytes(d8, v, spread);
+            for (std::ptrdiff_t k = 0; k < 3; ++k) {
+                const auto c = hn::LoadU(d8, from + k * n);
+                const auto e = spreadVector(d8, v, spread, k);
+                if constexpr (kExceptions) {
+                    const auto outline = hn::Eq(e, zero);
+                    storeBytes(d8,
+                               hn::IfThenElse(outline, blend<true>(d8, outlineAdd, outlineBlend, c),
+                                              blend<true>(d8, backgroundAdd, backgroundBlend, c)),
+                               to + k * n, streamed);
+                } else {
+                    storeBytes(d8, blendEither(d8, outlineAdd, backgroundAdd, e, c), to + k * n,
+                               streamed);
+                }
+            }
+        } else {
+            const auto t = hn::IfThenElse(isOutline, outlineTone, backgroundTone);
+            spreadBytes(d8, t, spread);
+            for (std::ptrdiff_t k = 0; k < 3; ++k) {
+                storeBytes(d8, spreadVector(d8, t, spread, k), to + k * n, streamed);
+            }
+        }
+    }
+    return x;
+}
+
+// Colorized rows whose blend rows have no integer form (a line tone outside 0..255) go the
+// plain way.
 void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
               std::uint8_t* out, std::ptrdiff_t width, bool streamed) {
     const hn::ScalableTag<std::uint8_t> d8;
@@ -160,7 +301,6 @@ void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_
         ToneRowPlain(tone, edges, source, out, 0, width);
         return;
     }
-    HWY_ALIGN std::uint8_t spread[3 * hn::MaxLanes(d8)];
     // Streamed stores start where out + 3·x is aligned to a vector; 3 has the inverse 43
     // modulo any power of two up to 128, which gives the first such x, and a step of n pixels
     // keeps the alignment. The pixels before it go the plain way.
@@ -171,51 +311,13 @@ void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_
         x = std::min<std::ptrdiff_t>(width, (43 * ((n - misalignment) % n)) % n);
         ToneRowPlain(tone, edges, source, out, 0, x);
     }
-    const auto zero = hn::Zero(d8);
-    const auto full = hn::Set(d8, 0xFF);
-    const std::uint8_t* table = tone.toneTable();
-    const auto outlineTone = hn::Set(d8, table[0]);
-    const auto backgroundTone = hn::Set(d8, table[255]);
-    const BlendLine& outlineBlend = tone.outlineBlend();
-    const BlendLine& backgroundBlend = tone.backgroundBlend();
-    for (; x + n <= width; x += n) {
-        const auto v = hn::LoadU(d8, edges + x);
-        const auto isOutline = hn::Eq(v, zero);
-        const auto isBackground = hn::Eq(v, full);
-        std::uint8_t* to = out + 3 * x;
-        const std::uint8_t* from = source + 3 * x;
-        const bool allBackground = hn::AllTrue(d8, isBackground);
-        const bool allOutline = !allBackground && hn::AllTrue(d8, isOutline);
-        if (allBackground || allOutline) {
-            for (std::ptrdiff_t k = 0; k < 3; ++k) {
-                const auto page = !colorize ? (allOutline ? outlineTone : backgroundTone)
-                                            : blend(d8, allOutline ? outlineBlend : backgroundBlend,
-                                                    hn::LoadU(d8, from + k * n));
-                storeBytes(d8, page, to + k * n, streamed);
-            }
-            continue;
-        }
-        if (!hn::AllTrue(d8, hn::Or(isOutline, isBackground))) {
-            ToneRowPlain(tone, edges, source, out, x, x + n);
-            continue;
-        }
-        if (!colorize) {
-            const auto t = hn::IfThenElse(isOutline, outlineTone, backgroundTone);
-            hn::StoreInterleaved3(t, t, t, d8, spread);
-            for (std::ptrdiff_t k = 0; k < 3; ++k) {
-                storeBytes(d8, hn::Load(d8, spread + k * n), to + k * n, streamed);
-            }
-            continue;
-        }
-        hn::StoreInterleaved3(v, v, v, d8, spread);
-        for (std::ptrdiff_t k = 0; k < 3; ++k) {
-            const auto c = hn::LoadU(d8, from + k * n);
-            const auto outline = hn::Eq(hn::Load(d8, spread + k * n), zero);
-            storeBytes(
-                d8,
-                hn::IfThenElse(outline, blend(d8, outlineBlend, c), blend(d8, backgroundBlend, c)),
-                to + k * n, streamed);
-        }
+    if (!colorize) {
+        x = toneSteps<false, false>(tone, edges, source, out, x, width, streamed);
+    } else if (tone.outlineBlend().exceptionCount == 0 &&
+               tone.backgroundBlend().exceptionCount == 0) {
+        x = toneSteps<true, false>(tone, edges, source, out, x, width, streamed);
+    } else {
+        x = toneSteps<true, true>(tone, edges, source, out, x, width, streamed);
     }
     ToneRowPlain(tone, edges, source, out, x, width);
     if (streamed) {

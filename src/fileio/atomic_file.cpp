@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "fileio/stream_buffer.h"
 #include "fileio/temporaries.h"
 
 namespace orvane::fileio {
@@ -89,7 +90,8 @@ std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target
             setError(error, systemReason(code));
             return std::nullopt;
         }
-        return AtomicFile(target, std::move(temporary), stream, registration);
+        std::unique_ptr<char[]> buffer = GiveLargeBuffer(stream);
+        return AtomicFile(target, std::move(temporary), stream, std::move(buffer), registration);
     }
     setError(error, "no free temporary name");
     return std::nullopt;
@@ -99,6 +101,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       stream_(std::exchange(other.stream_, nullptr)),
+      buffer_(std::move(other.buffer_)),
       registration_(std::exchange(other.registration_, -1)),
       pending_(std::exchange(other.pending_, false)) {}
 
@@ -108,6 +111,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
         target_ = std::move(other.target_);
         temporary_ = std::move(other.temporary_);
         stream_ = std::exchange(other.stream_, nullptr);
+        buffer_ = std::move(other.buffer_);
         registration_ = std::exchange(other.registration_, -1);
         pending_ = std::exchange(other.pending_, false);
     }

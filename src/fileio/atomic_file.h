@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,10 +53,11 @@ public:
 
 private:
     AtomicFile(std::filesystem::path target, std::filesystem::path temporary, std::FILE* stream,
-               int registration)
+               std::unique_ptr<char[]> buffer, int registration)
         : target_(std::move(target)),
           temporary_(std::move(temporary)),
           stream_(stream),
+          buffer_(std::move(buffer)),
           registration_(registration),
           pending_(true) {}
 
@@ -65,8 +67,9 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::FILE* stream_ = nullptr;
-    int registration_ = -1;  // the temporary's slot for the termination handler
-    bool pending_ = false;   // the temporary exists and is not renamed yet
+    std::unique_ptr<char[]> buffer_;  // the stream's buffer, which outlives it
+    int registration_ = -1;           // the temporary's slot for the termination handler
+    bool pending_ = false;            // the temporary exists and is not renamed yet
 };
 
 // Writes `bytes` as the whole content of `target`, atomically as above.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fileio/stream_buffer.h"
+
 namespace orvane::fileio {
 namespace {
 
@@ -74,7 +76,7 @@ InputStream OpenRegularFile(const std::filesystem::path& path, OpenError* error)
         ::close(fd);
         return refuse(error, code, std::strerror(code));
     }
-    return InputStream(stream);
+    return InputStream(stream, CloseStream{GiveLargeBuffer(stream)});
 }
 
 }  // namespace orvane::fileio

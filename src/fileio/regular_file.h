@@ -15,7 +15,10 @@
 
 namespace orvane::fileio {
 
+// Closes the stream, then frees the buffer it was given (freed with the deleter, after the
+// stream).
 struct CloseStream {
+    std::unique_ptr<char[]> buffer;
     void operator()(std::FILE* stream) const { std::fclose(stream); }
 };
 using InputStream = std::unique_ptr<std::FILE, CloseStream>;
