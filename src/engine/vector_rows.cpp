@@ -202,6 +202,22 @@ V8 spreadVector(D8 d8, V8, const std::uint8_t* spread, std::ptrdiff_t k) {
 }
 #endif
 
+// A step whose pixels all have one edge value: every byte takes its tone, or with colorize
+// its blend row over the picture byte.
+template <bool kColorize, bool kExceptions, class D8, class V8, class V16>
+void toneUniformStep(D8 d8, V8 tone, V16 add, const BlendLine& line, const std::uint8_t* from,
+                     std::uint8_t* to, bool streamed) {
+    const auto n = static_cast<std::ptrdiff_t>(hn::Lanes(d8));
+    for (std::ptrdiff_t k = 0; k < 3; ++k) {
+        if constexpr (kColorize) {
+            storeBytes(d8, blend<kExceptions>(d8, add, line, hn::LoadU(d8, from + k * n)),
+                       to + k * n, streamed);
+        } else {
+            storeBytes(d8, tone, to + k * n, streamed);
+        }
+    }
+}
+
 // The whole vector steps of a tone row from pixel x on; returns the first pixel left. A step
 // whose edge values are all background (most of a page) or all outline needs no
 // pixel-by-pixel work: every byte of it takes the same table or blend row. A step of both
@@ -234,29 +250,13 @@ std::ptrdiff_t toneSteps(const PageTone& tone, const std::uint8_t* edges,
         std::uint8_t* to = out + 3 * x;
         const std::uint8_t* from = source + 3 * x;
         if (hn::AllTrue(d8, isBackground)) {
-            for (std::ptrdiff_t k = 0; k < 3; ++k) {
-                if constexpr (kColorize) {
-                    storeBytes(d8,
-                               blend<kExceptions>(d8, backgroundAdd, backgroundBlend,
-                                                  hn::LoadU(d8, from + k * n)),
-                               to + k * n, streamed);
-                } else {
-                    storeBytes(d8, backgroundTone, to + k * n, streamed);
-                }
-            }
+            toneUniformStep<kColorize, kExceptions>(d8, backgroundTone, backgroundAdd,
+                                                    backgroundBlend, from, to, streamed);
             continue;
         }
         if (hn::AllTrue(d8, isOutline)) {
-            for (std::ptrdiff_t k = 0; k < 3; ++k) {
-                if constexpr (kColorize) {
-                    storeBytes(d8,
-                               blend<kExceptions>(d8, outlineAdd, outlineBlend,
-                                                  hn::LoadU(d8, from + k * n)),
-                               to + k * n, streamed);
-                } else {
-                    storeBytes(d8, outlineTone, to + k * n, streamed);
-                }
-            }
+            toneUniformStep<kColorize, kExceptions>(d8, outlineTone, outlineAdd, outlineBlend, from,
+                                                    to, streamed);
             continue;
         }
         if (!hn::AllTrue(d8, hn::Or(isOutline, isBackground))) {
