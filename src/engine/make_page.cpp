@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <new>
 #include <thread>
@@ -133,21 +132,10 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
     // progress of the run as its band passes each fifth, then any band no thread could be
     // started for.
     const PageTarget target{picture, page};
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bandCount));
-    std::vector<std::int32_t> leftOver;
-    {
-        Workers workers;
-        for (std::int32_t i = 1; i < bandCount; ++i) {
-            const bool started = workers.start([&target, &bands, &failures, i] {
-                try {
-                    makeBand(target, *bands[i], [](std::int32_t) {});
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                }
-            });
-            if (!started) {
-                leftOver.push_back(i);
-            }
+    RunBands(bandCount, [&](std::int32_t i) {
+        if (i != 0) {
+            makeBand(target, *bands[i], [](std::int32_t) {});
+            return;
         }
         static constexpr std::int32_t kMilestones[] = {10, 30, 50, 70};
         const std::int32_t rows = picture.height / bandCount;  // the rows of band 0
@@ -161,16 +149,7 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
         for (; next < 4; ++next) {
             report(kMilestones[next]);
         }
-        for (const std::int32_t i : leftOver) {
-            makeBand(target, *bands[i], [](std::int32_t) {});
-        }
-        workers.joinAll();
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
+    });
     report(100);
     return page;
 }
@@ -195,13 +174,7 @@ void TonePage(const PictureRows& picture, const PageValues& values, const std::u
     const auto bound = [&](std::int32_t k) {
         return static_cast<std::ptrdiff_t>(std::int64_t{k} * picture.height / bandCount);
     };
-    Workers workers;
-    for (std::int32_t i = 1; i < bandCount; ++i) {
-        if (!workers.start([&, i] { toneRows(bound(i), bound(i + 1)); })) {
-            toneRows(bound(i), bound(i + 1));
-        }
-    }
-    toneRows(0, bound(1));
+    RunBands(bandCount, [&](std::int32_t i) { toneRows(bound(i), bound(i + 1)); });
 }
 
 }  // namespace orvane::engine

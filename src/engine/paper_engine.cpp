@@ -5,7 +5,6 @@
 #include "engine/paper_engine.h"
 
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <new>
 #include <vector>
@@ -169,37 +168,17 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
     const auto bound = [&](std::int32_t k) {
         return static_cast<std::int32_t>(std::int64_t{k} * page.height / bandCount);
     };
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bandCount));
-    std::vector<std::int32_t> leftOver;
-    {
-        Workers workers;
-        for (std::int32_t i = 1; i < bandCount; ++i) {
-            const bool started = workers.start([&band, &bound, &failures, i] {
-                try {
-                    band(bound(i), bound(i + 1));
-                } catch (...) {
-                    failures[static_cast<std::size_t>(i)] = std::current_exception();
-                }
-            });
-            if (!started) {
-                leftOver.push_back(i);
-            }
+    RunBands(bandCount, [&](std::int32_t i) {
+        if (i != 0) {
+            band(bound(i), bound(i + 1));
+            return;
         }
-        // Band 0 on this thread, in two halves with a report between them.
+        // Band 0 in two halves with a report between them.
         const std::int32_t middle = bound(1) / 2;
         band(0, middle);
         report(70);
         band(middle, bound(1));
-        for (const std::int32_t i : leftOver) {
-            band(bound(i), bound(i + 1));
-        }
-        workers.joinAll();
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
+    });
     if (options.keepPicture) {
         // Shared with a kept maker, which writes it no more.
         page.picture = maker.pictureAtPageSize();

@@ -3,6 +3,7 @@
 // Work shared by threads: the threads of one run, and many jobs run a few at a time.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -40,6 +41,12 @@ public:
 private:
     std::vector<std::thread> threads_;
 };
+
+// Runs band(i) for every i from 0 to count − 1, each once: bands 1.. on threads of their own,
+// band 0 on the calling thread, then on it too any band no thread could be started for.
+// Returns when every band has ended; an exception of band 0 leaves at once (after the others
+// have ended), and the first exception of another band is thrown again then.
+void RunBands(std::int32_t count, const std::function<void(std::int32_t)>& band);
 
 // Runs job(i) for every i from 0 to count − 1, each once, on up to `threads` threads (the
 // calling thread among them; fewer when there are fewer jobs, and fewer when no more threads
