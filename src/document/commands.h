@@ -3,6 +3,11 @@
 // The user's commands: a menu item, a tool-bar button and a prompt share one. No file or
 // setting stores them, so they are plain enumerators; the presets are consecutive, in order.
 
+#include <array>
+#include <utility>
+
+#include "layout/paper.h"
+
 namespace orvane::document {
 
 enum class Command {
@@ -41,5 +46,34 @@ enum class Command {
     PaperA5,
     SavePdf,
 };
+
+// A choice of line width or sheet for pages made for paper.
+constexpr bool IsPaperChoice(Command command) {
+    return command >= Command::FineLines && command <= Command::PaperA5;
+}
+
+// Whether a command belongs to pages made for paper: the switch or a choice.
+constexpr bool IsPaperCommand(Command command) {
+    return command == Command::TogglePaperLines || IsPaperChoice(command);
+}
+
+// The sheet each sheet command chooses: every paper the paper setting can hold has one.
+inline constexpr std::array<std::pair<Command, layout::Paper>, 5> kSheetCommands{{
+    {Command::PaperA4, layout::Paper::A4},
+    {Command::PaperLetter, layout::Paper::Letter},
+    {Command::PaperB5, layout::Paper::B5},
+    {Command::PaperA3, layout::Paper::A3},
+    {Command::PaperA5, layout::Paper::A5},
+}};
+
+// The command that chooses `paper` as the sheet of pages made for paper.
+constexpr Command PaperCommandOf(layout::Paper paper) {
+    for (const auto& [command, sheet] : kSheetCommands) {
+        if (sheet == paper) {
+            return command;
+        }
+    }
+    return Command::PaperA4;
+}
 
 }  // namespace orvane::document

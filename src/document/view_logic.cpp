@@ -232,30 +232,20 @@ void applyChoice(Command command, engine::PaperSettings& settings) {
     switch (command) {
         case Command::FineLines:
             settings.lineMm = engine::kFineLineMm;
-            break;
+            return;
         case Command::MediumLines:
             settings.lineMm = engine::kMediumLineMm;
-            break;
+            return;
         case Command::BoldLines:
             settings.lineMm = engine::kBoldLineMm;
-            break;
-        case Command::PaperA4:
-            settings.paper = layout::Paper::A4;
-            break;
-        case Command::PaperLetter:
-            settings.paper = layout::Paper::Letter;
-            break;
-        case Command::PaperB5:
-            settings.paper = layout::Paper::B5;
-            break;
-        case Command::PaperA3:
-            settings.paper = layout::Paper::A3;
-            break;
-        case Command::PaperA5:
-            settings.paper = layout::Paper::A5;
-            break;
+            return;
         default:
             break;
+    }
+    for (const auto& [sheetCommand, sheet] : kSheetCommands) {
+        if (sheetCommand == command) {
+            settings.paper = sheet;
+        }
     }
 }
 
@@ -325,22 +315,16 @@ bool ViewLogic::isChecked(Command command) const {
             return !printSource_;
         case Command::TogglePaperLines:
             return doc_.values().paper.has_value();
-        case Command::FineLines:
-        case Command::MediumLines:
-        case Command::BoldLines:
-        case Command::PaperA4:
-        case Command::PaperLetter:
-        case Command::PaperB5:
-        case Command::PaperA3:
-        case Command::PaperA5: {
-            const engine::PaperSettings chosen = paperChoice();
-            engine::PaperSettings withCommand = chosen;
-            applyChoice(command, withCommand);
-            return withCommand == chosen;
-        }
         default:
-            return false;
+            break;
     }
+    if (IsPaperChoice(command)) {
+        const engine::PaperSettings chosen = paperChoice();
+        engine::PaperSettings withCommand = chosen;
+        applyChoice(command, withCommand);
+        return withCommand == chosen;
+    }
+    return false;
 }
 
 }  // namespace orvane::document

@@ -67,29 +67,6 @@ inline constexpr std::array kCommandStrings{
     CommandString{Command::PaperA5, "印刷向けの線の用紙を A5 に", ORVANE_TEXT("toolbar", "A5")},
 };
 
-// Whether a command belongs to pages made for paper: the switch or a choice of width or sheet.
-constexpr bool IsPaperCommand(Command command) {
-    return command >= Command::TogglePaperLines && command <= Command::PaperA5;
-}
-
-// The choice command of a sheet for pages made for paper: every paper the paper setting can
-// hold has one.
-constexpr Command PaperCommandOf(layout::Paper paper) {
-    switch (paper) {
-        case layout::Paper::A4:
-            return Command::PaperA4;
-        case layout::Paper::Letter:
-            return Command::PaperLetter;
-        case layout::Paper::B5:
-            return Command::PaperB5;
-        case layout::Paper::A3:
-            return Command::PaperA3;
-        case layout::Paper::A5:
-            break;
-    }
-    return Command::PaperA5;  // A5, the last paper
-}
-
 // The tool tip of a command, in the program's words; empty when the command has no string.
 constexpr std::string_view ToolTipOf(Command command) {
     for (const CommandString& entry : kCommandStrings) {

@@ -305,7 +305,7 @@ void CMainFrame::dispatch(Command command) {
                 const std::optional<layout::Paper> paper =
                     PaperOfPageSize(printing_.printer().pageLayout().pageSize());
                 if (paper) {
-                    view_->runCommand(PaperCommandOf(*paper));
+                    view_->runCommand(document::PaperCommandOf(*paper));
                 }
             }
             break;

@@ -190,6 +190,11 @@ void COrvaneView::settleSliders() {
 
 void COrvaneView::runCommand(Command command) {
     settleSliders();
+    if (IsPaperChoice(command)) {
+        logic_.OnPaperChoice(command);
+        emit flagsChanged();
+        return;
+    }
     switch (command) {
         case Command::DiscardPicture:
             logic_.OnDiscardPicture();
@@ -226,16 +231,6 @@ void COrvaneView::runCommand(Command command) {
             break;
         case Command::TogglePaperLines:
             logic_.OnTogglePaperLines();
-            break;
-        case Command::FineLines:
-        case Command::MediumLines:
-        case Command::BoldLines:
-        case Command::PaperA4:
-        case Command::PaperLetter:
-        case Command::PaperB5:
-        case Command::PaperA3:
-        case Command::PaperA5:
-            logic_.OnPaperChoice(command);
             break;
         case Command::Exit:
             if (logic_.OnExit()) {

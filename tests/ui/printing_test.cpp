@@ -601,7 +601,7 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
     QCOMPARE(QSize(fixture.doc().pageWidth(), fixture.doc().pageHeight()), page);
     QCOMPARE(sizeBefore == page, !paperLines || paper == orvane::layout::Paper::A4);
     QVERIFY(fixture.doc().HasPage());
-    QVERIFY(fixture.frame().action(PaperCommandOf(paper))->isChecked());
+    QVERIFY(fixture.frame().action(orvane::document::PaperCommandOf(paper))->isChecked());
     QCOMPARE(PaperSetting(fixture.app().settings()), paper);
 
     // Printed: one sheet of the size chosen, holding the page at its own size; a page for
