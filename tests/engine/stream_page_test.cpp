@@ -136,22 +136,42 @@ private:
     std::int32_t refuseAt_;
 };
 
+// A stream whose source fails at a row or whose sink refuses one (−1: neither), and what it
+// must end with.
+struct StreamCase {
+    const char* name;
+    std::int32_t sourceFailsAt;
+    std::int32_t sinkRefusesAt;
+    StreamOutcome outcome;
+    std::size_t rowsHandedOn;
+};
+
+// Streams `picture` as `c` says and checks the outcome, that the rows handed on are the first
+// rows of `page`, and that no row is offered after a refusal.
+void expectStream(const picture::DibImage& picture, const PageValues& values,
+                  const RunOptions& options, const picture::DibImage& page, const StreamCase& c) {
+    PictureSource source(picture, c.sourceFailsAt);
+    KeepingSink sink(page.width, c.sinkRefusesAt);
+    EXPECT_EQ(StreamPage(source, sink, values, options), c.outcome);
+    ASSERT_EQ(sink.rows.size(), c.rowsHandedOn);
+    EXPECT_EQ(sink.offered,
+              static_cast<int>(sink.rows.size()) + (c.outcome == StreamOutcome::SinkFailed ? 1 : 0))
+        << "no row is offered after a refusal";
+    for (std::size_t y = 0; y < sink.rows.size(); ++y) {
+        const std::uint8_t* want = page.pixel(0, page.height - 1 - static_cast<int>(y));
+        ASSERT_EQ(sink.rows[y], Bytes(want, want + 3 * page.width)) << "page row " << y;
+    }
+}
+
 TEST(StreamPage, endsWhereTheSourceOrTheSinkFailsWithTheRowsMadeBeforeHandedOn) {
     // Taller than the row queue, so that the decoding thread runs ahead of a failing sink.
     const picture::DibImage picture = busyPicture(17, 90);
     const PageValues values{30, 200, true};
     const picture::DibImage page = test::PageOf(picture, values);
-    struct Case {
-        const char* name;
-        std::int32_t sourceFailsAt;
-        std::int32_t sinkRefusesAt;
-        StreamOutcome outcome;
-        std::size_t rowsHandedOn;
-    };
     // The page row y needs the picture rows up to y + 2: a source that fails at row k has
     // let k − 2 page rows through, on one thread and on two (where the page rows made ahead of
     // the failure are still handed on).
-    const Case cases[] = {
+    const StreamCase cases[] = {
         {"whole", -1, -1, StreamOutcome::Made, 90},
         {"source fails at once", 0, -1, StreamOutcome::SourceFailed, 0},
         {"source fails in the middle", 50, -1, StreamOutcome::SourceFailed, 48},
@@ -159,22 +179,12 @@ TEST(StreamPage, endsWhereTheSourceOrTheSinkFailsWithTheRowsMadeBeforeHandedOn) 
         {"sink refuses the first row", -1, 0, StreamOutcome::SinkFailed, 0},
         {"sink refuses in the middle", -1, 61, StreamOutcome::SinkFailed, 61},
     };
-    for (const Case& c : cases) {
+    for (const StreamCase& c : cases) {
         for (const std::int32_t threads : {1, 2}) {
             SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
-            PictureSource source(picture, c.sourceFailsAt);
-            KeepingSink sink(picture.width, c.sinkRefusesAt);
             RunOptions options;
             options.threads = threads;
-            EXPECT_EQ(StreamPage(source, sink, values, options), c.outcome);
-            ASSERT_EQ(sink.rows.size(), c.rowsHandedOn);
-            EXPECT_EQ(sink.offered, static_cast<int>(sink.rows.size()) +
-                                        (c.outcome == StreamOutcome::SinkFailed ? 1 : 0))
-                << "no row is offered after a refusal";
-            for (std::size_t y = 0; y < sink.rows.size(); ++y) {
-                const std::uint8_t* want = page.pixel(0, page.height - 1 - static_cast<int>(y));
-                ASSERT_EQ(sink.rows[y], Bytes(want, want + 3 * page.width)) << "page row " << y;
-            }
+            expectStream(picture, values, options, page, c);
         }
     }
 }
@@ -193,28 +203,14 @@ TEST(StreamPage, makesThePageForPaperOfTheWholePicture) {
         const PageSize size = PageSizeOf(picture.width, picture.height, values);
         ASSERT_EQ(page.width, size.width);
         ASSERT_EQ(page.height, size.height);
-        struct Case {
-            const char* name;
-            std::int32_t sourceFailsAt;
-            std::int32_t sinkRefusesAt;
-            StreamOutcome outcome;
-            std::size_t rowsHandedOn;
-        };
-        const Case cases[] = {
+        const StreamCase cases[] = {
             {"whole", -1, -1, StreamOutcome::Made, static_cast<std::size_t>(size.height)},
             {"source fails at the last row", 59, -1, StreamOutcome::SourceFailed, 0},
             {"sink refuses in the middle", -1, 700, StreamOutcome::SinkFailed, 700},
         };
-        for (const Case& c : cases) {
+        for (const StreamCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (colorize ? ", colorized" : ""));
-            PictureSource source(picture, c.sourceFailsAt);
-            KeepingSink sink(size.width, c.sinkRefusesAt);
-            EXPECT_EQ(StreamPage(source, sink, values, {}), c.outcome);
-            ASSERT_EQ(sink.rows.size(), c.rowsHandedOn);
-            for (std::size_t y = 0; y < sink.rows.size(); ++y) {
-                const std::uint8_t* want = page.pixel(0, page.height - 1 - static_cast<int>(y));
-                ASSERT_EQ(sink.rows[y], Bytes(want, want + 3 * page.width)) << "page row " << y;
-            }
+            expectStream(picture, values, {}, page, c);
         }
     }
 }
