@@ -56,16 +56,10 @@ void registerResample(const char* name, const picture::DibImage& image, Resample
             for (auto _ : run) {
                 engine::RowResampler resampler(source.width, source.height, geometry.workWidth,
                                                geometry.workHeight, 3, filter);
-                for (;;) {
-                    while (resampler.outputRowReady()) {
-                        resampler.takeOutputRow(out.data());
-                    }
-                    if (!resampler.needsInputRow()) {
-                        break;
-                    }
-                    resampler.pushInputRow(
-                        source.pixel(0, source.height - 1 - resampler.nextInputRow()));
-                }
+                engine::RunResampler(
+                    resampler,
+                    [&](std::int32_t y) { return source.pixel(0, source.height - 1 - y); },
+                    [&](std::int32_t) { return out.data(); });
                 benchmark::DoNotOptimize(out.data());
             }
         })

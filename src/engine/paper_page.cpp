@@ -69,15 +69,9 @@ std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
     std::vector<std::uint8_t> working(rowBytes * static_cast<std::size_t>(geometry.workHeight));
     RowResampler resampler(picture.width, picture.height, geometry.workWidth, geometry.workHeight,
                            3, kWorkingFilter);
-    for (;;) {
-        while (resampler.outputRowReady()) {
-            resampler.takeOutputRow(working.data() + resampler.nextOutputRow() * rowBytes);
-        }
-        if (!resampler.needsInputRow()) {
-            break;
-        }
-        resampler.pushInputRow(picture.pixel(0, picture.height - 1 - resampler.nextInputRow()));
-    }
+    RunResampler(
+        resampler, [&](std::int32_t y) { return picture.pixel(0, picture.height - 1 - y); },
+        [&](std::int32_t y) { return working.data() + static_cast<std::size_t>(y) * rowBytes; });
     return working;
 }
 

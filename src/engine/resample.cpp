@@ -256,15 +256,9 @@ picture::DibImage ResamplePicture(const picture::DibImage& source, std::int32_t 
     result.bits = picture::PixelBlock::Zeroed(static_cast<std::size_t>(result.imageSize()));
     RowResampler resampler(source.width, source.height, width, height, 3, filter);
     // Picture row y (top first) is memory row height − 1 − y.
-    for (;;) {
-        while (resampler.outputRowReady()) {
-            resampler.takeOutputRow(result.pixel(0, height - 1 - resampler.nextOutputRow()));
-        }
-        if (!resampler.needsInputRow()) {
-            break;
-        }
-        resampler.pushInputRow(source.pixel(0, source.height - 1 - resampler.nextInputRow()));
-    }
+    RunResampler(
+        resampler, [&](std::int32_t y) { return source.pixel(0, source.height - 1 - y); },
+        [&](std::int32_t y) { return result.pixel(0, height - 1 - y); });
     return result;
 }
 
@@ -272,16 +266,9 @@ void ResamplePlane(const std::uint8_t* plane, std::int32_t width, std::int32_t h
                    std::ptrdiff_t stride, std::uint8_t* out, std::int32_t outWidth,
                    std::int32_t outHeight, ResampleFilter filter) {
     RowResampler resampler(width, height, outWidth, outHeight, 1, filter);
-    for (;;) {
-        while (resampler.outputRowReady()) {
-            resampler.takeOutputRow(out + static_cast<std::ptrdiff_t>(resampler.nextOutputRow()) *
-                                              outWidth);
-        }
-        if (!resampler.needsInputRow()) {
-            break;
-        }
-        resampler.pushInputRow(plane + resampler.nextInputRow() * stride);
-    }
+    RunResampler(
+        resampler, [&](std::int32_t y) { return plane + y * stride; },
+        [&](std::int32_t y) { return out + static_cast<std::ptrdiff_t>(y) * outWidth; });
 }
 
 }  // namespace orvane::engine

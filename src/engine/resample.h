@@ -66,6 +66,21 @@ private:
     std::unique_ptr<Plan> plan_;
 };
 
+// Runs `resampler` from its first row to its last: input row y (top first) is inputRow(y),
+// output row y is written to outputRow(y).
+template <typename InputRow, typename OutputRow>
+void RunResampler(RowResampler& resampler, InputRow inputRow, OutputRow outputRow) {
+    for (;;) {
+        while (resampler.outputRowReady()) {
+            resampler.takeOutputRow(outputRow(resampler.nextOutputRow()));
+        }
+        if (!resampler.needsInputRow()) {
+            return;
+        }
+        resampler.pushInputRow(inputRow(resampler.nextInputRow()));
+    }
+}
+
 // A whole 24-bit picture resampled to `width` × `height` (both positive), in the picture's own
 // layout (rows bottom-up, padded to 4 bytes; fill bytes zero). Throws std::bad_alloc.
 picture::DibImage ResamplePicture(const picture::DibImage& source, std::int32_t width,
