@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/ink_components.h"
-#include "engine/outline_enlarger.h"
+#include "engine/line_strokes.h"
 #include "engine/page_engine.h"
 #include "engine/paper_page.h"
 #include "engine/resample.h"
@@ -79,11 +79,9 @@ std::vector<std::uint8_t> paperPlane(const picture::DibImage& photo,
         engine::WorkingOutlines(working, geometry, pattern, labeller);
     std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
                                    geometry.pageHeight);
-    engine::OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
-                                     geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                                     geometry.edgeShift);
+    const engine::OutlineStrokes strokes = engine::StrokesOf(outlines, geometry, labeller);
     for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
-        enlarger.row(y, page.data() + static_cast<std::size_t>(y) * geometry.pageWidth);
+        strokes.row(y, page.data() + static_cast<std::size_t>(y) * geometry.pageWidth);
     }
     return page;
 }

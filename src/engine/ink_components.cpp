@@ -109,28 +109,6 @@ std::int32_t ComponentLabeller::label(const std::uint8_t* plane, std::int32_t wi
     return areas;
 }
 
-void JoinCornerTouches(std::uint8_t* plane, std::int32_t width, std::int32_t height,
-                       std::ptrdiff_t stride) {
-    for (std::int32_t y = 0; y + 1 < height; ++y) {
-        const std::uint8_t* upper = plane + y * stride;
-        std::uint8_t* lower = plane + (y + 1) * stride;
-        for (std::int32_t x = 0; x + 1 < width; ++x) {
-            // The 2 × 2 square at (x, y), read after the joins made before it. A join fills a
-            // pixel of the lower row, which only squares still to come hold with a pixel they
-            // do not share it with: a pixel of the upper row could make a new corner touch with
-            // the row above, which is done.
-            const bool upperLeft = IsInk(upper[x]);
-            const bool upperRight = IsInk(upper[x + 1]);
-            const bool lowerLeft = IsInk(lower[x]);
-            const bool lowerRight = IsInk(lower[x + 1]);
-            if (upperLeft == upperRight || lowerLeft == lowerRight || upperLeft == lowerLeft) {
-                continue;  // no diagonal pair of ink with paper on the other diagonal
-            }
-            lower[upperLeft ? x : x + 1] = 0;
-        }
-    }
-}
-
 void CleanPage(std::uint8_t* plane, std::int32_t width, std::int32_t height, std::ptrdiff_t stride,
                std::int64_t minInkPixels, std::int64_t minHolePixels, ComponentLabeller& labeller) {
     const auto clean = [&](PageSide side, std::int64_t minPixels, std::uint8_t becomes) {

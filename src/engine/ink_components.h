@@ -48,19 +48,6 @@ private:
     std::vector<std::int64_t> sizes_;   // by final label; entry 0 unused
 };
 
-// Joins ink pixels that touch only at a corner through one of the two paper pixels that both
-// touch along a side, so that every 8-connected ink area is also connected through sides. A
-// line one pixel wide that steps diagonally then has no point where it is as thin as a corner:
-// enlarged smoothly, with its edges set a little inside the middle value, it stays whole
-// instead of falling apart into beads. Ink only grows, by the joining pixels (two ink areas
-// that come within a diagonal step of one may become one); paper only shrinks. One pass, time
-// linear in the pixels.
-//
-// Of the two paper pixels, the one on the lower row is filled: steps of one line then all go
-// the same way, the line stays a clean staircase, and one pass from the top joins them all.
-void JoinCornerTouches(std::uint8_t* plane, std::int32_t width, std::int32_t height,
-                       std::ptrdiff_t stride);
-
 // Cleans a page in place: ink areas of fewer than `minInkPixels` pixels become paper (255),
 // then paper areas of fewer than `minHolePixels` pixels, which lie inside ink, become ink (0).
 // 0 leaves that side as it is. Throws std::bad_alloc.

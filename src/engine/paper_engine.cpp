@@ -16,8 +16,8 @@ namespace orvane::engine {
 
 namespace {
 
-// Page rows made at a time for a sink: few enough to stay in the cache, enough that the
-// enlarger's set-up for each band costs nothing.
+// Page rows made at a time for a sink: few enough to stay in the cache, enough that setting up
+// a band costs nothing.
 constexpr std::int32_t kStreamBandRows = 32;
 
 // Zeroes the bytes after the pixels of each row of a pixel block.

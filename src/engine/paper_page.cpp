@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/line_art.h"
-#include "engine/outline_enlarger.h"
 #include "engine/page_tone.h"
 #include "engine/resample.h"
 
@@ -50,7 +50,7 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
     const double speckMm2 = std::isnan(settings.speckMm2)
                                 ? kDefaultSpeckMm2
                                 : std::clamp(settings.speckMm2, 0.0, kMaxSpeckMm2);
-    geometry.workPixelMm = kWorkingPixelPerLine * lineMm;
+    geometry.workPixelMm = std::max(kFinestWorkPixelMm, kWorkingPixelPerLine * lineMm);
     const double workPerDot = kMmPerInch / kPaperDotsPerInch / geometry.workPixelMm;
     geometry.workWidth = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(std::lround(geometry.pageWidth * workPerDot)));
@@ -58,8 +58,13 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
         1, static_cast<std::int32_t>(std::lround(geometry.pageHeight * workPerDot)));
     geometry.minAreaPixels = static_cast<std::int64_t>(
         std::ceil(speckMm2 / (geometry.workPixelMm * geometry.workPixelMm)));
-    const double shiftMm = std::max(kEdgeShiftMm, (kFinestLineMm - geometry.workPixelMm) / 2.0);
-    geometry.edgeShift = shiftMm / geometry.workPixelMm;
+    geometry.lineWidth = lineMm * kPaperDotsPerInch / kMmPerInch;
+    // A centre line of n points strokes (n − 1) working pixels' length and a round end at
+    // each end, a disc of the line width together.
+    const double ends = std::numbers::pi * lineMm * lineMm / 4;
+    geometry.minCentrePixels =
+        1 + static_cast<std::int64_t>(
+                std::max(0.0, std::ceil((speckMm2 - ends) / (geometry.workPixelMm * lineMm))));
     return geometry;
 }
 
@@ -99,22 +104,14 @@ std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& worki
     }
     CleanPage(outlines.data(), width, height, width, geometry.minAreaPixels, geometry.minAreaPixels,
               labeller);
-    // Lines that step diagonally are joined through a side, so that none falls apart into
-    // specks where the enlargement sets its edges. After the cleaning, which judges the areas
-    // as the rule drew them.
-    JoinCornerTouches(outlines.data(), width, height, width);
     return outlines;
 }
 
-void EnlargeOutlines(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
-                     std::int32_t firstRow, std::int32_t endRow, std::uint8_t* plane) {
-    const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
-    OutlineEnlarger enlarger(outlines.data(), geometry.workWidth, geometry.workHeight,
-                             geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                             geometry.edgeShift);
-    for (std::int32_t y = firstRow; y < endRow; ++y) {
-        enlarger.row(y, plane + static_cast<std::size_t>(y) * pageWidth);
-    }
+OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
+                         ComponentLabeller& labeller) {
+    return OutlineStrokes(outlines.data(), geometry.workWidth, geometry.workHeight,
+                          geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
+                          geometry.lineWidth, geometry.minCentrePixels, labeller);
 }
 
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
@@ -123,9 +120,12 @@ std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
     ComponentLabeller labeller;
     const std::vector<std::uint8_t> outlines =
         WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller);
-    std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
-                                   static_cast<std::size_t>(geometry.pageHeight));
-    EnlargeOutlines(outlines, geometry, 0, geometry.pageHeight, page.data());
+    const OutlineStrokes strokes = StrokesOf(outlines, geometry, labeller);
+    const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
+    std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
+    for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
+        strokes.row(y, page.data() + static_cast<std::size_t>(y) * pageWidth);
+    }
     return page;
 }
 
@@ -179,20 +179,18 @@ void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
 
 void PaperPageMaker::makeOutlines(std::int32_t pattern) {
     outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_);
+    strokes_.emplace(StrokesOf(outlines_, geometry_, labeller_));
 }
 
 void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
                               std::uint8_t* rows, std::ptrdiff_t stride, std::uint8_t* edges,
                               std::ptrdiff_t edgeStride, Kernel kernel) const {
     const auto pageWidth = static_cast<std::size_t>(geometry_.pageWidth);
-    OutlineEnlarger enlarger(outlines_.data(), geometry_.workWidth, geometry_.workHeight,
-                             geometry_.workWidth, geometry_.pageWidth, geometry_.pageHeight,
-                             geometry_.edgeShift);
     std::vector<std::uint8_t> row(edges == nullptr ? pageWidth : 0);
     for (std::int32_t y = firstRow; y < endRow; ++y) {
         const std::ptrdiff_t i = y - firstRow;
         std::uint8_t* untoned = edges != nullptr ? edges + i * edgeStride : row.data();
-        enlarger.row(y, untoned);
+        strokes_->row(y, untoned);
         const std::uint8_t* colour = tone.colorize() ? pagePictureRow(y) : nullptr;
         ToneRow(tone, untoned, colour, rows + i * stride, geometry_.pageWidth, kernel);
     }

@@ -4,16 +4,16 @@
 // picture's resolution.
 //
 // 1. The picture is resampled to its working size: the size at which it lies fitted on the
-//    sheet as a print places it, counted in working pixels of kWorkingPixelPerLine times the
-//    line width. The outline rule then draws lines of about the chosen width on paper,
-//    whether the picture has 0.3 or 24 megapixels.
+//    sheet as a print places it, counted in working pixels of 0.6 mm (for lines up to 1.2 mm;
+//    half the line width for wider ones). The outline rule sees the same shapes there whether
+//    the picture has 0.3 or 24 megapixels.
 // 2. The outline rule of the default page, with its pattern, draws the outlines there.
 // 3. Specks of ink smaller than the speck size on paper are removed, and pin holes of paper
-//    inside lines smaller than it are filled; ink that touches only at a corner is joined
-//    through a side, so that lines keep whole when enlarged.
-// 4. The outlines are enlarged to the print's own resolution, 300 dots per inch over the
-//    fitted area, with smooth, anti-aliased edges. That is the page, whatever the picture's
-//    size: the page is the print.
+//    inside lines smaller than it are filled.
+// 4. The outlines are thinned to their centre lines, smoothed, and drawn again as strokes of
+//    the chosen width at the print's own resolution, 300 dots per inch over the fitted area,
+//    with anti-aliased edges (line_strokes.h). That is the page, whatever the picture's size:
+//    the page is the print.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/ink_components.h"
+#include "engine/line_strokes.h"
 #include "engine/page_tone.h"
 #include "engine/paper_settings.h"
 #include "layout/paper.h"
@@ -30,19 +31,15 @@ namespace orvane::engine {
 
 // The resolution of the page, dots per inch.
 inline constexpr double kPaperDotsPerInch = 300.0;
-// A working pixel's side as a share of the line width. The outline rule's lines are about two
-// working pixels wide where a picture has a clear edge, one along fine detail. A coarser
-// working pixel finds more edges in soft pictures but draws every line wider than chosen, and
-// the edges could only be moved back by thinning the one-pixel lines away.
+// A working pixel's side as a share of the line width, and the finest working pixel, in mm.
+// The outline rule finds a picture's edges at the working size; the strokes then draw them at
+// the width chosen, so the working pixel sets how much detail the page keeps, not how wide its
+// lines are. Finer working pixels see the grain and texture of a photograph more than its
+// shapes: the rule breaks them into short strokes that change with the picture's resolution
+// (at 0.4 mm the page of a 2-megapixel photo and the page of the same photo at half its size
+// had 0.71 of their ink in common, at 0.6 mm 0.80), and soft pictures give next to no edges.
 inline constexpr double kWorkingPixelPerLine = 0.5;
-// How far the enlargement moves every edge on paper, in mm: a little into the ink, since the
-// corners where lines meet or step and the short dashes of fine detail add to what a line
-// covers, so that lines of two working pixels alone would print wider than chosen ...
-inline constexpr double kEdgeShiftMm = -0.025;
-// ... but no line one working pixel wide is made thinner than this: finer lines break up on
-// a print (a pixel at 150 dpi is 0.17 mm) and leave specks. For fine lines the edges move
-// into the paper instead.
-inline constexpr double kFinestLineMm = 0.17;
+inline constexpr double kFinestWorkPixelMm = 0.6;
 
 // The sizes of the page of a `pictureWidth` × `pictureHeight` picture (both positive). Settings
 // out of range are taken as the nearest value in range (a width that is not a number as the
@@ -59,11 +56,13 @@ struct PaperGeometry {
     std::int32_t workWidth = 0;
     std::int32_t workHeight = 0;
     double workPixelMm = 0.0;
-    // How far the enlargement moves every edge into the paper, in working pixels (negative:
-    // into the ink).
-    double edgeShift = 0.0;
-    // Ink areas and paper holes of fewer working pixels than this are cleaned away.
+    // The line width in the page's pixels.
+    double lineWidth = 0.0;
+    // Ink areas and paper holes of fewer working pixels than this are cleaned away, and centre
+    // lines of fewer pixels than minCentrePixels, whose strokes would cover less than the speck
+    // size.
     std::int64_t minAreaPixels = 0;
+    std::int64_t minCentrePixels = 0;
     bool operator==(const PaperGeometry&) const = default;
 };
 PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureHeight,
@@ -74,18 +73,15 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
 std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
                                          const PaperGeometry& geometry);
 
-// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`, corners joined: one
-// byte a pixel, 0 ink and 255 paper (other values for a pattern outside 0..127), rows top
+// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`: one byte a pixel, 0 ink and 255 paper (other values for a pattern outside 0..127), rows top
 // first. Throws std::bad_alloc.
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
                                           ComponentLabeller& labeller);
 
-// Step 4 for rows [firstRow, endRow) of the page: the cleaned outlines enlarged to the page,
-// one byte a pixel, row y at `plane` + y · pageWidth (rows top first). Bands of rows may be
-// made on several threads at once. Throws std::bad_alloc.
-void EnlargeOutlines(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
-                     std::int32_t firstRow, std::int32_t endRow, std::uint8_t* plane);
+// Step 4: the cleaned outlines as strokes of the line width on the page.
+OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
+                         ComponentLabeller& labeller);
 
 // All four steps: the untoned page as one byte a pixel, pageWidth × pageHeight, rows top
 // first. Throws std::bad_alloc.
@@ -126,9 +122,9 @@ public:
     std::shared_ptr<const picture::PixelBlock> pictureAtPageSize() const { return pagePicture_; }
 
     // Page rows [firstRow, endRow) (top first) toned by `tone` into `rows`, row firstRow + i at
-    // rows + i · stride, 3 · pageWidth bytes each: the outlines enlarged, then toned and, with
+    // rows + i · stride, 3 · pageWidth bytes each: the outlines drawn as strokes, then toned and, with
     // colour, blended with the picture at the page's size (keepColour needed). With `edges`, also
-    // the enlarged outlines before toning, the page's edge values, row firstRow + i at edges + i ·
+    // the strokes before toning, the page's edge values, row firstRow + i at edges + i ·
     // edgeStride (pageWidth bytes). Strides may be negative, for rows held bottom-up. Bands of rows
     // may be made on several threads at once. Throws std::bad_alloc.
     void toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
@@ -147,6 +143,7 @@ private:
     std::int32_t nextRow_ = 0;
     std::vector<std::uint8_t> working_;
     std::vector<std::uint8_t> outlines_;
+    std::optional<OutlineStrokes> strokes_;
     std::shared_ptr<picture::PixelBlock> pagePicture_;
     std::size_t pagePictureStride_ = 0;
     ComponentLabeller labeller_;

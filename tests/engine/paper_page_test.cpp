@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page made for paper: its sizes on each sheet, the outlines at the working size, and
-// their enlargement to the print's resolution with smooth edges.
+// their strokes of the line width at the print's resolution.
 
 #include "engine/paper_page.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/ink_components.h"
-#include "engine/outline_enlarger.h"
+#include "engine/line_strokes.h"
 #include "engine/page_engine.h"
 #include "engine/resample.h"
 #include "support/test_support.h"
@@ -41,25 +44,26 @@ std::ostream& operator<<(std::ostream& os, const GeometryCase& c) {
 
 // The page is the picture fitted on the sheet as a print fits it, at 300 dpi: an A4 sheet is
 // 2480 × 3508 dots with a margin of 140 in the limiting direction, turned like the picture. A
-// working pixel is half the line width: 0.25 mm for 0.5 mm lines, so 3120 dots (264.2 mm)
-// are 1057 working pixels.
+// working pixel is 0.6 mm for lines up to 1.2 mm and half the line width beyond, so 3120 dots
+// (264.2 mm) are 440 working pixels for every width the window offers.
 TEST(PaperPage, pageAndWorkingSizesFollowTheSheetAndTheLineWidthOnly) {
     const GeometryCase cases[] = {
-        {Paper::A4, 0.5, 4000, 3000, 3120, 2340, 1057, 792},
-        {Paper::A4, 0.5, 2000, 1500, 3120, 2340, 1057, 792},
-        {Paper::A4, 0.5, 400, 300, 3120, 2340, 1057, 792},
-        {Paper::A4, 0.5, 3000, 4000, 2340, 3120, 792, 1057},
-        {Paper::A4, 0.3, 4000, 3000, 3120, 2340, 1761, 1321},
-        {Paper::A4, 0.8, 4000, 3000, 3120, 2340, 660, 495},
+        {Paper::A4, 0.5, 4000, 3000, 3120, 2340, 440, 330},
+        {Paper::A4, 0.5, 2000, 1500, 3120, 2340, 440, 330},
+        {Paper::A4, 0.5, 400, 300, 3120, 2340, 440, 330},
+        {Paper::A4, 0.5, 3000, 4000, 2340, 3120, 330, 440},
+        {Paper::A4, 0.3, 4000, 3000, 3120, 2340, 440, 330},
+        {Paper::A4, 0.8, 4000, 3000, 3120, 2340, 440, 330},
+        {Paper::A4, 1.6, 4000, 3000, 3120, 2340, 330, 248},
         // A picture narrower than the sheet fills its height but for the margin: 3368 dots.
-        {Paper::A4, 0.5, 2000, 3000, 2245, 3368, 760, 1141},
-        {Paper::Letter, 0.5, 4000, 3000, 3168, 2376, 1073, 805},
-        {Paper::B5, 0.5, 4000, 3000, 2705, 2029, 916, 687},
-        {Paper::A3, 0.5, 4000, 3000, 4413, 3310, 1495, 1121},
+        {Paper::A4, 0.5, 2000, 3000, 2245, 3368, 317, 475},
+        {Paper::Letter, 0.5, 4000, 3000, 3168, 2376, 447, 335},
+        {Paper::B5, 0.5, 4000, 3000, 2705, 2029, 382, 286},
+        {Paper::A3, 0.5, 4000, 3000, 4413, 3310, 623, 467},
         // A square picture lies on a portrait sheet, limited by its width.
-        {Paper::A4, 0.5, 500, 500, 2340, 2340, 792, 792},
+        {Paper::A4, 0.5, 500, 500, 2340, 2340, 330, 330},
         // A picture far longer than wide still has a page and a working size of one pixel.
-        {Paper::A4, 0.5, 60000, 1, 3368, 1, 1141, 1},
+        {Paper::A4, 0.5, 60000, 1, 3368, 1, 475, 1},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c);
@@ -71,43 +75,36 @@ TEST(PaperPage, pageAndWorkingSizesFollowTheSheetAndTheLineWidthOnly) {
         EXPECT_EQ(geometry.pageHeight, c.pageHeight);
         EXPECT_EQ(geometry.workWidth, c.workWidth);
         EXPECT_EQ(geometry.workHeight, c.workHeight);
-        EXPECT_DOUBLE_EQ(geometry.workPixelMm, c.lineMm / 2);
+        EXPECT_DOUBLE_EQ(geometry.workPixelMm, std::max(0.6, c.lineMm / 2));
+        EXPECT_DOUBLE_EQ(geometry.lineWidth, c.lineMm * 300 / 25.4);
     }
 }
 
-TEST(PaperPage, cleaningSizeIsTheSpeckSizeInWorkingPixels) {
-    PaperSettings settings;  // 0.5 mm lines: working pixels of 0.25 × 0.25 mm
-    settings.speckMm2 = 1.0;
-    EXPECT_EQ(PaperPageGeometry(400, 300, settings).minAreaPixels, 16);
-    settings.speckMm2 = 0.2;  // 3.2 pixels: an area of 3 is cleaned away, one of 4 is not
-    EXPECT_EQ(PaperPageGeometry(400, 300, settings).minAreaPixels, 4);
-    settings.speckMm2 = 0.0;
-    EXPECT_EQ(PaperPageGeometry(400, 300, settings).minAreaPixels, 0);
-}
-
-// The enlargement sets every edge 0.025 mm into the ink, except where a line one working pixel
-// wide would come out thinner than 0.17 mm: fine lines keep that width instead.
-TEST(PaperPage, edgesMoveIntoTheInkButNoLineBecomesTooThinToPrint) {
+// Ink areas under the speck size are cleaned away at the working size, and centre lines too
+// short for their stroke to cover the speck size: a line of n points covers (n − 1) working
+// pixels' length and a disc of the line width at its ends.
+TEST(PaperPage, cleaningSizesAreTheSpeckSizeOnPaper) {
     struct Case {
         double lineMm;
-        double shiftMm;  // on paper, negative into the ink
+        double speckMm2;
+        std::int64_t minAreaPixels;    // working pixels of 0.6 × 0.6 mm = 0.36 mm²
+        std::int64_t minCentrePixels;  // 1 + ⌈(speck − π · line² / 4) / (0.6 · line)⌉
     };
     const Case cases[] = {
-        {0.2, (0.17 - 0.1) / 2},
-        {0.3, (0.17 - 0.15) / 2},
-        {0.34, 0.0},
-        {0.4, -0.015},
-        {0.5, -0.025},
-        {0.8, -0.025},
-        {3.0, -0.025},
+        {0.5, 0.5, 2, 3},  // (0.5 − 0.196) / 0.3 = 1.01
+        {0.5, 1.0, 3, 4},  // 2.78 working pixels; (1 − 0.196) / 0.3 = 2.68
+        {0.3, 0.5, 2, 4},  // (0.5 − 0.071) / 0.18 = 2.38
+        {0.8, 0.5, 2, 1},  // a dot of 0.8 mm covers 0.503 mm²
+        {0.5, 0.0, 0, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.lineMm << " mm");
+        SCOPED_TRACE(::testing::Message() << c.lineMm << " mm, " << c.speckMm2 << " mm²");
         PaperSettings settings;
         settings.lineMm = c.lineMm;
-        const PaperGeometry geometry = PaperPageGeometry(4000, 3000, settings);
-        EXPECT_NEAR(geometry.edgeShift * geometry.workPixelMm, c.shiftMm, 1e-12);
-        EXPECT_GE((1 + 2 * geometry.edgeShift) * geometry.workPixelMm, kFinestLineMm - 1e-12);
+        settings.speckMm2 = c.speckMm2;
+        const PaperGeometry geometry = PaperPageGeometry(400, 300, settings);
+        EXPECT_EQ(geometry.minAreaPixels, c.minAreaPixels);
+        EXPECT_EQ(geometry.minCentrePixels, c.minCentrePixels);
     }
 }
 
@@ -133,96 +130,143 @@ TEST(PaperPage, settingsOutsideTheirRangesAreRefused) {
         EXPECT_GE(geometry.workWidth, 1);
         EXPECT_LE(geometry.workWidth, geometry.pageWidth);
         EXPECT_GE(geometry.minAreaPixels, 0);
+        EXPECT_GE(geometry.minCentrePixels, 1);
+        EXPECT_GT(geometry.lineWidth, 0.0);
     }
 }
 
-// The large page of a small plane, all of it.
-std::vector<std::uint8_t> enlarge(const std::vector<std::uint8_t>& plane, std::int32_t width,
-                                  std::int32_t height, std::int32_t outWidth,
-                                  std::int32_t outHeight, double widen = 0.0) {
-    OutlineEnlarger enlarger(plane.data(), width, height, width, outWidth, outHeight, widen);
+// Outlines drawn as "#" on a plane, as the outline rule draws them at the working size.
+std::vector<std::uint8_t> planeOf(const std::vector<std::string>& rows) {
+    std::vector<std::uint8_t> plane;
+    for (const std::string& row : rows) {
+        for (const char c : row) {
+            plane.push_back(c == '#' ? 0 : 255);
+        }
+    }
+    return plane;
+}
+
+// The large page of the strokes of a small plane, all of it.
+std::vector<std::uint8_t> stroke(const std::vector<std::uint8_t>& plane, std::int32_t width,
+                                 std::int32_t height, std::int32_t outWidth,
+                                 std::int32_t outHeight, double lineWidth,
+                                 std::int64_t minCentrePixels = 1) {
+    ComponentLabeller labeller;
+    const OutlineStrokes strokes(plane.data(), width, height, width, outWidth, outHeight,
+                                 lineWidth, minCentrePixels, labeller);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(outWidth) * outHeight);
-    for (std::int32_t y = 0; y < outHeight; ++y) {
-        enlarger.row(y, out.data() + static_cast<std::size_t>(y) * outWidth);
+    // Rows in an order of their own: each is drawn by itself.
+    for (std::int32_t y = outHeight - 1; y >= 0; --y) {
+        strokes.row(y, out.data() + static_cast<std::size_t>(y) * outWidth);
     }
     return out;
 }
 
-TEST(PaperPage, enlargingKeepsInkAndPaperAndTheWidthOfALine) {
-    // A vertical line two pixels wide on a 12 × 10 plane, enlarged four times.
-    std::vector<std::uint8_t> plane(12 * 10, 255);
-    for (std::int32_t y = 0; y < 10; ++y) {
-        plane[static_cast<std::size_t>(y * 12 + 5)] = 0;
-        plane[static_cast<std::size_t>(y * 12 + 6)] = 0;
-    }
-    const std::vector<std::uint8_t> big = enlarge(plane, 12, 10, 48, 40);
-    for (std::int32_t y = 0; y < 40; ++y) {
-        int ink = 0;
-        for (std::int32_t x = 0; x < 48; ++x) {
-            const std::uint8_t v = big[static_cast<std::size_t>(y * 48 + x)];
-            ink += IsInk(v) ? 1 : 0;
-            if (x < 16 || x > 31) {
-                ASSERT_EQ(v, 255) << x << ", " << y;  // paper far from the line stays white
+// A vertical line one, two or four working pixels wide, enlarged eight times, becomes one
+// stroke six page pixels wide down the middle of the line: the width chosen, whatever width the
+// rule drew. Its edges are anti-aliased and the paper away from it stays white.
+TEST(PaperPage, strokesHaveTheLineWidthWhateverTheOutlinesWidth) {
+    struct Case {
+        std::vector<std::string> plane;  // 12 × 10
+        double centre;                   // the line's middle, in working pixels
+        double offBy;                    // how far the stroke may lie from it, in page pixels
+    };
+    // A line of four pixels has no middle pixel: its centre line runs beside the middle.
+    const std::string one = "....#.......", two = "....##......", four = "....####....";
+    const Case cases[] = {
+        {std::vector<std::string>(10, one), 4.5, 0.5},
+        {std::vector<std::string>(10, two), 5.0, 0.5},
+        {std::vector<std::string>(10, four), 6.0, 4.0},
+    };
+    constexpr std::int32_t kScale = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plane[0]);
+        const std::vector<std::uint8_t> big =
+            stroke(planeOf(c.plane), 12, 10, 12 * kScale, 10 * kScale, 6.0);
+        // Rows away from the line's ends, which the thinning shortens.
+        for (std::int32_t y = 3 * kScale; y < 7 * kScale; ++y) {
+            const std::uint8_t* row = big.data() + static_cast<std::size_t>(y * 12 * kScale);
+            int ink = 0;
+            double sum = 0;
+            for (std::int32_t x = 0; x < 12 * kScale; ++x) {
+                ink += IsInk(row[x]) ? 1 : 0;
+                sum += IsInk(row[x]) ? x + 0.5 : 0;
+            }
+            ASSERT_EQ(ink, 6) << y;
+            const double middle = sum / ink;
+            EXPECT_NEAR(middle, c.centre * kScale, c.offBy) << y;
+            for (std::int32_t x = 0; x < 12 * kScale; ++x) {
+                const double off = std::abs(x + 0.5 - middle);
+                if (off > 4.0) {
+                    ASSERT_EQ(row[x], 255) << x << ", " << y;
+                } else if (off < 2.0) {
+                    ASSERT_EQ(row[x], 0) << x << ", " << y;
+                }
             }
         }
-        ASSERT_EQ(ink, 8) << y;  // 2 small pixels are 8 large ones
     }
-    // Its inside is full ink.
-    EXPECT_EQ(big[10 * 48 + 23], 0);
-
-    // Widened by a quarter of a small pixel on each side, it is half a small pixel wider.
-    const std::vector<std::uint8_t> wider = enlarge(plane, 12, 10, 48, 40, 0.25);
-    for (std::int32_t y = 0; y < 40; ++y) {
-        int ink = 0;
-        for (std::int32_t x = 0; x < 48; ++x) {
-            ink += IsInk(wider[static_cast<std::size_t>(y * 48 + x)]) ? 1 : 0;
-        }
-        ASSERT_EQ(ink, 10) << y;
+    // A diagonal line keeps the width across it: 6 · √2 = 8.5 pixels along a row.
+    std::vector<std::string> diagonal(12, std::string(12, '.'));
+    for (int i = 0; i < 12; ++i) {
+        diagonal[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = '#';
     }
-}
-
-// A disc of radius 9 on a 30 × 30 plane, as the outline rule draws it with its steps, enlarged
-// eight times. Where the circle runs steeply, its left edge moves across the rows a little at a
-// time and stays near the true circle; enlarging the steps as blocks would hold it still for
-// eight rows and then jump by eight pixels, up to four pixels off the circle.
-TEST(PaperPage, enlargedEdgesAreSmoothNotBlocky) {
-    constexpr std::int32_t kSize = 30;
-    constexpr double kCentre = 15.0;
-    constexpr double kRadius = 9.0;
-    std::vector<std::uint8_t> plane(kSize * kSize);
-    for (std::int32_t y = 0; y < kSize; ++y) {
-        for (std::int32_t x = 0; x < kSize; ++x) {
-            const double dx = x + 0.5 - kCentre;
-            const double dy = y + 0.5 - kCentre;
-            plane[static_cast<std::size_t>(y * kSize + x)] =
-                dx * dx + dy * dy <= kRadius * kRadius ? 0 : 255;
-        }
-    }
-    constexpr std::int32_t kScale = 8;
-    constexpr std::int32_t kBig = kSize * kScale;
-    const std::vector<std::uint8_t> big = enlarge(plane, kSize, kSize, kBig, kBig);
+    const std::vector<std::uint8_t> big =
+        stroke(planeOf(diagonal), 12, 12, 12 * kScale, 12 * kScale, 6.0);
     int greys = 0;
-    std::int32_t previous = -1;
-    // Rows within 6 small pixels of the centre, where the circle is steeper than 45°.
-    for (std::int32_t y = 9 * kScale; y < 21 * kScale; ++y) {
-        std::int32_t edge = 0;
-        while (!IsInk(big[static_cast<std::size_t>(y * kBig + edge)])) {
-            ++edge;
-        }
-        const double dy = (y + 0.5) / kScale - kCentre;
-        const double trueEdge = (kCentre - std::sqrt(kRadius * kRadius - dy * dy)) * kScale;
-        EXPECT_NEAR(edge, trueEdge, 3.0) << "row " << y;
-        if (previous >= 0) {
-            EXPECT_LE(std::abs(edge - previous), 2) << "row " << y;
-        }
-        previous = edge;
-        for (std::int32_t x = 0; x < kBig; ++x) {
-            const std::uint8_t v = big[static_cast<std::size_t>(y * kBig + x)];
+    for (std::int32_t y = 3 * kScale; y < 9 * kScale; ++y) {
+        int ink = 0;
+        for (std::int32_t x = 0; x < 12 * kScale; ++x) {
+            const std::uint8_t v = big[static_cast<std::size_t>(y * 12 * kScale + x)];
+            ink += IsInk(v) ? 1 : 0;
             greys += v != 0 && v != 255 ? 1 : 0;
         }
+        EXPECT_NEAR(ink, 8.5, 1.0) << y;
     }
-    // The edges are anti-aliased: grey pixels where the rows cross them.
-    EXPECT_GT(greys, 96);
+    EXPECT_GT(greys, 6 * kScale);  // grey pixels where the rows cross the edges
+}
+
+// A line that the working pixels drew as a staircase, one pixel wide and falling a pixel every
+// four, runs straight on the page: the middle of its stroke in every page column lies within
+// a page pixel of one straight line. Drawn as blocks, or through the middles of the steps, it
+// would be up to three page pixels (3/8 of a step) off.
+TEST(PaperPage, aStaircaseIsDrawnAsAStraightLine) {
+    constexpr std::int32_t kWidth = 48, kHeight = 16, kScale = 8;
+    std::vector<std::string> rows(kHeight, std::string(kWidth, '.'));
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+        rows[static_cast<std::size_t>(2 + x / 4)][static_cast<std::size_t>(x)] = '#';
+    }
+    const std::int32_t bigWidth = kWidth * kScale;
+    const std::vector<std::uint8_t> big =
+        stroke(planeOf(rows), kWidth, kHeight, bigWidth, kHeight * kScale, 5.0);
+    // The middle of the stroke in each column away from the ends, and the straight line that
+    // fits them best.
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (std::int32_t x = 8 * kScale; x < 40 * kScale; ++x) {
+        double sum = 0, ink = 0;
+        for (std::int32_t y = 0; y < kHeight * kScale; ++y) {
+            const double v = 1.0 - big[static_cast<std::size_t>(y * bigWidth + x)] / 255.0;
+            sum += v * (y + 0.5);
+            ink += v;
+        }
+        ASSERT_GT(ink, 3.0) << x;
+        xs.push_back(x + 0.5);
+        ys.push_back(sum / ink);
+    }
+    const auto n = static_cast<double>(xs.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        sx += xs[i];
+        sy += ys[i];
+        sxx += xs[i] * xs[i];
+        sxy += xs[i] * ys[i];
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / n;
+    EXPECT_NEAR(slope, 0.25, 0.01);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        EXPECT_NEAR(ys[i], slope * xs[i] + offset, 1.0) << "column " << xs[i];
+    }
 }
 
 // Pieces of a page's ink connected through sides: a chain of pixels touching only at corners
@@ -238,42 +282,50 @@ std::int32_t piecesOfInk(const std::vector<std::uint8_t>& page, std::int32_t wid
 }
 
 // A line one pixel wide running diagonally through pixel corners, as the outline rule often
-// draws it, stays one line when enlarged: it must not fall apart into beads at the corners.
-// With its edges set into the ink, as the page's thinner lines are, it stays whole once its
-// corners are joined.
+// draws it, stays one line on the page, even with the finest strokes.
 TEST(PaperPage, aDiagonalLineThroughCornersStaysWhole) {
     constexpr std::int32_t kSize = 20;
     std::vector<std::uint8_t> plane(kSize * kSize, 255);
     for (std::int32_t i = 3; i < 17; ++i) {
         plane[static_cast<std::size_t>(i * kSize + i)] = 0;
     }
-    std::vector<std::uint8_t> joined = plane;
-    JoinCornerTouches(joined.data(), kSize, kSize, kSize);
-    PaperSettings settings;
-    settings.lineMm = kMediumLineMm;
-    const double intoInk = PaperPageGeometry(4000, 3000, settings).edgeShift;
-    ASSERT_LT(intoInk, 0.0);
-    for (const std::int32_t scale : {3, 4, 6}) {
-        SCOPED_TRACE(::testing::Message() << "scale " << scale);
-        const std::int32_t big = kSize * scale;
-        EXPECT_EQ(piecesOfInk(enlarge(plane, kSize, kSize, big, big), big, big), 1);
-        if (scale == 3) {  // as the page of medium lines is enlarged on A4: 3120 / 1057
-            EXPECT_GT(piecesOfInk(enlarge(plane, kSize, kSize, big, big, intoInk), big, big), 1);
+    for (const std::int32_t scale : {3, 4, 7}) {
+        for (const double width : {2.4, 3.5}) {  // 0.2 mm, the finest line, is 2.4 pixels
+            SCOPED_TRACE(::testing::Message() << "scale " << scale << ", width " << width);
+            const std::int32_t big = kSize * scale;
+            EXPECT_EQ(piecesOfInk(stroke(plane, kSize, kSize, big, big, width), big, big), 1);
         }
-        EXPECT_EQ(piecesOfInk(enlarge(joined, kSize, kSize, big, big, intoInk), big, big), 1);
     }
 }
 
-TEST(PaperPage, aPlaneOfOneValueStaysThatValue) {
-    for (const std::uint8_t value : {0, 255}) {
-        for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{17, 9}}) {
-            const std::vector<std::uint8_t> plane(static_cast<std::size_t>(w * h), value);
-            const std::vector<std::uint8_t> big = enlarge(plane, w, h, 5 * w + 3, 4 * h + 1);
-            for (const std::uint8_t v : big) {
-                ASSERT_EQ(v, value) << w << "x" << h;
-            }
-        }
+// Paper stays paper; a centre line shorter than the least length is left out, one as long is
+// drawn, and a point alone is a round dot of the line width.
+TEST(PaperPage, shortCentreLinesAreLeftOutAndAPointIsADot) {
+    const std::vector<std::uint8_t> paper(17 * 9, 255);
+    for (const std::uint8_t v : stroke(paper, 17, 9, 90, 47, 4.0)) {
+        ASSERT_EQ(v, 255);
     }
+    // A dash of three pixels: too short for a least length of four, drawn for three.
+    const std::vector<std::uint8_t> dash = planeOf({".....", ".###.", "....."});
+    const auto inkOf = [](const std::vector<std::uint8_t>& page) {
+        std::int64_t ink = 0;
+        for (const std::uint8_t v : page) {
+            ink += IsInk(v) ? 1 : 0;
+        }
+        return ink;
+    };
+    EXPECT_EQ(inkOf(stroke(dash, 5, 3, 50, 30, 4.0, 4)), 0);
+    // Three points, each at the middle of the ink around it (2, 2.5 and 3 working pixels
+    // across), so ten page pixels from end to end; a stroke 4 wide: 10 × 4 and two half discs.
+    EXPECT_NEAR(static_cast<double>(inkOf(stroke(dash, 5, 3, 50, 30, 4.0, 3))),
+                10 * 4 + std::numbers::pi * 4, 6.0);
+    // A point alone: a disc of diameter 10 around the pixel's middle.
+    const std::vector<std::uint8_t> dot =
+        stroke(planeOf({"...", ".#.", "..."}), 3, 3, 30, 30, 10.0);
+    EXPECT_NEAR(static_cast<double>(inkOf(dot)), std::numbers::pi * 25, 8.0);
+    EXPECT_EQ(dot[15 * 30 + 15], 0);
+    EXPECT_EQ(dot[15 * 30 + 9], 255);
+    EXPECT_EQ(dot[9 * 30 + 15], 255);
 }
 
 // A picture with soft edges, as photographs have them, made at two resolutions: the page has

@@ -1,0 +1,375 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/line_strokes.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace orvane::engine {
+
+namespace {
+
+// The neighbours of a pixel as bits of a byte, clockwise from north: P2 (north) is bit 0, P3
+// (north-east) bit 1, and so on to P9 (north-west), bit 7, in the names of Zhang and Suen.
+constexpr int kN = 0, kE = 2, kS = 4, kW = 6;
+
+constexpr bool bit(int neighbours, int k) {
+    return ((neighbours >> k) & 1) != 0;
+}
+
+// Whether a pixel with these neighbours is peeled in sub-step `step` (0 or 1): it has 2 to 6
+// ink neighbours, exactly one change from paper to ink going round them, and it lies on the
+// south-east boundary or north-west corner (step 0), or the north-west boundary or south-east
+// corner (step 1).
+constexpr bool peeled(int neighbours, int step) {
+    int count = 0;
+    int changes = 0;
+    for (int k = 0; k < 8; ++k) {
+        count += bit(neighbours, k) ? 1 : 0;
+        changes += !bit(neighbours, k) && bit(neighbours, (k + 1) % 8) ? 1 : 0;
+    }
+    if (count < 2 || count > 6 || changes != 1) {
+        return false;
+    }
+    const bool n = bit(neighbours, kN), e = bit(neighbours, kE), s = bit(neighbours, kS),
+               w = bit(neighbours, kW);
+    return step == 0 ? !(n && e && s) && !(e && s && w) : !(n && e && w) && !(n && s && w);
+}
+
+constexpr std::array<std::array<bool, 256>, 2> kPeeled = [] {
+    std::array<std::array<bool, 256>, 2> table{};
+    for (int step = 0; step < 2; ++step) {
+        for (int neighbours = 0; neighbours < 256; ++neighbours) {
+            table[static_cast<std::size_t>(step)][static_cast<std::size_t>(neighbours)] =
+                peeled(neighbours, step);
+        }
+    }
+    return table;
+}();
+
+// Runs of the centre lines between their ends and forks, smoothed: every inner point moves
+// towards its two neighbours along the run, in kSmoothingPasses passes of weights 1/4, 1/2,
+// 1/4, so that a line that the working pixels drew as a staircase runs straight. Ends and forks
+// stay where they are. `a`/`b` are the joins, `degree` the joins of each point.
+constexpr int kSmoothingPasses = 3;
+
+void smoothRun(std::vector<std::uint32_t>& run, bool closed, std::vector<float>& pointX,
+               std::vector<float>& pointY, std::vector<float>& scratch) {
+    const std::size_t n = run.size();
+    if (n < 3) {
+        return;
+    }
+    scratch.resize(2 * n);
+    for (int pass = 0; pass < kSmoothingPasses; ++pass) {
+        for (std::size_t i = 0; i < n; ++i) {
+            scratch[2 * i] = pointX[run[i]];
+            scratch[2 * i + 1] = pointY[run[i]];
+        }
+        const std::size_t first = closed ? 0 : 1;
+        const std::size_t end = closed ? n : n - 1;
+        for (std::size_t i = first; i < end; ++i) {
+            const std::size_t before = (i + n - 1) % n, after = (i + 1) % n;
+            pointX[run[i]] = 0.25f * (scratch[2 * before] + scratch[2 * after]) + 0.5f * scratch[2 * i];
+            pointY[run[i]] = 0.25f * (scratch[2 * before + 1] + scratch[2 * after + 1]) +
+                             0.5f * scratch[2 * i + 1];
+        }
+    }
+}
+
+}  // namespace
+
+void OutlineStrokes::smoothChains(const std::vector<std::uint32_t>& a,
+                                  const std::vector<std::uint32_t>& b,
+                                  const std::vector<std::uint8_t>& degree,
+                                  std::vector<float>& pointX, std::vector<float>& pointY) {
+    // The joins of each point, as indices into a and b.
+    const std::size_t pixels = degree.size();
+    std::vector<std::uint32_t> start(pixels + 1, 0);
+    for (std::size_t p = 0; p < pixels; ++p) {
+        start[p + 1] = start[p] + degree[p];
+    }
+    std::vector<std::uint32_t> joins(start[pixels]);
+    std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        joins[filled[a[j]]++] = static_cast<std::uint32_t>(j);
+        joins[filled[b[j]]++] = static_cast<std::uint32_t>(j);
+    }
+    std::vector<std::uint8_t> walked(a.size());
+    std::vector<std::uint32_t> run;
+    std::vector<float> scratch;
+    // Walks from `from` along join j until a point that is not inside a run.
+    const auto walk = [&](std::uint32_t from, std::uint32_t j) {
+        run.assign(1, from);
+        std::uint32_t at = from;
+        for (;;) {
+            walked[j] = 1;
+            at = a[j] == at ? b[j] : a[j];
+            run.push_back(at);
+            if (degree[at] != 2 || at == from) {
+                return;
+            }
+            const std::uint32_t first = joins[start[at]], second = joins[start[at] + 1];
+            j = first == j ? second : first;
+            if (walked[j] != 0) {
+                return;
+            }
+        }
+    };
+    for (std::uint32_t p = 0; p < pixels; ++p) {
+        if (degree[p] == 0 || degree[p] == 2) {
+            continue;
+        }
+        for (std::uint32_t k = start[p]; k < start[p + 1]; ++k) {
+            if (walked[joins[k]] == 0) {
+                walk(p, joins[k]);
+                smoothRun(run, false, pointX, pointY, scratch);
+            }
+        }
+    }
+    // What is left are closed loops, every point inside.
+    for (std::uint32_t j = 0; j < a.size(); ++j) {
+        if (walked[j] == 0) {
+            walk(a[j], j);
+            run.pop_back();  // the loop comes back to its first point
+            smoothRun(run, true, pointX, pointY, scratch);
+        }
+    }
+}
+
+void ThinInk(std::uint8_t* ink, std::int32_t width, std::int32_t height) {
+    // A copy with a border of paper one pixel wide, so that every pixel has eight neighbours.
+    const std::ptrdiff_t stride = width + 2;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(stride) *
+                                     static_cast<std::size_t>(height + 2));
+    std::vector<std::ptrdiff_t> alive;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (ink[static_cast<std::size_t>(y) * width + x] != 0) {
+                const std::ptrdiff_t at = (y + 1) * stride + x + 1;
+                padded[static_cast<std::size_t>(at)] = 1;
+                alive.push_back(at);
+            }
+        }
+    }
+    const std::ptrdiff_t around[8] = {-stride, -stride + 1, 1,  stride + 1,
+                                      stride,  stride - 1,  -1, -stride - 1};
+    std::vector<std::ptrdiff_t> peel;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int step = 0; step < 2; ++step) {
+            // Every pixel of a sub-step is judged on the page as it was before the sub-step.
+            peel.clear();
+            for (const std::ptrdiff_t at : alive) {
+                int neighbours = 0;
+                for (int k = 0; k < 8; ++k) {
+                    neighbours |= padded[static_cast<std::size_t>(at + around[k])] << k;
+                }
+                if (kPeeled[static_cast<std::size_t>(step)][static_cast<std::size_t>(neighbours)]) {
+                    peel.push_back(at);
+                }
+            }
+            for (const std::ptrdiff_t at : peel) {
+                padded[static_cast<std::size_t>(at)] = 0;
+            }
+            if (!peel.empty()) {
+                changed = true;
+                std::erase_if(alive, [&padded](std::ptrdiff_t at) {
+                    return padded[static_cast<std::size_t>(at)] == 0;
+                });
+            }
+        }
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            ink[static_cast<std::size_t>(y) * width + x] =
+                padded[static_cast<std::size_t>((y + 1) * stride + x + 1)];
+        }
+    }
+}
+
+OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
+                               std::int32_t height, std::ptrdiff_t stride, std::int32_t outWidth,
+                               std::int32_t outHeight, double lineWidth,
+                               std::int64_t minCentrePixels, ComponentLabeller& labeller)
+    : outWidth_(outWidth), outHeight_(outHeight), radius_(static_cast<float>(lineWidth / 2)) {
+    assert(width > 0 && height > 0 && outWidth > 0 && outHeight > 0);
+    const auto w = static_cast<std::size_t>(width);
+    const auto pixels = w * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> ink(pixels);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            ink[static_cast<std::size_t>(y) * w + x] = IsInk(outlines[y * stride + x]) ? 1 : 0;
+        }
+    }
+    std::vector<std::uint8_t> centre = ink;
+    ThinInk(centre.data(), width, height);
+
+    // Short centre lines go: as page bytes (ink 0), labelled as areas of ink.
+    for (std::uint8_t& value : centre) {
+        value = value != 0 ? 0 : 255;
+    }
+    labeller.label(centre.data(), width, height, width, PageSide::Ink);
+    const auto onLine = [&](std::int32_t x, std::int32_t y) {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return false;
+        }
+        const std::int32_t area = labeller.at(x, y);
+        return area != 0 && labeller.sizeOf(area) >= minCentrePixels;
+    };
+
+    // Every point of a centre line at the middle of the ink of its 3 × 3 neighbourhood, in the
+    // large page's coordinates.
+    const double scaleX = static_cast<double>(outWidth) / width;
+    const double scaleY = static_cast<double>(outHeight) / height;
+    std::vector<float> pointX(pixels);
+    std::vector<float> pointY(pixels);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (!onLine(x, y)) {
+                continue;
+            }
+            double sumX = 0, sumY = 0;
+            int count = 0;
+            for (std::int32_t dy = -1; dy <= 1; ++dy) {
+                for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                    const std::int32_t nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                        ink[static_cast<std::size_t>(ny) * w + nx] != 0) {
+                        sumX += dx;
+                        sumY += dy;
+                        ++count;
+                    }
+                }
+            }
+            const std::size_t at = static_cast<std::size_t>(y) * w + x;
+            pointX[at] = static_cast<float>((x + 0.5 + sumX / count) * scaleX);
+            pointY[at] = static_cast<float>((y + 0.5 + sumY / count) * scaleY);
+        }
+    }
+
+    // The centre lines as a graph: joins to the east, south-east, south and south-west, each
+    // pair once. A diagonal step that two side steps already join is left out, so that a line
+    // that steps through a side and a corner is a chain, not a row of triangles. A point with no
+    // neighbour is a dot.
+    std::vector<std::uint32_t> joinA;
+    std::vector<std::uint32_t> joinB;
+    std::vector<std::uint8_t> degree(pixels);
+    const auto join = [&](std::size_t a, std::size_t b) {
+        joinA.push_back(static_cast<std::uint32_t>(a));
+        joinB.push_back(static_cast<std::uint32_t>(b));
+        ++degree[a];
+        ++degree[b];
+    };
+    std::vector<std::uint32_t> dots;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (!onLine(x, y)) {
+                continue;
+            }
+            const std::size_t at = static_cast<std::size_t>(y) * w + x;
+            const bool e = onLine(x + 1, y), s = onLine(x, y + 1), se = onLine(x + 1, y + 1),
+                       sw = onLine(x - 1, y + 1), west = onLine(x - 1, y);
+            if (e) {
+                join(at, at + 1);
+            }
+            if (s) {
+                join(at, at + w);
+            }
+            if (se && !e && !s) {
+                join(at, at + w + 1);
+            }
+            if (sw && !s && !west) {
+                join(at, at + w - 1);
+            }
+            const bool alone = !e && !s && !se && !sw && !west && !onLine(x - 1, y - 1) &&
+                               !onLine(x, y - 1) && !onLine(x + 1, y - 1);
+            if (alone) {
+                dots.push_back(static_cast<std::uint32_t>(at));
+            }
+        }
+    }
+    smoothChains(joinA, joinB, degree, pointX, pointY);
+
+    const float reach = radius_ + 0.5f;
+    const auto add = [&](std::size_t a, std::size_t b) {
+        Stroke s{pointX[a], pointY[a], pointX[b], pointY[b], 0, 0, 0, 0};
+        s.left = std::min(s.ax, s.bx) - reach;
+        s.right = std::max(s.ax, s.bx) + reach;
+        s.top = std::min(s.ay, s.by) - reach;
+        s.bottom = std::max(s.ay, s.by) + reach;
+        strokes_.push_back(s);
+    };
+    for (std::size_t i = 0; i < joinA.size(); ++i) {
+        add(joinA[i], joinB[i]);
+    }
+    for (const std::uint32_t dot : dots) {
+        add(dot, dot);
+    }
+
+    // Each stroke listed under every band of rows it reaches into.
+    const auto bands = static_cast<std::size_t>((outHeight + kBandRows - 1) / kBandRows);
+    const auto bandOf = [&](float row) {
+        return static_cast<std::size_t>(
+            std::clamp<float>(std::floor(row / kBandRows), 0.0f, static_cast<float>(bands - 1)));
+    };
+    bandStart_.assign(bands + 1, 0);
+    for (const Stroke& s : strokes_) {
+        for (std::size_t k = bandOf(s.top); k <= bandOf(s.bottom); ++k) {
+            ++bandStart_[k + 1];
+        }
+    }
+    for (std::size_t k = 0; k < bands; ++k) {
+        bandStart_[k + 1] += bandStart_[k];
+    }
+    bandStrokes_.resize(bandStart_[bands]);
+    std::vector<std::uint32_t> filled(bandStart_.begin(), bandStart_.end() - 1);
+    for (std::size_t i = 0; i < strokes_.size(); ++i) {
+        const Stroke& s = strokes_[i];
+        for (std::size_t k = bandOf(s.top); k <= bandOf(s.bottom); ++k) {
+            bandStrokes_[filled[k]++] = static_cast<std::uint32_t>(i);
+        }
+    }
+}
+
+void OutlineStrokes::row(std::int32_t y, std::uint8_t* out) const {
+    // The squared distance of each pixel's centre from the nearest stroke's middle line.
+    constexpr float kFar = std::numeric_limits<float>::max();
+    std::vector<float> nearest(static_cast<std::size_t>(outWidth_), kFar);
+    const float py = static_cast<float>(y) + 0.5f;
+    const auto band = static_cast<std::size_t>(y / kBandRows);
+    for (std::uint32_t i = bandStart_[band]; i < bandStart_[band + 1]; ++i) {
+        const Stroke& s = strokes_[bandStrokes_[i]];
+        if (py < s.top || py > s.bottom) {
+            continue;
+        }
+        const float dx = s.bx - s.ax, dy = s.by - s.ay;
+        const float length2 = dx * dx + dy * dy;
+        const float inverse = length2 > 0 ? 1.0f / length2 : 0.0f;
+        const auto first = static_cast<std::int32_t>(std::max(0.0f, std::floor(s.left)));
+        const auto last = static_cast<std::int32_t>(
+            std::min(static_cast<float>(outWidth_ - 1), std::ceil(s.right)));
+        const float ry = py - s.ay;
+        for (std::int32_t x = first; x <= last; ++x) {
+            const float rx = static_cast<float>(x) + 0.5f - s.ax;
+            const float t = std::clamp((rx * dx + ry * dy) * inverse, 0.0f, 1.0f);
+            const float ex = rx - t * dx, ey = ry - t * dy;
+            float& d = nearest[static_cast<std::size_t>(x)];
+            d = std::min(d, ex * ex + ey * ey);
+        }
+    }
+    // Ink within the radius, paper beyond it, with a ramp one pixel wide across the edge.
+    const float outer = (radius_ + 0.5f) * (radius_ + 0.5f);
+    for (std::int32_t x = 0; x < outWidth_; ++x) {
+        const float d2 = nearest[static_cast<std::size_t>(x)];
+        if (d2 >= outer) {
+            out[x] = 255;
+            continue;
+        }
+        const float paper = std::clamp(std::sqrt(d2) - radius_ + 0.5f, 0.0f, 1.0f);
+        out[x] = static_cast<std::uint8_t>(std::lround(paper * 255.0f));
+    }
+}
+
+}  // namespace orvane::engine
