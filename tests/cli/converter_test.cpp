@@ -463,7 +463,7 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
     const auto read = picture::ReadJpegFile(dir / "photo.jpg");
     ASSERT_TRUE(read.ok());
     engine::PageValues values{30, 180, true};
-    values.paper = engine::PaperSettings{layout::Paper::A5, 0.8, 1.0};
+    values.paper = engine::PaperSettings{layout::Paper::A5, 0.8, engine::kDefaultSpeckMm2};
     engine::RunOptions run;
     run.keepPicture = true;
     const engine::Page page = engine::MakePage(
