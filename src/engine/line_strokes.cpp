@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace orvane::engine {
@@ -71,7 +72,8 @@ void smoothRun(std::vector<std::uint32_t>& run, bool closed, std::vector<float>&
         const std::size_t end = closed ? n : n - 1;
         for (std::size_t i = first; i < end; ++i) {
             const std::size_t before = (i + n - 1) % n, after = (i + 1) % n;
-            pointX[run[i]] = 0.25f * (scratch[2 * before] + scratch[2 * after]) + 0.5f * scratch[2 * i];
+            pointX[run[i]] =
+                0.25f * (scratch[2 * before] + scratch[2 * after]) + 0.5f * scratch[2 * i];
             pointY[run[i]] = 0.25f * (scratch[2 * before + 1] + scratch[2 * after + 1]) +
                              0.5f * scratch[2 * i + 1];
         }
@@ -85,12 +87,12 @@ void OutlineStrokes::smoothChains(const std::vector<std::uint32_t>& a,
                                   const std::vector<std::uint8_t>& degree,
                                   std::vector<float>& pointX, std::vector<float>& pointY) {
     // The joins of each point, as indices into a and b.
-    const std::size_t pixels = degree.size();
-    std::vector<std::uint32_t> start(pixels + 1, 0);
-    for (std::size_t p = 0; p < pixels; ++p) {
+    const std::size_t points = degree.size();
+    std::vector<std::uint32_t> start(points + 1, 0);
+    for (std::size_t p = 0; p < points; ++p) {
         start[p + 1] = start[p] + degree[p];
     }
-    std::vector<std::uint32_t> joins(start[pixels]);
+    std::vector<std::uint32_t> joins(start[points]);
     std::vector<std::uint32_t> filled(start.begin(), start.end() - 1);
     for (std::size_t j = 0; j < a.size(); ++j) {
         joins[filled[a[j]]++] = static_cast<std::uint32_t>(j);
@@ -117,7 +119,7 @@ void OutlineStrokes::smoothChains(const std::vector<std::uint32_t>& a,
             }
         }
     };
-    for (std::uint32_t p = 0; p < pixels; ++p) {
+    for (std::uint32_t p = 0; p < points; ++p) {
         if (degree[p] == 0 || degree[p] == 2) {
             continue;
         }
@@ -206,32 +208,54 @@ OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
     std::vector<std::uint8_t> centre = ink;
     ThinInk(centre.data(), width, height);
 
-    // Short centre lines go: as page bytes (ink 0), labelled as areas of ink.
+    // Short centre lines go: as page bytes (ink 0), labelled as areas of ink. The points of the
+    // others are numbered in the order of the rows.
     for (std::uint8_t& value : centre) {
         value = value != 0 ? 0 : 255;
     }
     labeller.label(centre.data(), width, height, width, PageSide::Ink);
-    const auto onLine = [&](std::int32_t x, std::int32_t y) {
-        if (x < 0 || y < 0 || x >= width || y >= height) {
-            return false;
-        }
-        const std::int32_t area = labeller.at(x, y);
-        return area != 0 && labeller.sizeOf(area) >= minCentrePixels;
-    };
-
-    // Every point of a centre line at the middle of the ink of its 3 × 3 neighbourhood, in the
-    // large page's coordinates.
-    const double scaleX = static_cast<double>(outWidth) / width;
-    const double scaleY = static_cast<double>(outHeight) / height;
-    std::vector<float> pointX(pixels);
-    std::vector<float> pointY(pixels);
+    std::vector<std::int32_t> pointOf(pixels, -1);
+    std::int32_t points = 0;
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            if (!onLine(x, y)) {
+            const std::int32_t area = labeller.at(x, y);
+            if (area != 0 && labeller.sizeOf(area) >= minCentrePixels) {
+                pointOf[static_cast<std::size_t>(y) * w + x] = points++;
+            }
+        }
+    }
+    const auto point = [&](std::int32_t x, std::int32_t y) {
+        return x < 0 || y < 0 || x >= width || y >= height
+                   ? -1
+                   : pointOf[static_cast<std::size_t>(y) * w + x];
+    };
+
+    // Every point at the middle of the ink of its 3 × 3 neighbourhood, in the large page's
+    // coordinates; and the joins between them: to the east, south-east, south and south-west,
+    // each pair once. A diagonal step that two side steps already join is left out, so that a
+    // line that steps through a side and a corner is a chain, not a row of triangles. A point
+    // with no neighbour is a dot.
+    const double scaleX = static_cast<double>(outWidth) / width;
+    const double scaleY = static_cast<double>(outHeight) / height;
+    std::vector<float> pointX(static_cast<std::size_t>(points));
+    std::vector<float> pointY(static_cast<std::size_t>(points));
+    std::vector<std::uint8_t> degree(static_cast<std::size_t>(points));
+    std::vector<std::uint32_t> joinA;
+    std::vector<std::uint32_t> joinB;
+    std::vector<std::uint32_t> dots;
+    const auto join = [&](std::int32_t a, std::int32_t b) {
+        joinA.push_back(static_cast<std::uint32_t>(a));
+        joinB.push_back(static_cast<std::uint32_t>(b));
+        ++degree[static_cast<std::size_t>(a)];
+        ++degree[static_cast<std::size_t>(b)];
+    };
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::int32_t at = point(x, y);
+            if (at < 0) {
                 continue;
             }
-            double sumX = 0, sumY = 0;
-            int count = 0;
+            int sumX = 0, sumY = 0, count = 0;
             for (std::int32_t dy = -1; dy <= 1; ++dy) {
                 for (std::int32_t dx = -1; dx <= 1; ++dx) {
                     const std::int32_t nx = x + dx, ny = y + dy;
@@ -243,49 +267,27 @@ OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
                     }
                 }
             }
-            const std::size_t at = static_cast<std::size_t>(y) * w + x;
-            pointX[at] = static_cast<float>((x + 0.5 + sumX / count) * scaleX);
-            pointY[at] = static_cast<float>((y + 0.5 + sumY / count) * scaleY);
-        }
-    }
+            pointX[static_cast<std::size_t>(at)] =
+                static_cast<float>((x + 0.5 + static_cast<double>(sumX) / count) * scaleX);
+            pointY[static_cast<std::size_t>(at)] =
+                static_cast<float>((y + 0.5 + static_cast<double>(sumY) / count) * scaleY);
 
-    // The centre lines as a graph: joins to the east, south-east, south and south-west, each
-    // pair once. A diagonal step that two side steps already join is left out, so that a line
-    // that steps through a side and a corner is a chain, not a row of triangles. A point with no
-    // neighbour is a dot.
-    std::vector<std::uint32_t> joinA;
-    std::vector<std::uint32_t> joinB;
-    std::vector<std::uint8_t> degree(pixels);
-    const auto join = [&](std::size_t a, std::size_t b) {
-        joinA.push_back(static_cast<std::uint32_t>(a));
-        joinB.push_back(static_cast<std::uint32_t>(b));
-        ++degree[a];
-        ++degree[b];
-    };
-    std::vector<std::uint32_t> dots;
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            if (!onLine(x, y)) {
-                continue;
+            const std::int32_t e = point(x + 1, y), s = point(x, y + 1), se = point(x + 1, y + 1),
+                               sw = point(x - 1, y + 1), west = point(x - 1, y);
+            if (e >= 0) {
+                join(at, e);
             }
-            const std::size_t at = static_cast<std::size_t>(y) * w + x;
-            const bool e = onLine(x + 1, y), s = onLine(x, y + 1), se = onLine(x + 1, y + 1),
-                       sw = onLine(x - 1, y + 1), west = onLine(x - 1, y);
-            if (e) {
-                join(at, at + 1);
+            if (s >= 0) {
+                join(at, s);
             }
-            if (s) {
-                join(at, at + w);
+            if (se >= 0 && e < 0 && s < 0) {
+                join(at, se);
             }
-            if (se && !e && !s) {
-                join(at, at + w + 1);
+            if (sw >= 0 && s < 0 && west < 0) {
+                join(at, sw);
             }
-            if (sw && !s && !west) {
-                join(at, at + w - 1);
-            }
-            const bool alone = !e && !s && !se && !sw && !west && !onLine(x - 1, y - 1) &&
-                               !onLine(x, y - 1) && !onLine(x + 1, y - 1);
-            if (alone) {
+            if (e < 0 && s < 0 && se < 0 && sw < 0 && west < 0 && point(x - 1, y - 1) < 0 &&
+                point(x, y - 1) < 0 && point(x + 1, y - 1) < 0) {
                 dots.push_back(static_cast<std::uint32_t>(at));
             }
         }
@@ -293,6 +295,7 @@ OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
     smoothChains(joinA, joinB, degree, pointX, pointY);
 
     const float reach = radius_ + 0.5f;
+    strokes_.reserve(joinA.size() + dots.size());
     const auto add = [&](std::size_t a, std::size_t b) {
         Stroke s{pointX[a], pointY[a], pointX[b], pointY[b], 0, 0, 0, 0};
         s.left = std::min(s.ax, s.bx) - reach;
@@ -334,41 +337,58 @@ OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
 }
 
 void OutlineStrokes::row(std::int32_t y, std::uint8_t* out) const {
-    // The squared distance of each pixel's centre from the nearest stroke's middle line.
-    constexpr float kFar = std::numeric_limits<float>::max();
-    std::vector<float> nearest(static_cast<std::size_t>(outWidth_), kFar);
+    std::memset(out, 255, static_cast<std::size_t>(outWidth_));
     const float py = static_cast<float>(y) + 0.5f;
     const auto band = static_cast<std::size_t>(y / kBandRows);
-    for (std::uint32_t i = bandStart_[band]; i < bandStart_[band + 1]; ++i) {
-        const Stroke& s = strokes_[bandStrokes_[i]];
+    const std::uint32_t* first = bandStrokes_.data() + bandStart_[band];
+    const std::uint32_t* end = bandStrokes_.data() + bandStart_[band + 1];
+    // The pixels the strokes across this row may reach.
+    float left = static_cast<float>(outWidth_);
+    float right = -1.0f;
+    for (const std::uint32_t* i = first; i != end; ++i) {
+        const Stroke& s = strokes_[*i];
+        if (py >= s.top && py <= s.bottom) {
+            left = std::min(left, s.left);
+            right = std::max(right, s.right);
+        }
+    }
+    const auto lo = static_cast<std::int32_t>(std::max(0.0f, std::floor(left)));
+    const auto hi =
+        static_cast<std::int32_t>(std::min(static_cast<float>(outWidth_ - 1), std::ceil(right)));
+    if (lo > hi) {
+        return;  // paper all along
+    }
+    // The squared distance of each pixel's centre from the nearest stroke's middle line.
+    std::vector<float> nearest(static_cast<std::size_t>(hi - lo + 1),
+                               std::numeric_limits<float>::max());
+    for (const std::uint32_t* i = first; i != end; ++i) {
+        const Stroke& s = strokes_[*i];
         if (py < s.top || py > s.bottom) {
             continue;
         }
         const float dx = s.bx - s.ax, dy = s.by - s.ay;
         const float length2 = dx * dx + dy * dy;
         const float inverse = length2 > 0 ? 1.0f / length2 : 0.0f;
-        const auto first = static_cast<std::int32_t>(std::max(0.0f, std::floor(s.left)));
-        const auto last = static_cast<std::int32_t>(
+        const auto from = static_cast<std::int32_t>(std::max(0.0f, std::floor(s.left)));
+        const auto to = static_cast<std::int32_t>(
             std::min(static_cast<float>(outWidth_ - 1), std::ceil(s.right)));
         const float ry = py - s.ay;
-        for (std::int32_t x = first; x <= last; ++x) {
+        float* d = nearest.data() - lo;
+        for (std::int32_t x = from; x <= to; ++x) {
             const float rx = static_cast<float>(x) + 0.5f - s.ax;
             const float t = std::clamp((rx * dx + ry * dy) * inverse, 0.0f, 1.0f);
             const float ex = rx - t * dx, ey = ry - t * dy;
-            float& d = nearest[static_cast<std::size_t>(x)];
-            d = std::min(d, ex * ex + ey * ey);
+            d[x] = std::min(d[x], ex * ex + ey * ey);
         }
     }
     // Ink within the radius, paper beyond it, with a ramp one pixel wide across the edge.
     const float outer = (radius_ + 0.5f) * (radius_ + 0.5f);
-    for (std::int32_t x = 0; x < outWidth_; ++x) {
-        const float d2 = nearest[static_cast<std::size_t>(x)];
-        if (d2 >= outer) {
-            out[x] = 255;
-            continue;
+    for (std::int32_t x = lo; x <= hi; ++x) {
+        const float d2 = nearest[static_cast<std::size_t>(x - lo)];
+        if (d2 < outer) {
+            const float paper = std::clamp(std::sqrt(d2) - radius_ + 0.5f, 0.0f, 1.0f);
+            out[x] = static_cast<std::uint8_t>(std::lround(paper * 255.0f));
         }
-        const float paper = std::clamp(std::sqrt(d2) - radius_ + 0.5f, 0.0f, 1.0f);
-        out[x] = static_cast<std::uint8_t>(std::lround(paper * 255.0f));
     }
 }
 

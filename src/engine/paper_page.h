@@ -73,8 +73,8 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
 std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
                                          const PaperGeometry& geometry);
 
-// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`: one byte a pixel, 0 ink and 255 paper (other values for a pattern outside 0..127), rows top
-// first. Throws std::bad_alloc.
+// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`: one byte a pixel, 0 ink
+// and 255 paper (other values for a pattern outside 0..127), rows top first. Throws std::bad_alloc.
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
                                           ComponentLabeller& labeller);
@@ -122,9 +122,9 @@ public:
     std::shared_ptr<const picture::PixelBlock> pictureAtPageSize() const { return pagePicture_; }
 
     // Page rows [firstRow, endRow) (top first) toned by `tone` into `rows`, row firstRow + i at
-    // rows + i · stride, 3 · pageWidth bytes each: the outlines drawn as strokes, then toned and, with
-    // colour, blended with the picture at the page's size (keepColour needed). With `edges`, also
-    // the strokes before toning, the page's edge values, row firstRow + i at edges + i ·
+    // rows + i · stride, 3 · pageWidth bytes each: the outlines drawn as strokes, then toned and,
+    // with colour, blended with the picture at the page's size (keepColour needed). With `edges`,
+    // also the strokes before toning, the page's edge values, row firstRow + i at edges + i ·
     // edgeStride (pageWidth bytes). Strides may be negative, for rows held bottom-up. Bands of rows
     // may be made on several threads at once. Throws std::bad_alloc.
     void toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,

@@ -6,7 +6,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace orvane::engine {
@@ -112,5 +115,73 @@ private:
     bool closed_ = false;
     bool stopped_ = false;
 };
+
+// How a run of PipeRows ended.
+enum class PipeOutcome { Done, ProducerFailed, ConsumerFailed, NoThread };
+
+// Passes `rows` rows of `rowBytes` bytes from `produce` (bool(std::uint8_t* row), on a thread
+// of its own) to `consume` (bool(const std::uint8_t* row), on this thread) through a RowQueue
+// of `capacity` rows, woken `batch` rows at a time. A side that returns false ends the run: the
+// rows produced before a producer failed are still consumed. An exception on either side
+// stops the other and is thrown here once the thread is joined. NoThread, with no row taken,
+// when no thread could be started: the caller then does the work on one thread.
+template <class Produce, class Consume>
+PipeOutcome PipeRows(std::size_t rowBytes, std::int32_t rows, std::size_t capacity,
+                     std::size_t batch, Produce&& produce, Consume&& consume) {
+    RowQueue queue(rowBytes, capacity, batch);
+    bool producerFailed = false;  // written by the thread, read after joining it
+    std::exception_ptr thrown;    // likewise
+    std::thread producer;
+    try {
+        producer = std::thread([&] {
+            try {
+                for (std::int32_t y = 0; y < rows; ++y) {
+                    std::uint8_t* slot = queue.slotToFill();
+                    if (slot == nullptr) {
+                        return;  // the consuming side gave up
+                    }
+                    if (!produce(slot)) {
+                        producerFailed = true;
+                        break;
+                    }
+                    queue.publish();
+                }
+                queue.close();
+            } catch (...) {
+                thrown = std::current_exception();
+                queue.stop();
+            }
+        });
+    } catch (const std::system_error&) {
+        return PipeOutcome::NoThread;
+    }
+    // However this scope is left, the thread is stopped and joined first.
+    struct Joiner {
+        RowQueue& queue;
+        std::thread& thread;
+        ~Joiner() {
+            queue.stop();
+            thread.join();
+        }
+    };
+    bool consumerFailed = false;
+    {
+        Joiner joiner{queue, producer};
+        while (const std::uint8_t* row = queue.nextRow()) {
+            if (!consume(row)) {
+                consumerFailed = true;
+                break;
+            }
+            queue.release();
+        }
+    }
+    if (thrown) {
+        std::rethrow_exception(thrown);
+    }
+    if (consumerFailed) {
+        return PipeOutcome::ConsumerFailed;
+    }
+    return producerFailed ? PipeOutcome::ProducerFailed : PipeOutcome::Done;
+}
 
 }  // namespace orvane::engine

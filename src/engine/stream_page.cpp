@@ -3,8 +3,6 @@
 // picture decoded on a thread of its own.
 
 #include <cstddef>
-#include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -88,62 +86,21 @@ StreamOutcome runOnThisThread(picture::RowSource& source, picture::RowSink& sink
 // thread can be started.
 StreamOutcome runWithDecodingThread(picture::RowSource& source, picture::RowSink& sink,
                                     const EdgeRule& rule, const PageTone& tone, Kernel kernel) {
-    const std::int32_t height = source.height();
-    RowQueue queue(rowBytesOf(source), kQueuedRows, kWakeRows);
     PageRows pageRows(source, rule, tone, kernel);
-    bool sourceFailed = false;  // written by the thread, read after joining it
-    std::exception_ptr thrown;  // likewise
-    std::thread maker;
-    try {
-        maker = std::thread([&] {
-            try {
-                for (std::int32_t y = 0; y < height; ++y) {
-                    std::uint8_t* slot = queue.slotToFill();
-                    if (slot == nullptr) {
-                        return;  // the handing-on side gave up
-                    }
-                    if (!pageRows.next(slot)) {
-                        sourceFailed = true;
-                        break;
-                    }
-                    queue.publish();
-                }
-                queue.close();
-            } catch (...) {
-                thrown = std::current_exception();
-                queue.stop();
-            }
-        });
-    } catch (const std::system_error&) {
-        return runOnThisThread(source, sink, rule, tone, kernel);
+    switch (PipeRows(
+        rowBytesOf(source), source.height(), kQueuedRows, kWakeRows,
+        [&](std::uint8_t* row) { return pageRows.next(row); },
+        [&](const std::uint8_t* row) { return sink.writeRow(row); })) {
+        case PipeOutcome::Done:
+            return StreamOutcome::Made;
+        case PipeOutcome::ProducerFailed:
+            return StreamOutcome::SourceFailed;
+        case PipeOutcome::ConsumerFailed:
+            return StreamOutcome::SinkFailed;
+        case PipeOutcome::NoThread:
+            break;
     }
-    // However this scope is left, the thread is stopped and joined first.
-    struct Joiner {
-        RowQueue& queue;
-        std::thread& thread;
-        ~Joiner() {
-            queue.stop();
-            thread.join();
-        }
-    };
-    bool sinkFailed = false;
-    {
-        Joiner joiner{queue, maker};
-        while (const std::uint8_t* row = queue.nextRow()) {
-            if (!sink.writeRow(row)) {
-                sinkFailed = true;
-                break;
-            }
-            queue.release();
-        }
-    }
-    if (thrown) {
-        std::rethrow_exception(thrown);
-    }
-    if (sinkFailed) {
-        return StreamOutcome::SinkFailed;
-    }
-    return sourceFailed ? StreamOutcome::SourceFailed : StreamOutcome::Made;
+    return runOnThisThread(source, sink, rule, tone, kernel);
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST(ConvertToPdf, aPageMadeForPaperGoesOnTheSheetAtItsOwnSize) {
     const picture::DibImage picture = squarePicture(48, 32);
     writeBmp(dir / "wide.bmp", picture);
     engine::PageValues values;
-    values.paper = engine::PaperSettings{layout::Paper::A5, engine::kBoldLineMm, engine::kDefaultSpeckMm2};
+    values.paper =
+        engine::PaperSettings{layout::Paper::A5, engine::kBoldLineMm, engine::kDefaultSpeckMm2};
     engine::Page page =
         engine::MakePage({picture.bits.data(), picture.width, picture.height}, values);
     ASSERT_GT(page.width, 10 * picture.width);  // the print, far larger than the picture

@@ -148,12 +148,11 @@ std::vector<std::uint8_t> planeOf(const std::vector<std::string>& rows) {
 
 // The large page of the strokes of a small plane, all of it.
 std::vector<std::uint8_t> stroke(const std::vector<std::uint8_t>& plane, std::int32_t width,
-                                 std::int32_t height, std::int32_t outWidth,
-                                 std::int32_t outHeight, double lineWidth,
-                                 std::int64_t minCentrePixels = 1) {
+                                 std::int32_t height, std::int32_t outWidth, std::int32_t outHeight,
+                                 double lineWidth, std::int64_t minCentrePixels = 1) {
     ComponentLabeller labeller;
-    const OutlineStrokes strokes(plane.data(), width, height, width, outWidth, outHeight,
-                                 lineWidth, minCentrePixels, labeller);
+    const OutlineStrokes strokes(plane.data(), width, height, width, outWidth, outHeight, lineWidth,
+                                 minCentrePixels, labeller);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(outWidth) * outHeight);
     // Rows in an order of their own: each is drawn by itself.
     for (std::int32_t y = outHeight - 1; y >= 0; --y) {

@@ -189,8 +189,9 @@ TEST(StreamPage, endsWhereTheSourceOrTheSinkFailsWithTheRowsMadeBeforeHandedOn) 
     }
 }
 
-// A page made for paper streams too: the picture's rows all come in before the first page row
-// goes out, then the page rows of MakePage's page, which has the print's size.
+// A page made for paper streams too, on one thread or with the picture decoded and the page
+// drawn on a second one: the picture's rows all come in before the first page row goes out,
+// then the page rows of MakePage's page, which has the print's size.
 TEST(StreamPage, makesThePageForPaperOfTheWholePicture) {
     const picture::DibImage picture = busyPicture(90, 60);
     PaperSettings paper;
@@ -209,8 +210,13 @@ TEST(StreamPage, makesThePageForPaperOfTheWholePicture) {
             {"sink refuses in the middle", -1, 700, StreamOutcome::SinkFailed, 700},
         };
         for (const StreamCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (colorize ? ", colorized" : ""));
-            expectStream(picture, values, {}, page, c);
+            for (const std::int32_t threads : {1, 2}) {
+                SCOPED_TRACE(std::string(c.name) + (colorize ? ", colorized" : "") + ", threads " +
+                             std::to_string(threads));
+                RunOptions options;
+                options.threads = threads;
+                expectStream(picture, values, options, page, c);
+            }
         }
     }
 }
@@ -233,13 +239,18 @@ private:
 };
 
 TEST(StreamPage, passesOnWhatTheSourceThrowsOnEitherThread) {
-    for (const std::int32_t threads : {1, 2}) {
-        SCOPED_TRACE(threads);
-        ThrowingSource source;
-        KeepingSink sink(8, -1);
-        RunOptions options;
-        options.threads = threads;
-        EXPECT_THROW(StreamPage(source, sink, {}, options), std::runtime_error);
+    PageValues paper;
+    paper.paper = PaperSettings{};
+    for (const PageValues& values : {PageValues{}, paper}) {
+        for (const std::int32_t threads : {1, 2}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "threads " << threads << (values.paper ? ", for paper" : ""));
+            ThrowingSource source;
+            KeepingSink sink(8, -1);
+            RunOptions options;
+            options.threads = threads;
+            EXPECT_THROW(StreamPage(source, sink, values, options), std::runtime_error);
+        }
     }
 }
 

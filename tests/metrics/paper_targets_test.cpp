@@ -202,14 +202,14 @@ TEST_P(SamplePhotoTargets, areMet) {
 // is a texture of short strokes that the grain moves about. Every width meets every target
 // on them. (The page of chelsea at 2 MP and 0.3 mm, not in the table, agrees with the page of
 // the photo at half its size at 0.80 exactly.)
-INSTANTIATE_TEST_SUITE_P(
-    SamplesAsPhotographs, SamplePhotoTargets,
-    ::testing::Values(SamplePhotoCase{"chelsea.jpg", 1732, 1155, 1, 0.8, 4.72},
-                      SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.8, 4.72},
-                      SamplePhotoCase{"chelsea.jpg", 1732, 1155, 1, 0.5, 2.95},
-                      SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.5, 2.95},
-                      SamplePhotoCase{"chelsea.jpg", 3000, 2000, 2, 0.3, 1.77},
-                      SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.3, 1.77}));
+INSTANTIATE_TEST_SUITE_P(SamplesAsPhotographs, SamplePhotoTargets,
+                         ::testing::Values(SamplePhotoCase{"chelsea.jpg", 1732, 1155, 1, 0.8, 4.72},
+                                           SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.8, 4.72},
+                                           SamplePhotoCase{"chelsea.jpg", 1732, 1155, 1, 0.5, 2.95},
+                                           SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.5, 2.95},
+                                           SamplePhotoCase{"chelsea.jpg", 3000, 2000, 2, 0.3, 1.77},
+                                           SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.3,
+                                                           1.77}));
 
 }  // namespace
 }  // namespace orvane::metrics
