@@ -60,11 +60,12 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
         std::ceil(speckMm2 / (geometry.workPixelMm * geometry.workPixelMm)));
     geometry.lineWidth = lineMm * kPaperDotsPerInch / kMmPerInch;
     // A centre line of n points strokes (n − 1) working pixels' length and a round end at
-    // each end, a disc of the line width together.
+    // each end, a disc of the line width together. A point alone is never drawn: a round dot
+    // is a speck on a page to color, whatever its size.
     const double ends = std::numbers::pi * lineMm * lineMm / 4;
     geometry.minCentrePixels =
         1 + static_cast<std::int64_t>(
-                std::max(0.0, std::ceil((speckMm2 - ends) / (geometry.workPixelMm * lineMm))));
+                std::max(1.0, std::ceil((speckMm2 - ends) / (geometry.workPixelMm * lineMm))));
     return geometry;
 }
 

@@ -59,8 +59,8 @@ struct PaperGeometry {
     // The line width in the page's pixels.
     double lineWidth = 0.0;
     // Ink areas and paper holes of fewer working pixels than this are cleaned away, and centre
-    // lines of fewer pixels than minCentrePixels, whose strokes would cover less than the speck
-    // size.
+    // lines of fewer pixels than minCentrePixels (at least 2), whose strokes would cover less
+    // than the speck size or be a dot.
     std::int64_t minAreaPixels = 0;
     std::int64_t minCentrePixels = 0;
     bool operator==(const PaperGeometry&) const = default;

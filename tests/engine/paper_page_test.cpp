@@ -82,20 +82,20 @@ TEST(PaperPage, pageAndWorkingSizesFollowTheSheetAndTheLineWidthOnly) {
 
 // Ink areas under the speck size are cleaned away at the working size, and centre lines too
 // short for their stroke to cover the speck size: a line of n points covers (n − 1) working
-// pixels' length and a disc of the line width at its ends.
+// pixels' length and a disc of the line width at its ends. A point alone, a dot, never stays.
 TEST(PaperPage, cleaningSizesAreTheSpeckSizeOnPaper) {
     struct Case {
         double lineMm;
         double speckMm2;
         std::int64_t minAreaPixels;    // working pixels of 0.6 × 0.6 mm = 0.36 mm²
-        std::int64_t minCentrePixels;  // 1 + ⌈(speck − π · line² / 4) / (0.6 · line)⌉
+        std::int64_t minCentrePixels;  // 1 + ⌈(speck − π · line² / 4) / (0.6 · line)⌉, ≥ 2
     };
     const Case cases[] = {
         {0.5, 0.5, 2, 3},  // (0.5 − 0.196) / 0.3 = 1.01
         {0.5, 1.0, 3, 4},  // 2.78 working pixels; (1 − 0.196) / 0.3 = 2.68
         {0.3, 0.5, 2, 4},  // (0.5 − 0.071) / 0.18 = 2.38
-        {0.8, 0.5, 2, 1},  // a dot of 0.8 mm covers 0.503 mm²
-        {0.5, 0.0, 0, 1},
+        {0.8, 0.5, 2, 2},  // a dot of 0.8 mm would cover 0.503 mm²
+        {0.5, 0.0, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lineMm << " mm, " << c.speckMm2 << " mm²");
@@ -130,7 +130,7 @@ TEST(PaperPage, settingsOutsideTheirRangesAreRefused) {
         EXPECT_GE(geometry.workWidth, 1);
         EXPECT_LE(geometry.workWidth, geometry.pageWidth);
         EXPECT_GE(geometry.minAreaPixels, 0);
-        EXPECT_GE(geometry.minCentrePixels, 1);
+        EXPECT_GE(geometry.minCentrePixels, 2);
         EXPECT_GT(geometry.lineWidth, 0.0);
     }
 }
