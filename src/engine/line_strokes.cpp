@@ -53,7 +53,8 @@ constexpr std::array<std::array<bool, 256>, 2> kPeeled = [] {
 // Runs of the centre lines between their ends and forks, smoothed: every inner point moves
 // towards its two neighbours along the run, in kSmoothingPasses passes of weights 1/4, 1/2,
 // 1/4, so that a line that the working pixels drew as a staircase runs straight. Ends and forks
-// stay where they are. `a`/`b` are the joins, `degree` the joins of each point.
+// stay where they are. More passes round the corners of small shapes off and move lines that
+// the grain drew a little differently further apart.
 constexpr int kSmoothingPasses = 3;
 
 void smoothRun(std::vector<std::uint32_t>& run, bool closed, std::vector<float>& pointX,
@@ -86,7 +87,8 @@ void OutlineStrokes::smoothChains(const std::vector<std::uint32_t>& a,
                                   const std::vector<std::uint32_t>& b,
                                   const std::vector<std::uint8_t>& degree,
                                   std::vector<float>& pointX, std::vector<float>& pointY) {
-    // The joins of each point, as indices into a and b.
+    // The joins are a[j]–b[j]; degree holds the joins of each point. The joins of each point,
+    // as indices into a and b:
     const std::size_t points = degree.size();
     std::vector<std::uint32_t> start(points + 1, 0);
     for (std::size_t p = 0; p < points; ++p) {
@@ -195,7 +197,7 @@ OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
                                std::int32_t height, std::ptrdiff_t stride, std::int32_t outWidth,
                                std::int32_t outHeight, double lineWidth,
                                std::int64_t minCentrePixels, ComponentLabeller& labeller)
-    : outWidth_(outWidth), outHeight_(outHeight), radius_(static_cast<float>(lineWidth / 2)) {
+    : outWidth_(outWidth), radius_(static_cast<float>(lineWidth / 2)) {
     assert(width > 0 && height > 0 && outWidth > 0 && outHeight > 0);
     const auto w = static_cast<std::size_t>(width);
     const auto pixels = w * static_cast<std::size_t>(height);

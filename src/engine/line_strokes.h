@@ -4,9 +4,10 @@
 //
 // The outlines found at the working size are thinned to their centre lines, one pixel wide;
 // every pixel of a centre line is placed at the middle of the ink around it, which puts the
-// line between pixels where the ink is an even number of pixels wide and smooths its steps;
-// and neighbouring points are joined by straight strokes with round ends, drawn on the large
-// page with anti-aliased edges. So every line on the page has the width chosen, whether the
+// line between pixels where the ink is an even number of pixels wide; the runs of points
+// between ends and forks are smoothed, so that steps of the working pixels run straight; and
+// neighbouring points are joined by straight strokes with round ends, drawn on the large page
+// with anti-aliased edges. So every line on the page has the width chosen, whether the
 // outline rule drew it one working pixel wide or four, and a thin line stays whole where a
 // thick one lay.
 
@@ -54,7 +55,6 @@ private:
                              std::vector<float>& pointY);
 
     std::int32_t outWidth_;
-    std::int32_t outHeight_;
     float radius_;
     std::vector<Stroke> strokes_;
     // The strokes that reach into each band of kBandRows rows: band k's are

@@ -87,7 +87,7 @@ TEST(PaperPage, cleaningSizesAreTheSpeckSizeOnPaper) {
     struct Case {
         double lineMm;
         double speckMm2;
-        std::int64_t minAreaPixels;    // working pixels of 0.6 × 0.6 mm = 0.36 mm²
+        std::int64_t minAreaPixels;  // working pixels of 0.6 × 0.6 mm = 0.36 mm²
         std::int64_t minCentrePixels;  // 1 + ⌈(speck − π · line² / 4) / (0.6 · line)⌉, ≥ 2
     };
     const Case cases[] = {
