@@ -81,14 +81,13 @@ void smoothRun(std::vector<std::uint32_t>& run, bool closed, std::vector<float>&
     }
 }
 
-}  // namespace
-
-void OutlineStrokes::smoothChains(const std::vector<std::uint32_t>& a,
-                                  const std::vector<std::uint32_t>& b,
-                                  const std::vector<std::uint8_t>& degree,
-                                  std::vector<float>& pointX, std::vector<float>& pointY) {
-    // The joins are a[j]–b[j]; degree holds the joins of each point. The joins of each point,
-    // as indices into a and b:
+// Smooths every run of the centre lines (smoothRun): the runs from each end or fork along its
+// joins, then the closed loops that are left. The joins are a[j]–b[j]; degree holds the joins
+// of each point.
+void smoothChains(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                  const std::vector<std::uint8_t>& degree, std::vector<float>& pointX,
+                  std::vector<float>& pointY) {
+    // The joins of each point, as indices into a and b.
     const std::size_t points = degree.size();
     std::vector<std::uint32_t> start(points + 1, 0);
     for (std::size_t p = 0; p < points; ++p) {
@@ -141,6 +140,8 @@ void OutlineStrokes::smoothChains(const std::vector<std::uint32_t>& a,
         }
     }
 }
+
+}  // namespace
 
 void ThinInk(std::uint8_t* ink, std::int32_t width, std::int32_t height) {
     // A copy with a border of paper one pixel wide, so that every pixel has eight neighbours.
@@ -375,12 +376,12 @@ void OutlineStrokes::row(std::int32_t y, std::uint8_t* out) const {
         const auto to = static_cast<std::int32_t>(
             std::min(static_cast<float>(outWidth_ - 1), std::ceil(s.right)));
         const float ry = py - s.ay;
-        float* d = nearest.data() - lo;
         for (std::int32_t x = from; x <= to; ++x) {
             const float rx = static_cast<float>(x) + 0.5f - s.ax;
             const float t = std::clamp((rx * dx + ry * dy) * inverse, 0.0f, 1.0f);
             const float ex = rx - t * dx, ey = ry - t * dy;
-            d[x] = std::min(d[x], ex * ex + ey * ey);
+            float& d = nearest[static_cast<std::size_t>(x - lo)];
+            d = std::min(d, ex * ex + ey * ey);
         }
     }
     // Ink within the radius, paper beyond it, with a ramp one pixel wide across the edge.

@@ -49,10 +49,6 @@ private:
         float left, top, right, bottom;
     };
     static constexpr std::int32_t kBandRows = 16;
-    static void smoothChains(const std::vector<std::uint32_t>& a,
-                             const std::vector<std::uint32_t>& b,
-                             const std::vector<std::uint8_t>& degree, std::vector<float>& pointX,
-                             std::vector<float>& pointY);
 
     std::int32_t outWidth_;
     float radius_;

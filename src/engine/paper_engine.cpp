@@ -1,29 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page made for paper of a whole picture, its rows toned by threads, and of a picture
-// passed row by row.
+// The page made for paper of a whole picture, its rows toned by threads.
 
 #include "engine/paper_engine.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "engine/paper_page.h"
 #include "engine/parallel.h"
-#include "engine/row_queue.h"
 
 namespace orvane::engine {
 
 namespace {
-
-// Page rows made at a time for a sink: few enough to stay in the cache, enough that setting up
-// a band costs nothing.
-constexpr std::int32_t kStreamBandRows = 32;
-// Rows queued between two threads, and how many make it worth waking the other.
-constexpr std::size_t kQueuedRows = 32;
-constexpr std::size_t kWakeRows = 8;
 
 // Zeroes the bytes after the pixels of each row of a pixel block.
 void clearFillBytes(picture::PixelBlock& rows, std::int32_t width, std::int32_t height) {
@@ -190,85 +180,6 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
     }
     report(100);
     return page;
-}
-
-StreamOutcome StreamPaperPage(picture::RowSource& source, picture::RowSink& sink,
-                              const PageValues& values, const RunOptions& options) {
-    PaperPageMaker maker(source.width(), source.height(), *values.paper, values.colorize);
-    const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
-                                                 : std::thread::hardware_concurrency();
-    const bool twoThreads = threads > 1;
-
-    // The picture: with two threads it is decoded on a thread of its own while this one
-    // resamples it, which costs about as much.
-    const std::size_t pictureRowBytes = 3 * static_cast<std::size_t>(source.width());
-    bool read = false;
-    if (twoThreads) {
-        switch (PipeRows(
-            pictureRowBytes, source.height(), kQueuedRows, kWakeRows,
-            [&](std::uint8_t* row) { return source.readRow(row); },
-            [&](const std::uint8_t* row) {
-                maker.pushPictureRow(row);
-                return true;
-            })) {
-            case PipeOutcome::Done:
-                read = true;
-                break;
-            case PipeOutcome::ProducerFailed:
-            case PipeOutcome::ConsumerFailed:
-                return StreamOutcome::SourceFailed;
-            case PipeOutcome::NoThread:
-                break;
-        }
-    }
-    if (!read) {
-        std::vector<std::uint8_t> row(pictureRowBytes);
-        while (maker.needsPictureRow()) {
-            if (!source.readRow(row.data())) {
-                return StreamOutcome::SourceFailed;
-            }
-            maker.pushPictureRow(row.data());
-        }
-    }
-    maker.makeOutlines(values.pattern);
-
-    // The page: with two threads its rows are drawn on a thread of their own while this one
-    // hands them on (to an encoder, as a rule).
-    const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
-    const PaperGeometry& geometry = maker.geometry();
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(geometry.pageWidth);
-    if (twoThreads) {
-        std::int32_t next = 0;
-        switch (PipeRows(
-            rowBytes, geometry.pageHeight, kQueuedRows, kWakeRows,
-            [&](std::uint8_t* row) {
-                maker.toneRows(tone, next, next + 1, row, static_cast<std::ptrdiff_t>(rowBytes),
-                               nullptr, 0, options.kernel);
-                ++next;
-                return true;
-            },
-            [&](const std::uint8_t* row) { return sink.writeRow(row); })) {
-            case PipeOutcome::Done:
-            case PipeOutcome::ProducerFailed:
-                return StreamOutcome::Made;
-            case PipeOutcome::ConsumerFailed:
-                return StreamOutcome::SinkFailed;
-            case PipeOutcome::NoThread:
-                break;
-        }
-    }
-    std::vector<std::uint8_t> rows(rowBytes * kStreamBandRows);
-    for (std::int32_t first = 0; first < geometry.pageHeight; first += kStreamBandRows) {
-        const std::int32_t end = std::min(first + kStreamBandRows, geometry.pageHeight);
-        maker.toneRows(tone, first, end, rows.data(), static_cast<std::ptrdiff_t>(rowBytes),
-                       nullptr, 0, options.kernel);
-        for (std::int32_t y = first; y < end; ++y) {
-            if (!sink.writeRow(rows.data() + static_cast<std::size_t>(y - first) * rowBytes)) {
-                return StreamOutcome::SinkFailed;
-            }
-        }
-    }
-    return StreamOutcome::Made;
 }
 
 }  // namespace orvane::engine

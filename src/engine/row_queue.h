@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "engine/parallel.h"
 
 namespace orvane::engine {
 
@@ -131,9 +131,10 @@ PipeOutcome PipeRows(std::size_t rowBytes, std::int32_t rows, std::size_t capaci
     RowQueue queue(rowBytes, capacity, batch);
     bool producerFailed = false;  // written by the thread, read after joining it
     std::exception_ptr thrown;    // likewise
-    std::thread producer;
-    try {
-        producer = std::thread([&] {
+    bool consumerFailed = false;
+    {
+        Workers producer;
+        const bool started = producer.start([&] {
             try {
                 for (std::int32_t y = 0; y < rows; ++y) {
                     std::uint8_t* slot = queue.slotToFill();
@@ -152,21 +153,14 @@ PipeOutcome PipeRows(std::size_t rowBytes, std::int32_t rows, std::size_t capaci
                 queue.stop();
             }
         });
-    } catch (const std::system_error&) {
-        return PipeOutcome::NoThread;
-    }
-    // However this scope is left, the thread is stopped and joined first.
-    struct Joiner {
-        RowQueue& queue;
-        std::thread& thread;
-        ~Joiner() {
-            queue.stop();
-            thread.join();
+        if (!started) {
+            return PipeOutcome::NoThread;
         }
-    };
-    bool consumerFailed = false;
-    {
-        Joiner joiner{queue, producer};
+        // However this scope is left, the queue is stopped before the thread is joined.
+        struct Stopper {
+            RowQueue& queue;
+            ~Stopper() { queue.stop(); }
+        } stopper{queue};
         while (const std::uint8_t* row = queue.nextRow()) {
             if (!consume(row)) {
                 consumerFailed = true;

@@ -1,25 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page of a picture passed row by row: the page-row driver, on one thread or with the
-// picture decoded on a thread of its own.
+// picture decoded on a thread of its own; and the page made for paper, which takes the whole
+// picture before its first row.
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "engine/line_art.h"
 #include "engine/page_engine.h"
-#include "engine/paper_engine.h"
+#include "engine/paper_page.h"
 #include "engine/row_queue.h"
 
 namespace orvane::engine {
 
 namespace {
 
-// Page rows on their way from the decoding thread to the filtering one. A few dozen rows let
-// either side run ahead of the other for a moment without holding more than a sliver of the
-// picture.
+// Rows on their way from one thread to the other (picture rows or page rows). A few dozen rows
+// let either side run ahead of the other for a moment without holding more than a sliver of
+// the picture.
 constexpr std::size_t kQueuedRows = 32;
 constexpr std::size_t kWakeRows = 8;
+
+// Page rows for paper made at a time on one thread: few enough to stay in the cache.
+constexpr std::int32_t kPaperBandRows = 32;
 
 // Picture rows kept for the filter. Before picture row s is pushed every page row up to s − 3
 // has been taken, and a colorized page row p reads picture row p only, so row s may take the
@@ -28,6 +34,22 @@ constexpr std::int32_t kSourceRing = 3;
 
 std::size_t rowBytesOf(const picture::RowSource& source) {
     return 3 * static_cast<std::size_t>(source.width());
+}
+
+// How a stream through two threads ended: the source is the producing side or feeds it, the
+// sink the consuming side or is fed by it. None when no thread could be started.
+std::optional<StreamOutcome> outcomeOf(PipeOutcome outcome) {
+    switch (outcome) {
+        case PipeOutcome::Done:
+            return StreamOutcome::Made;
+        case PipeOutcome::ProducerFailed:
+            return StreamOutcome::SourceFailed;
+        case PipeOutcome::ConsumerFailed:
+            return StreamOutcome::SinkFailed;
+        case PipeOutcome::NoThread:
+            break;
+    }
+    return std::nullopt;
 }
 
 // Page rows made from the rows of a source, top first: each call reads the picture rows the
@@ -87,33 +109,84 @@ StreamOutcome runOnThisThread(picture::RowSource& source, picture::RowSink& sink
 StreamOutcome runWithDecodingThread(picture::RowSource& source, picture::RowSink& sink,
                                     const EdgeRule& rule, const PageTone& tone, Kernel kernel) {
     PageRows pageRows(source, rule, tone, kernel);
-    switch (PipeRows(
+    const std::optional<StreamOutcome> piped = outcomeOf(PipeRows(
         rowBytesOf(source), source.height(), kQueuedRows, kWakeRows,
         [&](std::uint8_t* row) { return pageRows.next(row); },
-        [&](const std::uint8_t* row) { return sink.writeRow(row); })) {
-        case PipeOutcome::Done:
-            return StreamOutcome::Made;
-        case PipeOutcome::ProducerFailed:
-            return StreamOutcome::SourceFailed;
-        case PipeOutcome::ConsumerFailed:
-            return StreamOutcome::SinkFailed;
-        case PipeOutcome::NoThread:
-            break;
+        [&](const std::uint8_t* row) { return sink.writeRow(row); }));
+    return piped ? *piped : runOnThisThread(source, sink, rule, tone, kernel);
+}
+
+// The page made for paper. Its first row needs the whole picture: with two threads the picture
+// is decoded on one while the other resamples it (which costs about as much), and then the
+// page's rows are drawn on one while the other hands them on (to an encoder, as a rule).
+StreamOutcome streamPaperPage(picture::RowSource& source, picture::RowSink& sink,
+                              const PageValues& values, Kernel kernel, bool twoThreads) {
+    PaperPageMaker maker(source.width(), source.height(), *values.paper, values.colorize);
+    std::optional<StreamOutcome> piped;
+    if (twoThreads) {
+        piped = outcomeOf(PipeRows(
+            rowBytesOf(source), source.height(), kQueuedRows, kWakeRows,
+            [&](std::uint8_t* row) { return source.readRow(row); },
+            [&](const std::uint8_t* row) {
+                maker.pushPictureRow(row);
+                return true;
+            }));
     }
-    return runOnThisThread(source, sink, rule, tone, kernel);
+    if (!piped) {
+        std::vector<std::uint8_t> row(rowBytesOf(source));
+        while (maker.needsPictureRow()) {
+            if (!source.readRow(row.data())) {
+                return StreamOutcome::SourceFailed;
+            }
+            maker.pushPictureRow(row.data());
+        }
+    } else if (*piped != StreamOutcome::Made) {
+        return *piped;
+    }
+    maker.makeOutlines(values.pattern);
+
+    const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
+    const PaperGeometry& geometry = maker.geometry();
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(geometry.pageWidth);
+    const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
+    if (twoThreads) {
+        std::int32_t next = 0;
+        piped = outcomeOf(PipeRows(
+            rowBytes, geometry.pageHeight, kQueuedRows, kWakeRows,
+            [&](std::uint8_t* row) {
+                maker.toneRows(tone, next, next + 1, row, stride, nullptr, 0, kernel);
+                ++next;
+                return true;
+            },
+            [&](const std::uint8_t* row) { return sink.writeRow(row); }));
+        if (piped) {
+            return *piped;
+        }
+    }
+    std::vector<std::uint8_t> rows(rowBytes * kPaperBandRows);
+    for (std::int32_t first = 0; first < geometry.pageHeight; first += kPaperBandRows) {
+        const std::int32_t end = std::min(first + kPaperBandRows, geometry.pageHeight);
+        maker.toneRows(tone, first, end, rows.data(), stride, nullptr, 0, kernel);
+        for (std::int32_t y = first; y < end; ++y) {
+            if (!sink.writeRow(rows.data() + static_cast<std::size_t>(y - first) * rowBytes)) {
+                return StreamOutcome::SinkFailed;
+            }
+        }
+    }
+    return StreamOutcome::Made;
 }
 
 }  // namespace
 
 StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
                          const PageValues& values, const RunOptions& options) {
+    const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
+                                                 : std::thread::hardware_concurrency();
     if (values.paper) {
-        return StreamPaperPage(source, sink, values, options);
+        return streamPaperPage(source, sink, values, options.kernel, threads > 1);
     }
     const EdgeRule rule(values.pattern);
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
-    const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
-                                                 : std::thread::hardware_concurrency();
     if (threads > 1) {
         return runWithDecodingThread(source, sink, rule, tone, options.kernel);
     }
