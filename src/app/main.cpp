@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
+    // The desktop matches the window to its entry and icon by the application's id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
     // Qt has taken its own options out of the arguments by now.
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     orvane::ui::COrvaneApp app(orvane::ui::COrvaneApp::DefaultConfigDir());
