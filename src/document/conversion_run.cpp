@@ -19,7 +19,7 @@ std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& 
                                                       bool keepEdges, engine::Page* recycle) {
     // The view is painted once the page's memory exists and after each stage, so the progress
     // bar moves through 1, 10, 30, 50, 70 and 100 while the run holds the thread.
-    engine::RunOptions options;
+    engine::RunOptions options{runContext()};
     options.keepEdges = keepEdges;
     // A page made for paper that is shown keeps the picture at its size, to be blended with
     // and shown beside.
@@ -97,7 +97,8 @@ void COrvaneDoc::ReTonePage() {
     if (!pageBits_) {
         return;
     }
-    engine::TonePage(pagePictureRows(), state_.values, edges_.data(), pageBits_.data());
+    engine::TonePage(pagePictureRows(), state_.values, edges_.data(), pageBits_.data(),
+                     runContext());
     state_.progress = 0;
     state_.paintRequest = PaintRequest::Progress;
 }

@@ -10,20 +10,19 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <vector>
 
+#include "concurrency/parallel.h"
 #include "engine/line_art.h"
 #include "engine/page_engine.h"
 #include "engine/paper_engine.h"
-#include "engine/parallel.h"
 
 namespace orvane::engine {
 
 namespace {
 
-// A band of fewer rows than this costs more in starting a thread and in the four rows that
-// neighbouring bands both filter than it saves.
+// A band of fewer rows than this costs more in handing it to a worker and in the four rows
+// that neighbouring bands both filter than it saves.
 constexpr std::int32_t kMinBandRows = 64;
 
 // Where a run writes: the page's rows and, when kept, its edge values.
@@ -79,11 +78,14 @@ void adviseHugePages(std::uint8_t* block, std::size_t size) {
 }  // namespace
 
 std::int32_t ThreadsFor(std::int32_t height, std::int32_t requested) {
-    std::int32_t wanted = requested;
-    if (wanted <= 0) {
-        wanted = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    }
-    return std::clamp(height / kMinBandRows, 1, wanted);
+    return std::clamp(height / kMinBandRows, 1, std::max(requested, 1));
+}
+
+std::int32_t ThreadsOf(const RunContext& context) {
+    const std::int64_t available =
+        1 + (context.pool != nullptr ? std::int64_t{context.pool->size()} : 0);
+    const std::int64_t allowed = context.threads > 0 ? context.threads : available;
+    return static_cast<std::int32_t>(std::min(available, allowed));
 }
 
 Page MakePage(const PictureRows& picture, const PageValues& values, const RunOptions& options,
@@ -115,7 +117,8 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
 
     const EdgeRule rule(values.pattern);
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
-    const std::int32_t bandCount = ThreadsFor(picture.height, options.threads);
+    const std::int32_t threads = ThreadsOf(options);
+    const std::int32_t bandCount = ThreadsFor(picture.height, threads);
     std::vector<std::unique_ptr<LineArtRows>> bands;
     for (std::int32_t i = 0; i < bandCount; ++i) {
         // Band i makes rows [i·h/n, (i+1)·h/n); 64-bit because i·h may not fit 32 bits.
@@ -128,11 +131,10 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
     }
     report(1);
 
-    // Bands 1.. go to threads of their own; the calling thread makes band 0 and reports the
-    // progress of the run as its band passes each fifth, then any band no thread could be
-    // started for.
+    // Bands 1.. go to the free workers; the calling thread makes band 0 and reports the
+    // progress of the run as its band passes each fifth, then any band no worker took.
     const PageTarget target{picture, page};
-    RunBands(bandCount, [&](std::int32_t i) {
+    concurrency::RunBands(options.pool, threads, bandCount, [&](std::int32_t i) {
         if (i != 0) {
             makeBand(target, *bands[i], [](std::int32_t) {});
             return;
@@ -155,7 +157,7 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
 }
 
 void TonePage(const PictureRows& picture, const PageValues& values, const std::uint8_t* edges,
-              std::uint8_t* pageRows, Kernel kernel) {
+              std::uint8_t* pageRows, const RunContext& context) {
     // The tables of MakePage, so both give the same bytes.
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
     const std::ptrdiff_t width = picture.width;
@@ -164,17 +166,19 @@ void TonePage(const PictureRows& picture, const PageValues& values, const std::u
         for (std::ptrdiff_t m = first; m < end; ++m) {
             const std::ptrdiff_t offset = m * stride;
             ToneRow(tone, edges + m * width, picture.bits + offset, pageRows + offset,
-                    picture.width, kernel, RowStores::Streamed);
+                    picture.width, context.kernel, RowStores::Streamed);
         }
     };
     // The rows are shared by the threads as MakePage shares them: re-toning moves as many
     // bytes as a copy of the page and a few operations a byte, which one core alone does not
     // keep up with.
-    const std::int32_t bandCount = ThreadsFor(picture.height, 0);
+    const std::int32_t threads = ThreadsOf(context);
+    const std::int32_t bandCount = ThreadsFor(picture.height, threads);
     const auto bound = [&](std::int32_t k) {
         return static_cast<std::ptrdiff_t>(std::int64_t{k} * picture.height / bandCount);
     };
-    RunBands(bandCount, [&](std::int32_t i) { toneRows(bound(i), bound(i + 1)); });
+    concurrency::RunBands(context.pool, threads, bandCount,
+                          [&](std::int32_t i) { toneRows(bound(i), bound(i + 1)); });
 }
 
 }  // namespace orvane::engine

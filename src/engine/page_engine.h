@@ -10,10 +10,11 @@
 //   PageSizeOf(...)            the size of the page: the picture's, or the print's
 //
 // Every form gives the same bytes for the same picture and values, with any number of
-// threads and either kernel. The arithmetic is exact: integer steps cannot overflow for any
-// 32-bit pattern or lineTone, floating-point steps are IEEE doubles with each product rounded
-// separately, every conversion to an integer truncates toward zero, and stored bytes keep the
-// low eight bits of the integer result. Page row y (top first) of a picture is:
+// threads and any kernel; the caller says which threads and which kernel (RunContext). The
+// arithmetic is exact: integer steps cannot overflow for any 32-bit pattern or lineTone,
+// floating-point steps are IEEE doubles with each product rounded separately, every
+// conversion to an integer truncates toward zero, and stored bytes keep the low eight bits of
+// the integer result. Page row y (top first) of a picture is:
 // - untoned, its edge values v: 0 for an outline pixel and 255 for background (other values
 //   only for a pattern outside 0..127). A pixel is an outline pixel when 24·g minus its 24
 //   neighbours in the 5×5 window is at most −(2300 − 16·pattern), g being 16 × luma; the
@@ -32,6 +33,8 @@
 #include <memory>
 #include <optional>
 
+#include "concurrency/worker_pool.h"
+#include "engine/kernel.h"
 #include "engine/page_tone.h"
 #include "engine/paper_settings.h"
 #include "picture/dib.h"
@@ -105,13 +108,23 @@ private:
     PaperSettings settings_;
 };
 
-struct RunOptions {
-    // Threads that share the work: 0 for one per hardware thread. MakePage shares the rows,
-    // using fewer threads when the picture has too few rows to give each a useful share;
-    // StreamPage with more than one decodes on a thread of its own. The page is the same for
-    // any number.
+// Where the work of a page runs, as its caller hands it over: the calling thread and the free
+// workers of a pool that lives as long as the caller's program or run, and the kernel of the
+// row loops. The engine starts no thread of its own and keeps no choice between calls.
+struct RunContext {
+    // Workers that may share the work with the calling thread; null: the calling thread alone.
+    // MakePage and TonePage share the rows in bands, using fewer threads when the picture has
+    // too few rows to give each a useful share; StreamPage with a free worker decodes on it.
+    // A band no worker is free for is made on the calling thread. The page is the same for any
+    // number.
+    concurrency::WorkerPool* pool = nullptr;
+    // At most this many threads for the page, the calling thread among them; 0 for the calling
+    // thread and every worker of the pool. 1 keeps the work on the calling thread.
     std::int32_t threads = 0;
-    Kernel kernel = Kernel::Best;
+    Kernel kernel = Kernel::Best();
+};
+
+struct RunOptions : RunContext {
     // MakePage also keeps the page's edge values, from which TonePage makes the page again.
     bool keepEdges = false;
     // A page for paper also keeps the picture resampled to the page's size (Page::picture),
@@ -172,7 +185,7 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
 // page made for paper, `picture` is the picture at the page's size (Page::picture with the
 // page's width and height).
 void TonePage(const PictureRows& picture, const PageValues& values, const std::uint8_t* edges,
-              std::uint8_t* pageRows, Kernel kernel = Kernel::Best);
+              std::uint8_t* pageRows, const RunContext& context = {});
 
 // How a streamed page ended.
 enum class StreamOutcome {
@@ -184,16 +197,21 @@ enum class StreamOutcome {
 // Makes the page of the picture that `source` delivers, top row first, and hands its rows to
 // `sink`, top row first, as they are made: the rows of MakePage's page for the same picture
 // (PageSizeOf gives their number and width). Memory stays at a few dozen rows; a page made for
-// paper also holds the picture at its working size and, with colorize, at the page's size. With
-// options.threads above 1 the source is read on a thread of its own: for a page of the picture's
+// paper also holds the picture at its working size and, with colorize, at the page's size. When
+// the context allows more than one thread and a worker of its pool is free, the source is read
+// on that worker: for a page of the picture's
 // size its page rows are made there too, while the calling thread hands them on (the sink is
-// always called on the calling thread); the thread has ended when this returns. Throws
+// always called on the calling thread); the worker's part has ended when this returns. Throws
 // std::bad_alloc when the rows cannot be had; what the source or the sink throws is passed on.
 StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
                          const PageValues& values, const RunOptions& options = {});
 
-// The number of threads MakePage uses for a picture of `height` rows when asked for
-// `requested` (0: one per hardware thread).
+// The number of bands MakePage shares a picture of `height` rows into when `requested` threads
+// may work on it (at least 1).
 std::int32_t ThreadsFor(std::int32_t height, std::int32_t requested);
+
+// The threads a context allows for one page: the calling thread and the pool's workers, no
+// more than context.threads when that is set.
+std::int32_t ThreadsOf(const RunContext& context);
 
 }  // namespace orvane::engine

@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "concurrency/parallel.h"
 #include "engine/paper_page.h"
-#include "engine/parallel.h"
 
 namespace orvane::engine {
 
@@ -145,7 +145,7 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
     if (made && options.reuse != nullptr) {
         PaperReuseAccess::keep(*options.reuse, std::move(made), picture, *values.paper);
     }
-    maker.makeOutlines(values.pattern);
+    maker.makeOutlines(values.pattern, options.kernel);
     report(50);
 
     // The page's rows are held bottom-up: top row y lies at row height − 1 − y, so the bands
@@ -159,11 +159,12 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
                        options.keepEdges ? page.edges.data() + last * edgeStride : nullptr,
                        -edgeStride, options.kernel);
     };
-    const std::int32_t bandCount = ThreadsFor(page.height, options.threads);
+    const std::int32_t threads = ThreadsOf(options);
+    const std::int32_t bandCount = ThreadsFor(page.height, threads);
     const auto bound = [&](std::int32_t k) {
         return static_cast<std::int32_t>(std::int64_t{k} * page.height / bandCount);
     };
-    RunBands(bandCount, [&](std::int32_t i) {
+    concurrency::RunBands(options.pool, threads, bandCount, [&](std::int32_t i) {
         if (i != 0) {
             band(bound(i), bound(i + 1));
             return;

@@ -83,7 +83,7 @@ std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
 
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
-                                          ComponentLabeller& labeller) {
+                                          ComponentLabeller& labeller, Kernel kernel) {
     const std::int32_t width = geometry.workWidth;
     const std::int32_t height = geometry.workHeight;
     const auto w = static_cast<std::size_t>(width);
@@ -92,7 +92,7 @@ std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& worki
     // out beside the page row.
     const EdgeRule rule(pattern);
     const PageTone untoned = PageTone::Toned(0, false);
-    LineArtRows filter(width, height, rule, untoned);
+    LineArtRows filter(width, height, rule, untoned, kernel);
     std::vector<std::uint8_t> pageRow(3 * w);
     for (;;) {
         while (filter.pageRowReady()) {
@@ -116,11 +116,12 @@ OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperG
 }
 
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
-                                            const PaperSettings& settings, std::int32_t pattern) {
+                                            const PaperSettings& settings, std::int32_t pattern,
+                                            Kernel kernel) {
     const PaperGeometry geometry = PaperPageGeometry(picture.width, picture.height, settings);
     ComponentLabeller labeller;
     const std::vector<std::uint8_t> outlines =
-        WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller);
+        WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller, kernel);
     const OutlineStrokes strokes = StrokesOf(outlines, geometry, labeller);
     const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
     std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
@@ -178,8 +179,8 @@ void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
     ++nextRow_;
 }
 
-void PaperPageMaker::makeOutlines(std::int32_t pattern) {
-    outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_);
+void PaperPageMaker::makeOutlines(std::int32_t pattern, Kernel kernel) {
+    outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_, kernel);
     strokes_.emplace(StrokesOf(outlines_, geometry_, labeller_));
 }
 

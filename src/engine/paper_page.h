@@ -74,10 +74,12 @@ std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
                                          const PaperGeometry& geometry);
 
 // Steps 2 and 3: the cleaned outlines of a working picture for `pattern`: one byte a pixel, 0 ink
-// and 255 paper (other values for a pattern outside 0..127), rows top first. Throws std::bad_alloc.
+// and 255 paper (other values for a pattern outside 0..127), rows top first, the outline rule
+// run with `kernel`. Throws std::bad_alloc.
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
-                                          ComponentLabeller& labeller);
+                                          ComponentLabeller& labeller,
+                                          Kernel kernel = Kernel::Best());
 
 // Step 4: the cleaned outlines as strokes of the line width on the page.
 OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
@@ -86,15 +88,16 @@ OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperG
 // All four steps: the untoned page as one byte a pixel, pageWidth × pageHeight, rows top
 // first. Throws std::bad_alloc.
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
-                                            const PaperSettings& settings, std::int32_t pattern);
+                                            const PaperSettings& settings, std::int32_t pattern,
+                                            Kernel kernel = Kernel::Best());
 
 // The page for paper of one picture whose rows come in top first, from a decoder or from a
 // picture in memory, holding no more than the working picture and, for a page blended with
 // the picture's colours, the picture at the page's size. The working picture is kept, so the
 // outlines of another pattern are made without the picture again.
 //
-// Use: while needsPictureRow(), push row nextPictureRow(); then makeOutlines(pattern) and take
-// the page's rows with toneRows.
+// Use: while needsPictureRow(), push row nextPictureRow(); then makeOutlines(pattern, kernel)
+// and take the page's rows with toneRows.
 class PaperPageMaker {
 public:
     // `keepColour`: also resample the picture to the page's size, for the colour blend and
@@ -113,7 +116,7 @@ public:
     void pushPictureRow(const std::uint8_t* row);
 
     // Once every row is in: the cleaned outlines at the working size for `pattern`.
-    void makeOutlines(std::int32_t pattern);
+    void makeOutlines(std::int32_t pattern, Kernel kernel);
     const std::vector<std::uint8_t>& outlines() const { return outlines_; }
 
     // The picture at the page's size, rows bottom-up as a picture holds them, in the layout
@@ -128,8 +131,8 @@ public:
     // edgeStride (pageWidth bytes). Strides may be negative, for rows held bottom-up. Bands of rows
     // may be made on several threads at once. Throws std::bad_alloc.
     void toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
-                  std::uint8_t* rows, std::ptrdiff_t stride, std::uint8_t* edges = nullptr,
-                  std::ptrdiff_t edgeStride = 0, Kernel kernel = Kernel::Best) const;
+                  std::uint8_t* rows, std::ptrdiff_t stride, std::uint8_t* edges,
+                  std::ptrdiff_t edgeStride, Kernel kernel) const;
 
 private:
     // Row y (top first) of the picture at the page's size.

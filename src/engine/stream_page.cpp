@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "concurrency/row_queue.h"
 #include "engine/line_art.h"
 #include "engine/page_engine.h"
 #include "engine/paper_page.h"
-#include "engine/row_queue.h"
 
 namespace orvane::engine {
 
@@ -37,16 +36,16 @@ std::size_t rowBytesOf(const picture::RowSource& source) {
 }
 
 // How a stream through two threads ended: the source is the producing side or feeds it, the
-// sink the consuming side or is fed by it. None when no thread could be started.
-std::optional<StreamOutcome> outcomeOf(PipeOutcome outcome) {
+// sink the consuming side or is fed by it. None when no worker was free.
+std::optional<StreamOutcome> outcomeOf(concurrency::PipeOutcome outcome) {
     switch (outcome) {
-        case PipeOutcome::Done:
+        case concurrency::PipeOutcome::Done:
             return StreamOutcome::Made;
-        case PipeOutcome::ProducerFailed:
+        case concurrency::PipeOutcome::ProducerFailed:
             return StreamOutcome::SourceFailed;
-        case PipeOutcome::ConsumerFailed:
+        case concurrency::PipeOutcome::ConsumerFailed:
             return StreamOutcome::SinkFailed;
-        case PipeOutcome::NoThread:
+        case concurrency::PipeOutcome::NoThread:
             break;
     }
     return std::nullopt;
@@ -105,12 +104,13 @@ StreamOutcome runOnThisThread(picture::RowSource& source, picture::RowSink& sink
 // picture row together, so the two halves overlap well, and the thread that reads the picture
 // never waits for a slow filter: it waits only when the queue of page rows is full. The page
 // rows made before the source fails are still handed on. Falls back to one thread when no
-// thread can be started.
-StreamOutcome runWithDecodingThread(picture::RowSource& source, picture::RowSink& sink,
-                                    const EdgeRule& rule, const PageTone& tone, Kernel kernel) {
+// worker of `pool` is free.
+StreamOutcome runWithDecodingThread(concurrency::WorkerPool* pool, picture::RowSource& source,
+                                    picture::RowSink& sink, const EdgeRule& rule,
+                                    const PageTone& tone, Kernel kernel) {
     PageRows pageRows(source, rule, tone, kernel);
-    const std::optional<StreamOutcome> piped = outcomeOf(PipeRows(
-        rowBytesOf(source), source.height(), kQueuedRows, kWakeRows,
+    const std::optional<StreamOutcome> piped = outcomeOf(concurrency::PipeRows(
+        pool, rowBytesOf(source), source.height(), kQueuedRows, kWakeRows,
         [&](std::uint8_t* row) { return pageRows.next(row); },
         [&](const std::uint8_t* row) { return sink.writeRow(row); }));
     return piped ? *piped : runOnThisThread(source, sink, rule, tone, kernel);
@@ -120,12 +120,14 @@ StreamOutcome runWithDecodingThread(picture::RowSource& source, picture::RowSink
 // is decoded on one while the other resamples it (which costs about as much), and then the
 // page's rows are drawn on one while the other hands them on (to an encoder, as a rule).
 StreamOutcome streamPaperPage(picture::RowSource& source, picture::RowSink& sink,
-                              const PageValues& values, Kernel kernel, bool twoThreads) {
+                              const PageValues& values, Kernel kernel,
+                              concurrency::WorkerPool* pool) {
+    const bool twoThreads = pool != nullptr;
     PaperPageMaker maker(source.width(), source.height(), *values.paper, values.colorize);
     std::optional<StreamOutcome> piped;
     if (twoThreads) {
-        piped = outcomeOf(PipeRows(
-            rowBytesOf(source), source.height(), kQueuedRows, kWakeRows,
+        piped = outcomeOf(concurrency::PipeRows(
+            pool, rowBytesOf(source), source.height(), kQueuedRows, kWakeRows,
             [&](std::uint8_t* row) { return source.readRow(row); },
             [&](const std::uint8_t* row) {
                 maker.pushPictureRow(row);
@@ -143,7 +145,7 @@ StreamOutcome streamPaperPage(picture::RowSource& source, picture::RowSink& sink
     } else if (*piped != StreamOutcome::Made) {
         return *piped;
     }
-    maker.makeOutlines(values.pattern);
+    maker.makeOutlines(values.pattern, kernel);
 
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
     const PaperGeometry& geometry = maker.geometry();
@@ -151,8 +153,8 @@ StreamOutcome streamPaperPage(picture::RowSource& source, picture::RowSink& sink
     const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
     if (twoThreads) {
         std::int32_t next = 0;
-        piped = outcomeOf(PipeRows(
-            rowBytes, geometry.pageHeight, kQueuedRows, kWakeRows,
+        piped = outcomeOf(concurrency::PipeRows(
+            pool, rowBytes, geometry.pageHeight, kQueuedRows, kWakeRows,
             [&](std::uint8_t* row) {
                 maker.toneRows(tone, next, next + 1, row, stride, nullptr, 0, kernel);
                 ++next;
@@ -180,15 +182,15 @@ StreamOutcome streamPaperPage(picture::RowSource& source, picture::RowSink& sink
 
 StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
                          const PageValues& values, const RunOptions& options) {
-    const unsigned threads = options.threads > 0 ? static_cast<unsigned>(options.threads)
-                                                 : std::thread::hardware_concurrency();
+    // A second thread only when the context allows one.
+    concurrency::WorkerPool* pool = ThreadsOf(options) > 1 ? options.pool : nullptr;
     if (values.paper) {
-        return streamPaperPage(source, sink, values, options.kernel, threads > 1);
+        return streamPaperPage(source, sink, values, options.kernel, pool);
     }
     const EdgeRule rule(values.pattern);
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
-    if (threads > 1) {
-        return runWithDecodingThread(source, sink, rule, tone, options.kernel);
+    if (pool != nullptr) {
+        return runWithDecodingThread(pool, source, sink, rule, tone, options.kernel);
     }
     return runOnThisThread(source, sink, rule, tone, options.kernel);
 }

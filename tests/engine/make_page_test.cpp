@@ -331,7 +331,7 @@ TEST(MakePage, reportsEachStageInOrder) {
             const DibImage source = MakePicture(
                 12, height, [](std::int32_t x, std::int32_t) { return Grey(x < 6 ? 0 : 255); });
             std::vector<std::int32_t> progress;
-            MakePage(RowsOf(source), {}, RunOptions{threads, Kernel::Best, false},
+            MakePage(RowsOf(source), {}, test::OnThreads(threads),
                      [&](std::int32_t value) { progress.push_back(value); });
             EXPECT_THAT(progress, ::testing::ElementsAre(1, 10, 30, 50, 70, 100));
         }
@@ -400,7 +400,7 @@ TEST(MakePage, passesOnAFailureInTheMiddleOfTheRunOnceItsThreadsHaveEnded) {
         SCOPED_TRACE(::testing::Message() << "height " << height);
         const DibImage tall = MakePicture(
             12, height, [](std::int32_t x, std::int32_t) { return Grey(x < 6 ? 0 : 255); });
-        EXPECT_THROW(MakePage(RowsOf(tall), {}, RunOptions{2, Kernel::Best, false},
+        EXPECT_THROW(MakePage(RowsOf(tall), {}, test::OnThreads(2),
                               [](std::int32_t value) {
                                   if (value == 50) {
                                       throw std::bad_alloc();

@@ -2,6 +2,7 @@
 // The page made for paper: its sizes on each sheet, the outlines at the working size, and
 // their strokes of the line width at the print's resolution.
 
+#include "engine/page_helpers.h"
 #include "engine/paper_page.h"
 
 #include <gtest/gtest.h>
@@ -385,13 +386,14 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
     std::vector<std::uint8_t> rows(stride * geometry.pageHeight);
     for (const std::int32_t pattern : {50, 10}) {
         SCOPED_TRACE(pattern);
-        maker.makeOutlines(pattern);
+        maker.makeOutlines(pattern, Kernel::Best());
         const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, pattern);
         // In two bands, as two threads would make them.
         const PageTone plain = PageTone::Toned(0, false);
-        maker.toneRows(plain, 0, 100, rows.data(), static_cast<std::ptrdiff_t>(stride));
+        maker.toneRows(plain, 0, 100, rows.data(), static_cast<std::ptrdiff_t>(stride), nullptr, 0,
+                       Kernel::Best());
         maker.toneRows(plain, 100, geometry.pageHeight, rows.data() + 100 * stride,
-                       static_cast<std::ptrdiff_t>(stride));
+                       static_cast<std::ptrdiff_t>(stride), nullptr, 0, Kernel::Best());
         for (std::size_t i = 0; i < untoned.size(); ++i) {
             ASSERT_EQ(rows[3 * i], untoned[i]) << i;
             ASSERT_EQ(rows[3 * i + 2], untoned[i]) << i;
@@ -406,7 +408,7 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
 
     const PageTone colour = PageTone::Toned(55, true);
     maker.toneRows(colour, 0, geometry.pageHeight, rows.data(),
-                   static_cast<std::ptrdiff_t>(stride));
+                   static_cast<std::ptrdiff_t>(stride), nullptr, 0, Kernel::Best());
     const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, 10);
     for (const std::int32_t y : {0, geometry.pageHeight / 2, geometry.pageHeight - 1}) {
         for (std::int32_t x = 0; x < geometry.pageWidth; x += 7) {
@@ -470,9 +472,7 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
 
     for (const std::int32_t threads : {1, 3}) {
         SCOPED_TRACE(threads);
-        RunOptions plain;
-        plain.threads = threads;
-        const Page again = MakePage(rows, values, plain);
+        const Page again = MakePage(rows, values, test::OnThreads(threads));
         ASSERT_EQ(again.rows.size(), page.rows.size());
         EXPECT_EQ(0, std::memcmp(again.rows.data(), page.rows.data(), page.rows.size()));
         EXPECT_EQ(again.edges.size(), 0u);
