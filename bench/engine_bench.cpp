@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/fingerprint.h"
 #include "engine/page_engine.h"
 #include "engine/reference_pipeline.h"
 
@@ -102,6 +103,40 @@ void RegisterEngineBenchmarks(const picture::DibImage& image, BenchContext& cont
                                      }
                                      countPixels(run, image);
                                  })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    // The fingerprint under which a page style keeps what it takes of a picture, read again
+    // for every page made with what was kept.
+    benchmark::RegisterBenchmark(
+        "Fingerprint/picture",
+        [&image, &context](benchmark::State& run) {
+            for (auto _ : run) {
+                benchmark::DoNotOptimize(engine::FingerprintOf(rowsOf(image), context.run(0)));
+            }
+            countPixels(run, image);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    // A page made for paper from what was kept of the picture for its page before, as the
+    // window makes it for a new pattern: the fingerprint, the outlines, the strokes and the
+    // tone, the picture not resampled again.
+    benchmark::RegisterBenchmark(
+        "PaperPage/kept_picture",
+        [&image, &context](benchmark::State& run) {
+            engine::PageValues values;
+            values.paper = engine::PaperSettings{};
+            engine::PaperReuse reuse;
+            engine::RunOptions options = context.run(0, /*keepEdges=*/true);
+            options.keepPicture = true;
+            options.reuse = &reuse;
+            engine::MakePage(rowsOf(image), values, options);
+            for (auto _ : run) {
+                engine::Page page = engine::MakePage(rowsOf(image), values, options);
+                benchmark::DoNotOptimize(page.rows.data());
+            }
+        })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 

@@ -89,8 +89,9 @@ struct Page;
 
 // What MakePage keeps of a picture between its pages made for paper: the picture at its working
 // size and at the page's size, so that the page for another pattern, tone or colour is made
-// without resampling the picture again. It holds no more than it is given to keep; it belongs
-// to one picture and must be cleared when that picture's rows change or go.
+// without resampling the picture again. It holds no more than it is given to keep, under a
+// fingerprint of the picture's pixels: it is taken for the same pixels only, wherever they lie,
+// and dropped for others. Clearing it when the picture goes frees its memory.
 class PaperReuse {
 public:
     PaperReuse();
@@ -102,7 +103,7 @@ public:
 private:
     friend class PaperReuseAccess;
     std::unique_ptr<PaperPageMaker> maker_;
-    const std::uint8_t* bits_ = nullptr;
+    std::uint64_t fingerprint_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     PaperSettings settings_;

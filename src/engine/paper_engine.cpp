@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "concurrency/parallel.h"
+#include "engine/fingerprint.h"
 #include "engine/paper_page.h"
 
 namespace orvane::engine {
@@ -38,11 +39,12 @@ void take(picture::PixelBlock& block, std::size_t size, picture::PixelBlock& int
 // MakePaperPage's way into a PaperReuse.
 class PaperReuseAccess {
 public:
-    // The maker kept for this picture and these settings with the picture at the page's size
-    // when `colour`, or null.
+    // The maker kept for the picture of this fingerprint and these settings with the picture
+    // at the page's size when `colour`, or null.
     static PaperPageMaker* kept(PaperReuse& reuse, const PictureRows& picture,
-                                const PaperSettings& settings, bool colour) {
-        const bool same = reuse.maker_ && reuse.bits_ == picture.bits &&
+                                std::uint64_t fingerprint, const PaperSettings& settings,
+                                bool colour) {
+        const bool same = reuse.maker_ && reuse.fingerprint_ == fingerprint &&
                           reuse.width_ == picture.width && reuse.height_ == picture.height &&
                           reuse.settings_ == settings;
         if (!same || (colour && !reuse.maker_->pictureAtPageSize())) {
@@ -51,9 +53,10 @@ public:
         return reuse.maker_.get();
     }
     static PaperPageMaker& keep(PaperReuse& reuse, std::unique_ptr<PaperPageMaker> maker,
-                                const PictureRows& picture, const PaperSettings& settings) {
+                                const PictureRows& picture, std::uint64_t fingerprint,
+                                const PaperSettings& settings) {
         reuse.maker_ = std::move(maker);
-        reuse.bits_ = picture.bits;
+        reuse.fingerprint_ = fingerprint;
         reuse.width_ = picture.width;
         reuse.height_ = picture.height;
         reuse.settings_ = settings;
@@ -66,7 +69,7 @@ PaperReuse::~PaperReuse() = default;
 
 void PaperReuse::clear() {
     maker_.reset();
-    bits_ = nullptr;
+    fingerprint_ = 0;
     width_ = 0;
     height_ = 0;
 }
@@ -90,9 +93,12 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
         throw std::bad_alloc();
     }
     const bool colour = values.colorize || options.keepPicture;
+    // Reading the picture once for its fingerprint costs a small part of resampling it again.
+    const std::uint64_t fingerprint =
+        options.reuse != nullptr ? FingerprintOf(picture, options) : 0;
     PaperPageMaker* kept =
         options.reuse != nullptr
-            ? PaperReuseAccess::kept(*options.reuse, picture, *values.paper, colour)
+            ? PaperReuseAccess::kept(*options.reuse, picture, fingerprint, *values.paper, colour)
             : nullptr;
     std::unique_ptr<PaperPageMaker> made;
     if (kept == nullptr) {
@@ -143,7 +149,8 @@ Page MakePaperPage(const PictureRows& picture, const PageValues& values, const R
     }
     report(30);
     if (made && options.reuse != nullptr) {
-        PaperReuseAccess::keep(*options.reuse, std::move(made), picture, *values.paper);
+        PaperReuseAccess::keep(*options.reuse, std::move(made), picture, fingerprint,
+                               *values.paper);
     }
     maker.makeOutlines(values.pattern, options.kernel);
     report(50);

@@ -2,7 +2,6 @@
 // The page made for paper: its sizes on each sheet, the outlines at the working size, and
 // their strokes of the line width at the print's resolution.
 
-#include "engine/page_helpers.h"
 #include "engine/paper_page.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@
 #include "engine/ink_components.h"
 #include "engine/line_strokes.h"
 #include "engine/page_engine.h"
+#include "engine/page_helpers.h"
 #include "engine/resample.h"
 #include "support/test_support.h"
 
@@ -407,8 +407,8 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
     EXPECT_EQ(0, std::memcmp(kept->data(), resampled.bits.data(), resampled.bits.size()));
 
     const PageTone colour = PageTone::Toned(55, true);
-    maker.toneRows(colour, 0, geometry.pageHeight, rows.data(),
-                   static_cast<std::ptrdiff_t>(stride), nullptr, 0, Kernel::Best());
+    maker.toneRows(colour, 0, geometry.pageHeight, rows.data(), static_cast<std::ptrdiff_t>(stride),
+                   nullptr, 0, Kernel::Best());
     const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, 10);
     for (const std::int32_t y : {0, geometry.pageHeight / 2, geometry.pageHeight - 1}) {
         for (std::int32_t x = 0; x < geometry.pageWidth; x += 7) {
@@ -528,6 +528,36 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     TonePage({page.picture->data(), page.width, page.height}, toned, page.edges.data(),
              retoned.data());
     EXPECT_EQ(0, std::memcmp(retoned.data(), colour.rows.data(), retoned.size()));
+}
+
+// What is kept of a picture belongs to its rows, not to where they lie: another picture of
+// the same size read into the same memory (a picture opened after another, or the same file
+// changed and opened again) makes its own page.
+TEST(PaperPage, whatIsKeptOfAPictureIsNotTakenForAnotherInTheSameMemory) {
+    const auto stripes = [](int period) {
+        return MakePicture(240, 160, [period](int x, int y) {
+            const auto v = static_cast<std::uint8_t>(((x / period + y / 16) % 2) != 0 ? 40 : 230);
+            return Bgr{v, v, static_cast<std::uint8_t>(255 - v)};
+        });
+    };
+    const DibImage first = stripes(20);
+    const DibImage second = stripes(7);
+    PageValues values{50, 255, false};
+    values.paper = PaperSettings{};
+    picture::PixelBlock memory = first.bits.Clone();
+    const PictureRows rows{memory.data(), first.width, first.height};
+
+    PaperReuse reuse;
+    RunOptions keeping;
+    keeping.reuse = &reuse;
+    const Page ofFirst = MakePage(rows, values, keeping);
+    std::memcpy(memory.data(), second.bits.data(), memory.size());
+    const Page ofSecond = MakePage(rows, values, keeping);
+    const Page fresh = MakePage(test::RowsOf(second), values);
+    ASSERT_EQ(ofSecond.rows.size(), fresh.rows.size());
+    EXPECT_NE(0, std::memcmp(ofFirst.rows.data(), fresh.rows.data(), fresh.rows.size()))
+        << "the two pictures have different pages";
+    EXPECT_EQ(0, std::memcmp(ofSecond.rows.data(), fresh.rows.data(), fresh.rows.size()));
 }
 
 }  // namespace
