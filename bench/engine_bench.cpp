@@ -127,10 +127,10 @@ void RegisterEngineBenchmarks(const picture::DibImage& image, BenchContext& cont
         [&image, &context](benchmark::State& run) {
             engine::PageValues values;
             values.paper = engine::PaperSettings{};
-            engine::PaperReuse reuse;
+            engine::PictureKeep keep;
             engine::RunOptions options = context.run(0, /*keepEdges=*/true);
             options.keepPicture = true;
-            options.reuse = &reuse;
+            options.keep = &keep;
             engine::MakePage(rowsOf(image), values, options);
             for (auto _ : run) {
                 engine::Page page = engine::MakePage(rowsOf(image), values, options);

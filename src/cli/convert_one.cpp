@@ -224,7 +224,7 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
     }
     if (job.composite) {
         const document::Composite composite = document::ComposePageWithPicture(
-            page.rows.data(), values.paper ? page.picture->data() : source.bits.data(), page.width,
+            page.rows.data(), page.picture ? page.picture->data() : source.bits.data(), page.width,
             page.height);
         JobResult written = writePicture(*job.composite, composite.rows.data(), composite.width,
                                          composite.height, options.format);

@@ -244,8 +244,8 @@ private:
     picture::PixelBlock edges_;
     // A page made for paper: the picture at the page's size. Else empty.
     std::shared_ptr<const picture::PixelBlock> pagePicture_;
-    // The open picture as pages for paper take it, kept for its next page.
-    engine::PaperReuse paperReuse_;
+    // What the page style keeps of the open picture for its next page.
+    engine::PictureKeep pictureKeep_;
     // The workers that share the making and re-toning of pages with the calling thread, for as
     // long as the document lives (they start with the first page that needs them), and the
     // kernel of the row loops.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
@@ -335,6 +336,27 @@ TEST(MakePage, reportsEachStageInOrder) {
                      [&](std::int32_t value) { progress.push_back(value); });
             EXPECT_THAT(progress, ::testing::ElementsAre(1, 10, 30, 50, 70, 100));
         }
+    }
+}
+
+// A page made in place of another frees the other's blocks before it has its own, so that the
+// two are never held at once, whatever their sizes.
+TEST(MakePage, freesTheBlocksOfThePageItIsMadeInPlaceOf) {
+    const DibImage source = HalfBlackHalfWhite();
+    RunOptions options;
+    options.keepEdges = true;
+    const Page fresh = MakePage(RowsOf(source), {}, options);
+    for (const std::int32_t size : {0, 1, static_cast<std::int32_t>(fresh.rows.size())}) {
+        SCOPED_TRACE(size);
+        Page before;
+        before.rows = picture::PixelBlock::Zeroed(static_cast<std::size_t>(size) + 1);
+        before.edges = picture::PixelBlock::Zeroed(static_cast<std::size_t>(size) + 1);
+        options.recycle = &before;
+        const Page page = MakePage(RowsOf(source), {}, options);
+        EXPECT_FALSE(before.rows || before.edges);
+        ASSERT_EQ(page.rows.size(), fresh.rows.size());
+        EXPECT_EQ(0, std::memcmp(page.rows.data(), fresh.rows.data(), fresh.rows.size()));
+        EXPECT_EQ(0, std::memcmp(page.edges.data(), fresh.edges.data(), fresh.edges.size()));
     }
 }
 

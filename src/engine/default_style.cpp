@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page of a whole picture, its rows shared by threads; and the page made again from its
-// edge values.
+// The default page of a whole picture, its rows shared by threads, and of a picture passed row
+// by row, on one thread or with the picture decoded on a second one.
+
+#include "engine/default_style.h"
 
 #include <sys/mman.h>
 
@@ -10,20 +12,16 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "concurrency/parallel.h"
 #include "engine/line_art.h"
-#include "engine/page_engine.h"
-#include "engine/paper_engine.h"
+#include "engine/stream_rows.h"
 
 namespace orvane::engine {
 
 namespace {
-
-// A band of fewer rows than this costs more in handing it to a worker and in the four rows
-// that neighbouring bands both filter than it saves.
-constexpr std::int32_t kMinBandRows = 64;
 
 // Where a run writes: the page's rows and, when kept, its edge values.
 struct PageTarget {
@@ -75,24 +73,84 @@ void adviseHugePages(std::uint8_t* block, std::size_t size) {
     }
 }
 
+// Picture rows kept for the filter. Before picture row s is pushed every page row up to s − 3
+// has been taken, and a colorized page row p reads picture row p only, so row s may take the
+// place of row s − 3 (the filter keeps its own gray rows for the 5 × 5 window).
+constexpr std::int32_t kSourceRing = 3;
+
+// Page rows made from the rows of a source, top first: each call reads the picture rows the
+// next page row waits for and makes it.
+class PageRows {
+public:
+    PageRows(picture::RowSource& source, const EdgeRule& rule, const PageTone& tone, Kernel kernel)
+        : source_(source),
+          filter_(source.width(), source.height(), rule, tone, kernel, 0, -1,
+                  /*sourceRowsStay=*/true),
+          ring_(static_cast<std::size_t>(kSourceRing) * stream_rows::RowBytesOf(source)) {}
+
+    // Writes the next page row into `out` (3·width bytes); false when the source could not
+    // deliver a row. To be called once for every row of the picture.
+    bool next(std::uint8_t* out) {
+        while (!filter_.pageRowReady()) {
+            // A page row is missing, so a picture row is still wanted.
+            const std::int32_t row = filter_.nextSourceRow();
+            std::uint8_t* slot = ring_.data() + static_cast<std::size_t>(row % kSourceRing) *
+                                                    stream_rows::RowBytesOf(source_);
+            if (!source_.readRow(slot)) {
+                return false;
+            }
+            filter_.pushSourceRow(slot);
+        }
+        filter_.takePageRow(out);
+        return true;
+    }
+
+private:
+    picture::RowSource& source_;
+    LineArtRows filter_;
+    std::vector<std::uint8_t> ring_;
+};
+
+StreamOutcome runOnThisThread(picture::RowSource& source, picture::RowSink& sink,
+                              const EdgeRule& rule, const PageTone& tone, Kernel kernel) {
+    PageRows pageRows(source, rule, tone, kernel);
+    std::vector<std::uint8_t> row(stream_rows::RowBytesOf(source));
+    for (std::int32_t y = 0; y < source.height(); ++y) {
+        if (!pageRows.next(row.data())) {
+            return StreamOutcome::SourceFailed;
+        }
+        if (!sink.writeRow(row.data())) {
+            return StreamOutcome::SinkFailed;
+        }
+    }
+    return StreamOutcome::Made;
+}
+
+// Decodes and filters on a thread of its own while this thread hands the page rows on (to an
+// encoder, as a rule). Encoding a page row costs about as much as decoding and filtering a
+// picture row together, so the two halves overlap well, and the thread that reads the picture
+// never waits for a slow filter: it waits only when the queue of page rows is full. The page
+// rows made before the source fails are still handed on. Falls back to one thread when no
+// worker of `pool` is free.
+StreamOutcome runWithDecodingThread(concurrency::WorkerPool* pool, picture::RowSource& source,
+                                    picture::RowSink& sink, const EdgeRule& rule,
+                                    const PageTone& tone, Kernel kernel) {
+    PageRows pageRows(source, rule, tone, kernel);
+    const std::optional<StreamOutcome> piped = stream_rows::OutcomeOf(concurrency::PipeRows(
+        pool, stream_rows::RowBytesOf(source), source.height(), stream_rows::kQueuedRows,
+        stream_rows::kWakeRows, [&](std::uint8_t* row) { return pageRows.next(row); },
+        [&](const std::uint8_t* row) { return sink.writeRow(row); }));
+    return piped ? *piped : runOnThisThread(source, sink, rule, tone, kernel);
+}
+
 }  // namespace
 
-std::int32_t ThreadsFor(std::int32_t height, std::int32_t requested) {
-    return std::clamp(height / kMinBandRows, 1, std::max(requested, 1));
+PageSize DefaultStyle::pageSize(std::int32_t width, std::int32_t height, const PageValues&) const {
+    return {width, height};
 }
 
-std::int32_t ThreadsOf(const RunContext& context) {
-    const std::int64_t available =
-        1 + (context.pool != nullptr ? std::int64_t{context.pool->size()} : 0);
-    const std::int64_t allowed = context.threads > 0 ? context.threads : available;
-    return static_cast<std::int32_t>(std::min(available, allowed));
-}
-
-Page MakePage(const PictureRows& picture, const PageValues& values, const RunOptions& options,
-              const Progress& progress) {
-    if (values.paper) {
-        return MakePaperPage(picture, values, options, progress);
-    }
+Page DefaultStyle::makePage(const PictureRows& picture, const PageValues& values,
+                            const RunOptions& options, const Progress& progress) const {
     const auto report = [&progress](std::int32_t value) {
         if (progress) {
             progress(value);
@@ -104,6 +162,12 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
     const std::int64_t imageSize = picture::PixelBlockBytes(picture.width, picture.height);
     if (imageSize < 0) {
         throw std::bad_alloc();
+    }
+    if (options.recycle != nullptr) {
+        // The page is made in new memory, which the kernel can back with huge pages; the blocks
+        // of the page before are freed first, so that the two are never held at once.
+        options.recycle->rows.reset();
+        options.recycle->edges.reset();
     }
     Page page;
     page.width = picture.width;
@@ -156,29 +220,18 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
     return page;
 }
 
-void TonePage(const PictureRows& picture, const PageValues& values, const std::uint8_t* edges,
-              std::uint8_t* pageRows, const RunContext& context) {
-    // The tables of MakePage, so both give the same bytes.
+StreamOutcome DefaultStyle::streamPage(picture::RowSource& source, picture::RowSink& sink,
+                                       const PageValues& values, const RunOptions& options) const {
+    const EdgeRule rule(values.pattern);
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
-    const std::ptrdiff_t width = picture.width;
-    const auto stride = static_cast<std::ptrdiff_t>(picture::StrideFor(width));
-    const auto toneRows = [&](std::ptrdiff_t first, std::ptrdiff_t end) {
-        for (std::ptrdiff_t m = first; m < end; ++m) {
-            const std::ptrdiff_t offset = m * stride;
-            ToneRow(tone, edges + m * width, picture.bits + offset, pageRows + offset,
-                    picture.width, context.kernel, RowStores::Streamed);
-        }
-    };
-    // The rows are shared by the threads as MakePage shares them: re-toning moves as many
-    // bytes as a copy of the page and a few operations a byte, which one core alone does not
-    // keep up with.
-    const std::int32_t threads = ThreadsOf(context);
-    const std::int32_t bandCount = ThreadsFor(picture.height, threads);
-    const auto bound = [&](std::int32_t k) {
-        return static_cast<std::ptrdiff_t>(std::int64_t{k} * picture.height / bandCount);
-    };
-    concurrency::RunBands(context.pool, threads, bandCount,
-                          [&](std::int32_t i) { toneRows(bound(i), bound(i + 1)); });
+    if (concurrency::WorkerPool* pool = stream_rows::SecondThreadOf(options)) {
+        return runWithDecodingThread(pool, source, sink, rule, tone, options.kernel);
+    }
+    return runOnThisThread(source, sink, rule, tone, options.kernel);
+}
+
+PageStrokes DefaultStyle::strokes(const PictureRows&, const PageValues&, const RunOptions&) const {
+    return {};
 }
 
 }  // namespace orvane::engine
