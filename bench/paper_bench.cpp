@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ink_components.h"
-#include "engine/paper_page.h"
+#include "engine/pen/components.h"
+#include "engine/pen/page_maker.h"
 #include "engine/resample.h"
 
 // clang-format off
@@ -69,7 +69,7 @@ void registerResample(const char* name, const picture::DibImage& image, Resample
 
 }  // namespace
 
-void RegisterPaperBenchmarks(const picture::DibImage& image) {
+void RegisterPaperBenchmarks(const picture::DibImage& image, const BenchContext& context) {
     registerResample("PaperWorkingSize/area", image, ResampleFilter::Area);
     registerResample("PaperWorkingSize/lanczos2", image, ResampleFilter::Lanczos2);
     registerResample("PaperWorkingSize/lanczos3", image, ResampleFilter::Lanczos3);
@@ -94,14 +94,15 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
 
     benchmark::RegisterBenchmark(
         "PaperOutlines/working",
-        [&image](benchmark::State& run) {
+        [&image, &context](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
             const PaperGeometry geometry = geometryOf(source);
             const std::vector<std::uint8_t> working = engine::WorkingPicture(source, geometry);
             engine::ComponentLabeller labeller;
             for (auto _ : run) {
                 benchmark::DoNotOptimize(
-                    engine::WorkingOutlines(working, geometry, 50, labeller).data());
+                    engine::WorkingOutlines(working, geometry, 50, labeller, context.kernel)
+                        .data());
             }
         })
         ->Unit(benchmark::kMillisecond)
@@ -130,11 +131,11 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
 
     benchmark::RegisterBenchmark(
         "PaperPage/whole",
-        [&image](benchmark::State& run) {
+        [&image, &context](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
             for (auto _ : run) {
                 benchmark::DoNotOptimize(
-                    engine::UntonedPaperPlane(source, PaperSettings{}, 50).data());
+                    engine::UntonedPaperPlane(source, PaperSettings{}, 50, context.kernel).data());
             }
         })
         ->Unit(benchmark::kMillisecond)

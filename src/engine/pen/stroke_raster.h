@@ -2,34 +2,28 @@
 #pragma once
 // Outlines drawn again as strokes of one chosen width.
 //
-// The outlines found at the working size are thinned to their centre lines, one pixel wide;
-// every pixel of a centre line is placed at the middle of the ink around it, which puts the
-// line between pixels where the ink is an even number of pixels wide; the runs of points
-// between ends and forks are smoothed, so that steps of the working pixels run straight; and
-// neighbouring points are joined by straight strokes with round ends, drawn on the large page
-// with anti-aliased edges. So every line on the page has the width chosen, whether the
-// outline rule drew it one working pixel wide or four, and a thin line stays whole where a
-// thick one lay.
+// Neighbouring points of the centre lines (centre_lines.h) are joined by straight strokes
+// with round ends, drawn on the large page with anti-aliased edges. So every line on the page
+// has the width chosen, whether the outline rule drew it one working pixel wide or four, and a
+// thin line stays whole where a thick one lay.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/ink_components.h"
+#include "engine/pen/centre_lines.h"
+#include "engine/pen/components.h"
 
 namespace orvane::engine {
 
-// Zhang–Suen thinning in place: on `height` rows of `width` bytes (packed), 1 ink and 0 paper,
-// ink is peeled from the outside in two alternating sub-steps until every line is one pixel wide
-// and 8-connected. Throws std::bad_alloc.
-void ThinInk(std::uint8_t* ink, std::int32_t width, std::int32_t height);
-
 class OutlineStrokes {
 public:
-    // `outlines`: `height` rows of `width` bytes, `stride` bytes apart, top row first, ink below
-    // 128. The large page is `outWidth` × `outHeight`; `lineWidth` is the strokes' width in its
-    // pixels. Centre lines of fewer than `minCentrePixels` pixels are left out: they would print
-    // as specks. All sizes positive. Throws std::bad_alloc.
+    // The strokes along `lines`, `lineWidth` wide in the pixels of the large page of
+    // `outWidth` × `outHeight` (positive) the lines lie on. Throws std::bad_alloc.
+    OutlineStrokes(const CentreLines& lines, std::int32_t outWidth, std::int32_t outHeight,
+                   double lineWidth);
+    // The strokes along the centre lines of `outlines` (CentreLinesOf, which takes the
+    // arguments but `lineWidth`). Throws std::bad_alloc.
     OutlineStrokes(const std::uint8_t* outlines, std::int32_t width, std::int32_t height,
                    std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight,
                    double lineWidth, std::int64_t minCentrePixels, ComponentLabeller& labeller);

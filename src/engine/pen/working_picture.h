@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The picture at the working size of a page made for paper, and the outlines found there.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/kernel.h"
+#include "engine/pen/components.h"
+#include "engine/pen/geometry.h"
+#include "engine/resample.h"
+#include "picture/dib.h"
+
+namespace orvane::engine {
+
+// The filter the picture is resampled with, to the working size and to the page's size.
+inline constexpr ResampleFilter kWorkingFilter = ResampleFilter::Lanczos3;
+
+// Step 1: the picture (rows bottom-up, as held) at the working size, rows top first,
+// 3 · workWidth bytes each, no padding. Throws std::bad_alloc.
+std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
+                                         const PaperGeometry& geometry);
+
+// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`: one byte a pixel, 0 ink
+// and 255 paper (other values for a pattern outside 0..127), rows top first, the outline rule
+// run with `kernel`. Throws std::bad_alloc.
+std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
+                                          const PaperGeometry& geometry, std::int32_t pattern,
+                                          ComponentLabeller& labeller,
+                                          Kernel kernel = Kernel::Best());
+
+}  // namespace orvane::engine
