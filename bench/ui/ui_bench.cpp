@@ -90,6 +90,21 @@ void Colorize(benchmark::State& state, COrvaneView& view) {
     }
 }
 
+// Opening `picture` as the open command does, until its page is shown: reading, making the page
+// and painting it. Each opening asks nothing: the page before it counts as saved.
+void OpenToShownPage(benchmark::State& state, COrvaneApp& app, const QString& picture) {
+    COrvaneView& view = *app.mainFrame()->view();
+    for (auto _ : state) {
+        app.doc().ReleasePictures();
+        view.openPictureFile(picture);
+        Settle(view);
+        if (!app.doc().HasPage()) {
+            state.SkipWithError("the picture gave no page");
+            return;
+        }
+    }
+}
+
 void RepaintUnchanged(benchmark::State& state, COrvaneView& view) {
     const std::uint64_t before = view.scaleCount();
     for (auto _ : state) {
@@ -138,6 +153,15 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("RepaintUnchanged/12MP", [&view](benchmark::State& s) {
         RepaintUnchanged(s, view);
     })->Unit(benchmark::kMicrosecond);
+    // A photograph of the user's, named by ORVANE_BENCH_PICTURE (a phone's HEIC file, say).
+    const QString own = qEnvironmentVariable("ORVANE_BENCH_PICTURE");
+    if (!own.isEmpty()) {
+        benchmark::RegisterBenchmark(
+            "OpenToShownPage/ORVANE_BENCH_PICTURE",
+            [&app, &own](benchmark::State& s) { OpenToShownPage(s, app, own); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

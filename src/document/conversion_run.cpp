@@ -53,7 +53,10 @@ bool COrvaneDoc::writePageFiles() {
         host_.showMessage(messages::kJpegStoreFailed);
         return false;
     }
-    WriteAdj(names.adj);
+    written_.push_back(names.page);
+    if (WriteAdj(names.adj)) {
+        written_.push_back(names.adj);
+    }
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/conversion_state.h"
 #include "document/document_host.h"
@@ -124,6 +126,9 @@ public:
     // picture's ADJ file follows as the page's save writes it, and a notice says so; the
     // picture stays open. Returns whether the PDF file was written.
     bool SavePdf(layout::Paper paper);
+    // The files the saves since the last call wrote, in the order written (page, ADJ file,
+    // page with picture, PDF file), and forgets them.
+    std::vector<std::filesystem::path> TakeWrittenFiles() { return std::exchange(written_, {}); }
     // The discard command: asks to save an unsaved page first; Cancel (or a failed save)
     // changes nothing. Returns whether the picture was discarded.
     bool DiscardPicture();
@@ -152,6 +157,8 @@ public:
     // null without a page.
     const picture::HeaderBlock* pageHeader() const { return optionalPointer(pageHeader_); }
     const std::uint8_t* pageBits() const { return pageBits_.data(); }
+    // Whether the page held was made for paper (with the settings in force when it was made).
+    bool pageMadeForPaper() const { return pagePicture_ != nullptr; }
     // The page's size: the picture's, or for a page made for paper the print's. 0 without a
     // page.
     std::int32_t pageWidth() const { return pageWidth_; }
@@ -245,6 +252,9 @@ private:
     std::int32_t pageHeight_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+
+    // The files written by saves, until the window takes them.
+    std::vector<std::filesystem::path> written_;
 
     bool autoCreate_ = true;
     bool printPage_ = true;

@@ -3,6 +3,7 @@
 
 #include "document/messages.h"
 #include "document/output_names.h"
+#include "engine/paper_page.h"
 
 namespace orvane::document {
 
@@ -65,8 +66,9 @@ PrintTarget ViewLogic::printTarget() const {
         // A page made for paper has the print's size, not the picture's.
         target.width = doc_.printsPage() ? doc_.pageWidth() : doc_.width();
         target.height = doc_.printsPage() ? doc_.pageHeight() : doc_.height();
-        if (doc_.printsPage() && doc_.values().paper.has_value()) {
+        if (doc_.printsPage() && doc_.pageMadeForPaper()) {
             target.landscapeSheet = doc_.width() > doc_.height();
+            target.dotsPerInch = engine::kPaperDotsPerInch;
         }
     }
     return target;
@@ -277,6 +279,11 @@ void ViewLogic::OnPaperChoice(Command command) {
             controls_.invalidate();
         }
     }
+}
+
+bool ViewLogic::OffersPaperLines() const {
+    return doc_.HasPicture() && !doc_.values().paper.has_value() &&
+           static_cast<std::int64_t>(doc_.width()) * doc_.height() > kLargePicturePixels;
 }
 
 bool ViewLogic::PreparePrintTarget() {

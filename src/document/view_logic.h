@@ -46,6 +46,10 @@ struct PrintTarget {
     // lines thinner than chosen. Empty for the default page and the picture, which are fitted
     // on the sheet as it is set.
     std::optional<bool> landscapeSheet;
+    // A page made for paper is made at its print's resolution and printed at it, whatever the
+    // printer's resolution and the edges it cannot print on; 0 for the default page and the
+    // picture, which are fitted on the printable area.
+    double dotsPerInch = 0.0;
     explicit operator bool() const { return header != nullptr && bits != nullptr; }
 };
 
@@ -109,6 +113,11 @@ public:
     // those in force while they are on (an ADJ file may have brought them).
     engine::PaperSettings paperChoice() const;
     void setPaperChoice(const engine::PaperSettings& settings) { paperChoice_ = settings; }
+    // Whether pages for paper are worth offering for the open picture: it has more than
+    // kLargePicturePixels, where the default page comes out as a haze of specks, and its pages
+    // are not made for paper yet.
+    bool OffersPaperLines() const;
+    static constexpr std::int64_t kLargePicturePixels = 4'000'000;
     // The check before printing or previewing: chooses the target and, when it does not
     // exist, says what to do first. Returns whether there is something to print.
     bool PreparePrintTarget();

@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSettings>
+#include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
 
@@ -29,6 +31,9 @@ namespace {
 
 // The tool bar's name, which its context menu shows.
 constexpr std::string_view kToolBarTitle = ORVANE_TEXT("toolbar", "ツールバー");
+// The status bar after a save: the names of the files written, then their folder.
+constexpr std::string_view kSavedFiles = ORVANE_TEXT("status", "保存しました：%1（%2）");
+constexpr std::string_view kSavedFilesSeparator = ORVANE_TEXT("status", "、");
 // The notice after a language is chosen in the menu.
 constexpr std::string_view kLanguageAtNextStart =
     ORVANE_TEXT("messages", "表示する言語は、次回の起動から切り替わります。");
@@ -76,10 +81,8 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
       settings_(settings),
       printing_(printing),
       translationFolders_(std::move(translationFolders)) {
-    // Border, system menu and minimise box: the window cannot be resized or maximised.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    // A window of the desktop's usual kind: it can be resized and maximised, and the panes grow
+    // with it; it is never smaller than the form.
     setWindowTitle(QStringLiteral("orvane"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.svg")));
     resize(1024, 768);
@@ -88,6 +91,11 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
     view_->setPrintSession(&printing_);
     setCentralWidget(view_);
     host_.setParentWindow(this);
+    // Where the files a save wrote are named: the form has no room for it.
+    savedFiles_ = new QLabel(this);
+    savedFiles_->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(savedFiles_, 1);
+    statusBar()->setSizeGripEnabled(true);
 
     for (int n = 1; n <= kRecentFileCount; ++n) {
         const QString name = settings_.value(RecentFileKey(n)).toString();
@@ -96,6 +104,11 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
         if (!name.isEmpty() && document::IsPictureName(name.toStdString())) {
             recentFiles_.append(name);
         }
+    }
+
+    // The file dialogs start in the folder of the picture opened last.
+    if (!recentFiles_.isEmpty()) {
+        host_.dialogFolder = QFileInfo(recentFiles_.front()).absolutePath();
     }
 
     // Pages made for paper as they were left: the first page is made with them.
@@ -110,6 +123,17 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
     connect(view_, &COrvaneView::painted, this, &CMainFrame::updateActions);
     connect(view_, &COrvaneView::flagsChanged, this, &CMainFrame::updateActions);
     connect(view_, &COrvaneView::pictureOpened, this, &CMainFrame::addRecentFile);
+    connect(view_, &COrvaneView::pictureOpened, this, [this](const QString& path) {
+        savedFiles_->clear();
+        host_.dialogFolder = QFileInfo(path).absolutePath();
+    });
+    connect(view_, &COrvaneView::filesSaved, this, &CMainFrame::showSavedFiles);
+    view_->setPaperLinesOffered(
+        !settings_.value(QLatin1String(kPaperLinesOfferDeclinedKey), false).toBool());
+    connect(view_, &COrvaneView::paperLinesOfferDeclined, this, [this] {
+        settings_.setValue(QLatin1String(kPaperLinesOfferDeclinedKey), true);
+        settings_.sync();
+    });
     connect(view_, &COrvaneView::exitRequested, this, [this] {
         // The exit command has asked its question and released the pictures: a normal end.
         exiting_ = true;
@@ -135,6 +159,8 @@ void CMainFrame::createActions() {
         action->setToolTip(Tr("toolbar", ToolTipOf(command)));
         action->setCheckable(command == Command::ToggleAutoCreate ||
                              command == Command::TogglePrintSource || IsPaperCommand(command));
+        // A switch shows its check mark in the menu, where an icon would take its place.
+        action->setIconVisibleInMenu(!action->isCheckable());
         if (const MenuItem* item = MenuItemOf(command);
             item != nullptr && !item->shortcut.empty()) {
             action->setShortcut(
@@ -258,16 +284,62 @@ void CMainFrame::createToolBar() {
     createLanguageMenu();
 }
 
-void CMainFrame::OnInitialUpdate() {
-    // Shrink only: a form larger than the window's first size keeps that size. The tool bar
-    // is docked at the top, so only heights add up.
+QSize CMainFrame::formWindowSize() const {
+    // The form below the bars. The tool bar is docked at the top, so only heights add up.
     const QSize form = view_->formSize();
     const int bars = menuBar()->sizeHint().height() +
-                     (toolBar_->isVisibleTo(this) ? toolBar_->sizeHint().height() : 0);
-    const QSize needed(form.width(), form.height() + bars);
-    setFixedSize(std::min(width(), needed.width()), std::min(height(), needed.height()));
+                     (toolBar_->isVisibleTo(this) ? toolBar_->sizeHint().height() : 0) +
+                     statusBar()->sizeHint().height();
+    return {form.width(), form.height() + bars};
+}
+
+void CMainFrame::OnInitialUpdate() {
+    // The form's size, shrinking only (a form larger than the window's first size keeps that
+    // size), unless the user chose another size before.
+    const QSize form = formWindowSize();
+    QSize chosen(std::min(width(), form.width()), std::min(height(), form.height()));
+    const QSize stored = settings_.value(QLatin1String(kWindowSizeKey)).toSize();
+    if (stored.isValid()) {
+        chosen = stored.expandedTo(form);
+    }
+    resize(chosen);
+    maximizedAtStart_ = settings_.value(QLatin1String(kWindowMaximizedKey), false).toBool();
     view_->OnInitialUpdate();
     updateActions();
+}
+
+void CMainFrame::storeWindowSize() {
+    // The size the window has when it is not maximised; none when it is the form's own, so that
+    // the window follows the form when its font changes (another language).
+    const QSize normal = isMaximized() ? normalGeometry().size() : size();
+    if (normal.isValid() && normal != formWindowSize()) {
+        settings_.setValue(QLatin1String(kWindowSizeKey), normal);
+    } else {
+        settings_.remove(QLatin1String(kWindowSizeKey));
+    }
+    if (isMaximized()) {
+        settings_.setValue(QLatin1String(kWindowMaximizedKey), true);
+    } else {
+        settings_.remove(QLatin1String(kWindowMaximizedKey));
+    }
+    settings_.sync();
+}
+
+QString CMainFrame::savedFilesText() const {
+    return savedFiles_->text();
+}
+
+void CMainFrame::showSavedFiles(const QStringList& files) {
+    if (files.isEmpty()) {
+        return;
+    }
+    QStringList names;
+    for (const QString& file : files) {
+        names.append(QFileInfo(file).fileName());
+    }
+    const QString folder = QFileInfo(files.front()).absolutePath();
+    savedFiles_->setText(
+        Tr("status", kSavedFiles).arg(names.join(Tr("status", kSavedFilesSeparator)), folder));
 }
 
 void CMainFrame::updateActions() {
@@ -385,11 +457,13 @@ void CMainFrame::rebuildRecentFileMenu() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!exiting_ && !doc_.SaveModified()) {
+    // A picture being read is neither asked about nor let go halfway.
+    if (host_.busy() || (!exiting_ && !doc_.SaveModified())) {
         event->ignore();
         return;
     }
     storeRecentFiles();
+    storeWindowSize();
     event->accept();
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window: fixed in size (it can be minimised, not resized or maximised), with the
-// menu, one tool bar and the form view below it; no status bar. One action per command number;
+// The main window: the menu, one tool bar, the form view below it and a status bar that names
+// the files a save wrote. It opens at the form's size (or the size the user chose before) and
+// can be resized and maximised, never below the form's size. One action per command number;
 // their enabling and check marks follow the view's flags after every paint.
 
 #include <QMainWindow>
@@ -15,6 +16,7 @@
 #include "ui/printing.h"
 #include "ui/qt_host.h"
 
+class QLabel;
 class QMenu;
 class QSettings;
 class QToolBar;
@@ -37,8 +39,15 @@ public:
     // The action of a command, or nullptr when the window has none for it.
     QAction* action(document::Command command) const;
 
-    // The frame shrinks to fit the form below its bars; then the view's first update.
+    // The frame takes the form's size below its bars, or the size the user left it at; then
+    // the view's first update.
     void OnInitialUpdate();
+    // The form's size with the bars around it: the size the window opens at.
+    QSize formWindowSize() const;
+    // Whether the window was maximised when it was last closed, and is to start so.
+    bool maximizedAtStart() const { return maximizedAtStart_; }
+    // The text of the status bar: the files the last save wrote.
+    QString savedFilesText() const;
 
     // Enabling and check marks from the view's flags.
     void updateActions();
@@ -64,6 +73,9 @@ private:
     void rebuildRecentFileMenu();
     void storeRecentFiles();
     void showAbout();
+    // Keeps the window's size for the next start when the user has changed it.
+    void storeWindowSize();
+    void showSavedFiles(const QStringList& files);
 
     document::COrvaneDoc& doc_;
     QtHost& host_;
@@ -81,7 +93,15 @@ private:
     QList<QAction*> recentFileActions_;
     QStringList recentFiles_;
     std::map<document::Command, QAction*> actions_;
+    QLabel* savedFiles_ = nullptr;
     bool exiting_ = false;
+    bool maximizedAtStart_ = false;
 };
+
+// The settings of the window: its size and whether it was maximised, kept when the user has
+// changed them; whether the offer of pages for paper was turned down for good.
+inline constexpr char kWindowSizeKey[] = "Window/Size";
+inline constexpr char kWindowMaximizedKey[] = "Window/Maximized";
+inline constexpr char kPaperLinesOfferDeclinedKey[] = "PaperLines/OfferDeclined";
 
 }  // namespace orvane::ui

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "document/language.h"
 #include "document/orvane_doc.h"
@@ -21,6 +22,10 @@
 #include "ui/qt_host.h"
 
 namespace orvane::ui {
+
+// How the document's page is shown shrunk or enlarged: area averaging for a page made for
+// paper, which is seen as it looks printed; nearest neighbour for the default page.
+PaneScaling PageScalingOf(const document::COrvaneDoc& doc);
 
 // The caption of the enlarged view of the document's page: the document's title, its prefix in
 // the user's language ("ぬり絵拡大画像 : cat.jpg").
@@ -34,8 +39,10 @@ public:
     document::ViewLogic& logic() { return logic_; }
     document::COrvaneDoc& doc() { return doc_; }
 
-    // The size of the form in pixels.
+    // The size of the form in pixels: the smallest the view can be. Given more room, the panes
+    // grow into it and the controls below them keep their size (PlaceInForm).
     QSize formSize() const { return formSize_; }
+    QSize sizeHint() const override { return formSize_; }
 
     // The first update: ranges and steps of the controls, the one-time placement of the
     // window and the screen-size warning, then the logic's initial update.
@@ -73,6 +80,11 @@ public:
     // language but Japanese reads the English manual).
     document::Language language = document::Language::Japanese;
 
+    // The bar above the panes that offers pages for paper when a large picture opens with the
+    // default page (ViewLogic::OffersPaperLines); never shown once turned down for good.
+    OfferBar* paperLinesOffer() const { return paperOffer_; }
+    void setPaperLinesOffered(bool offered) { paperOfferWanted_ = offered; }
+
     // The synchronous paint that a conversion asks for between its stages.
     void paintNow();
 
@@ -80,6 +92,9 @@ public:
     Fit fit() const { return fit_; }
     QRect picturePaneGeometry() const { return picturePane_->geometry(); }
     QRect pagePaneGeometry() const { return pagePane_->geometry(); }
+    // The pictures the panes show, scaled to the fit.
+    const QImage& picturePanePicture() const { return picturePane_->picture(); }
+    const QImage& pagePanePicture() const { return pagePane_->picture(); }
     // How many times a pane's picture has been scaled anew.
     std::uint64_t scaleCount() const { return scaleCount_; }
 
@@ -115,8 +130,13 @@ signals:
     void pictureOpened(const QString& path);
     // The exit command found that the program may end.
     void exitRequested();
+    // A save wrote these files (full names, in the order written).
+    void filesSaved(const QStringList& files);
+    // The offer of pages for paper was turned down for good.
+    void paperLinesOfferDeclined();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -126,6 +146,18 @@ private:
     // The paint of the logic: flags, title, guide texts, paint requests; then the panes'
     // pictures are scaled to the fit. Qt's own repaints reuse the scaled pictures.
     void runPaint();
+    // The pictures of the panes scaled to the fit of the picture pane's size, from what the
+    // document holds.
+    void scalePanes();
+    // Every control at its place for the view's size, below the offer bar when it is shown.
+    void layOutControls();
+    // Shows the offer of pages for paper for a picture just opened, when it is worth making.
+    void offerPaperLines();
+    // The offer shown or hidden: the form moves below it or back, the view's least size with
+    // it.
+    void setOfferShown(bool shown);
+    // Tells the window of the files the saves since the last call wrote.
+    void reportSavedFiles();
     // Commands 32789 and 32788: the target chosen from the document's printPage, its notice
     // when it is missing, then the print dialog or the preview.
     void print(bool preview);
@@ -135,6 +167,16 @@ private:
     document::ViewLogic logic_;
     QSize formSize_;
     bool paintPending_ = false;
+    // Whether the last paint of the logic found a picture to draw.
+    bool showsPicture_ = false;
+
+    // A control, its rectangle at the form's size and how it moves in a larger view.
+    struct PlacedControl {
+        QWidget* widget;
+        PixelRect atFormSize;
+        FormPlace place;
+    };
+    std::vector<PlacedControl> placed_;
 
     // Controls, in the form's creation order.
     QProgressBar* progressBar_ = nullptr;
@@ -149,6 +191,8 @@ private:
     QLabel* patternLabel_ = nullptr;
     QLabel* toneLabel_ = nullptr;
     QLabel* progressLabel_ = nullptr;
+    OfferBar* paperOffer_ = nullptr;
+    bool paperOfferWanted_ = true;
 
     Fit fit_;
     std::uint64_t scaleCount_ = 0;

@@ -4,6 +4,7 @@
 // session's printer with its print dialog, preview and set-up. Every dialog has a hook: when it
 // is set, it answers instead of the dialog, so tests run every path without a modal loop.
 
+#include <QRect>
 #include <QSize>
 #include <functional>
 #include <memory>
@@ -22,10 +23,26 @@ namespace orvane::ui {
 
 class QtHost;
 
-// Draws `target` onto the painter's device, whose drawing area is `area` device units from the
-// painter's origin: the whole picture scaled with nearest neighbour onto PrintPageRect of the
-// area, and nothing else (no frame, no text, no background). Returns false, and draws nothing,
-// when there is no target.
+// A page of a printer, in its device units: the printable area, whose top-left corner is the
+// painter's origin, the whole sheet around it (its top-left corner at or before the origin),
+// and the device's resolution.
+struct PrintArea {
+    QSize printable;
+    QRect sheet;
+    double dotsPerInchX = 0.0;
+    double dotsPerInchY = 0.0;
+};
+// The page of `printer` as set up now.
+PrintArea PrintAreaOf(const QPrinter& printer);
+
+// Draws `target` onto the painter's device, and nothing else (no frame, no text, no
+// background): the whole picture scaled with nearest neighbour onto PrintPageRect of the
+// printable area; a page made for paper (target.dotsPerInch set) at its own resolution, centred
+// on the whole sheet, smoothly scaled to the device's dots (PlaceAtOwnResolution). Returns
+// false, and draws nothing, when there is no target.
+bool DrawPrintPage(QPainter& painter, const PrintArea& area, const document::PrintTarget& target);
+// The same on a device whose drawing area is the whole sheet, `area` device units from the
+// painter's origin, of unknown resolution: every target is fitted on it.
 bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& target);
 
 // The settings key of the number of pages the preview shows side by side (1 or 2).

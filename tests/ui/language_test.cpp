@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -27,6 +28,7 @@
 
 #include "ui/about_dlg.h"
 #include "ui/big_disp.h"
+#include "ui/form_font.h"
 #include "ui/form_widgets.h"
 #include "ui/translation.h"
 #include "ui_fixture.h"
@@ -86,14 +88,16 @@ struct ProgramText {
 };
 
 const char kGuide1[] =
-    "操作説明　１\n\nぬり絵にしたい画像(BMPまたはJPG)をドロップ又は「開く」ボタンで入力すると、"
+    "操作説明　１\n\nぬり絵にしたい画像(JPG、PNG、HEIC、AVIF、WebP、TIFF、BMP)をドロップ又は"
+    "「開く」ボタンで入力すると、"
     "ぬり絵が作成されます。\n\n\n必要があれば、スライダーを使って絵柄の細かさと濃さを調整して、"
     "ツールバーの「作成」ボタンを押して下さい。\n調整は、何度でもやり直すことが出来ます。\n\n\n"
     "ぬり絵が完成したら、「ぬり絵保存」ボタンを押して下さい。\n"
     "画像表示が消えて次の画像を入力することが出来ます。\n\n\n"
     "「ぬり絵保存」ではJPGファイルと調整データ(ADJ)が保存されます。";
 const char kGuide1English[] =
-    "How to use  1\n\nDrop a picture (BMP or JPG) here, or open one with the Open Picture button, "
+    "How to use  1\n\nDrop a picture (JPG, PNG, HEIC, AVIF, WebP, TIFF or BMP) here, or open one "
+    "with the Open Picture button, "
     "and its coloring page is made.\n\nIf needed, set how fine and how dark the lines are with the "
     "sliders, then press Create Page on the toolbar. You can adjust as often as you like.\n\n"
     "When the page is done, press Save Page. The pictures are cleared, ready for the next one.\n\n"
@@ -382,7 +386,9 @@ private slots:
     void qtDialogsSpeakTheSameLanguage();
     void noJapaneseLeftInEnglish();
     void formFontFollowsTheLanguage();
+    void noTextIsCutShort_data();
     void noTextIsCutShort();
+    void englishLooksTheSameOnEveryDesktop();
     void fileDialogColumnsShowWholeValues();
     void anotherLanguageNeedsOnlyItsCatalogue_data();
     void anotherLanguageNeedsOnlyItsCatalogue();
@@ -500,14 +506,22 @@ void LanguageTest::formFontFollowsTheLanguage() {
     }
 }
 
+void LanguageTest::noTextIsCutShort_data() {
+    QTest::addColumn<QString>("language");  // the language chosen in the menu
+    QTest::newRow("the desktop's language") << QString();
+    QTest::newRow("English chosen") << QStringLiteral("en");
+}
+
 void LanguageTest::noTextIsCutShort() {
-    AppFixture fixture;
+    QFETCH(QString, language);
+    AppFixture fixture({}, language);
     COrvaneView& view = fixture.view();
     // The window as measured, for a person to look at: tests/screenshots/ of the build folder.
     const QString shots = QStringLiteral(ORVANE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(shots));
-    QVERIFY(
-        fixture.frame().grab().save(shots + "/window-" + qEnvironmentVariable("LANG") + ".png"));
+    QVERIFY(fixture.frame().grab().save(shots + "/window-" + qEnvironmentVariable("LANG") +
+                                        (language.isEmpty() ? QString() : "-" + language) +
+                                        ".png"));
     CAboutDlg about(fixture.app().host(), fixture.app().settings());
     BigDisp enlarged;
     std::vector<Control> controls{
@@ -537,6 +551,35 @@ void LanguageTest::noTextIsCutShort() {
         }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void LanguageTest::englishLooksTheSameOnEveryDesktop() {
+    // The face an English desktop gives the desktop's font, as fontconfig's own tool finds it
+    // in an English environment, whatever this one is.
+    const QString desktopFamily = QApplication::font().family();
+    QProcess match;
+    QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "FC_LANG"}) {
+        english.remove(QString::fromLatin1(name));
+    }
+    english.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    match.setProcessEnvironment(english);
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("--format=%{family[0]}"), desktopFamily});
+    QVERIFY(match.waitForFinished());
+    const QString face = QString::fromUtf8(match.readAllStandardOutput()).trimmed();
+    QVERIFY(!face.isEmpty());
+
+    AppFixture fixture({}, QStringLiteral("en"));
+    QCOMPARE(fixture.app().language(), QStringLiteral("en"));
+    const QFont font = fixture.view().font();
+    QCOMPARE(QFontInfo(font).family(), face);
+    QCOMPARE(QFontInfo(QApplication::font()).family(), face);
+    QCOMPARE(QFontInfo(fixture.frame().menuBar()->font()).family(), face);
+    // The form is laid out in that face's dialog units.
+    QFont english9(face);
+    english9.setPointSizeF(font.pointSizeF());
+    QCOMPARE(fixture.view().formSize(), DluRect(0, 0, 525, 294, BaseUnitsOf(english9)).size());
 }
 
 void LanguageTest::fileDialogColumnsShowWholeValues() {

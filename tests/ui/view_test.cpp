@@ -632,7 +632,9 @@ void ViewTest::enlargedViewFitsFreeScreenArea() {
     QVERIFY(std::abs(pane.x() - fullPane.x() * scale) < 2.0);
     QVERIFY(QRect(QPoint(), dialogSize).contains(pane));
     QCOMPARE(button.size(), DluRect(515, 7, 44, 14, units).size());
-    QCOMPARE(button.topRight(), pane.topRight());
+    // In the frame's top-right corner, clear of the frame's line.
+    QVERIFY(pane.adjusted(1, 1, -1, -1).contains(button));
+    QVERIFY(pane.right() - button.right() <= 4 && button.top() - pane.top() <= 4);
 }
 
 void ViewTest::doubleClickWithoutPageTellsToCreateFirst() {
