@@ -131,6 +131,11 @@ void GeometryTest::averagesLetterWidthsLikeDialogFonts() {
 
 namespace {
 
+// A rectangle as "x,y wxh", so that a failed comparison shows both in full.
+QString RectText(const PixelRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
+}
+
 // A 3 × 2 picture, rows bottom-up with three fill bytes each. Picture pixels, top row first:
 //   A B C
 //   D E F
@@ -398,10 +403,7 @@ void GeometryTest::formGrowsIntoThePanesOnly() {
     QFETCH(int, extraH);
     QFETCH(PixelRect, expected);
     const PixelRect placed = PlaceInForm(atFormSize, static_cast<FormPlace>(place), extraW, extraH);
-    const auto text = [](const PixelRect& r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
-    };
-    QCOMPARE(text(placed), text(expected));
+    QCOMPARE(RectText(placed), RectText(expected));
 }
 
 void GeometryTest::placesPageForPaperAtItsOwnResolution_data() {
@@ -436,10 +438,7 @@ void GeometryTest::placesPageForPaperAtItsOwnResolution() {
     QFETCH(int, bh);
     QFETCH(PixelRect, expected);
     const PixelRect at = PlaceAtOwnResolution(sheetW, sheetH, dpi, dpi, bw, bh, 300.0);
-    const auto text = [](const PixelRect& r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
-    };
-    QCOMPARE(text(at), text(expected));
+    QCOMPARE(RectText(at), RectText(expected));
 }
 
 void GeometryTest::placesPictureOnPrintedPage_data() {
@@ -496,10 +495,7 @@ void GeometryTest::placesPictureOnPrintedPage() {
     QFETCH(int, bh);
     QFETCH(PixelRect, expected);
     const PixelRect at = PrintPageRect(W, H, bw, bh);
-    const auto text = [](const PixelRect& r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
-    };
-    QCOMPARE(text(at), text(expected));
+    QCOMPARE(RectText(at), RectText(expected));
 }
 
 void GeometryTest::shrinksWindowToFitScreen_data() {

@@ -584,19 +584,31 @@ void LanguageTest::englishLooksTheSameOnEveryDesktop() {
 
 void LanguageTest::fileDialogColumnsShowWholeValues() {
     AppFixture fixture;
-    // A folder with a picture, so that every column has something to show.
+    // A folder with pictures, one of a long name, and an ADJ file, so that every column has
+    // something to show.
     WriteCheckerPicture(fixture.path("cat.bmp"), 40, 30);
+    WriteCheckerPicture(fixture.path("2024-05-03 school trip, the big old tree.bmp"), 40, 30);
+    QFile(fixture.path("cat.adj")).open(QIODevice::WriteOnly);
     const QString before = QDir::currentPath();
     QDir::setCurrent(fixture.path(QString()));
     fixture.app().host().chooseFileHook = nullptr;
     QStringList cut;
+    QStringList types;
     bool looked = false;
     OnNextModal([&](QWidget* modal) {
         auto* view = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(view != nullptr);
         QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
         looked = true;
-        for (int column = 1; column < view->model()->columnCount(); ++column) {
+        // The types as the program calls its files, in the window's language.
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex name = view->model()->index(row, 0, view->rootIndex());
+            const QString type = view->model()->index(row, 2, view->rootIndex()).data().toString();
+            if (name.data().toString() == QLatin1String("cat.bmp")) {
+                types.append(type);
+            }
+        }
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
             const QAbstractItemView* items = view;
             if (view->columnWidth(column) < items->sizeHintForColumn(column)) {
                 cut.append(view->model()->headerData(column, Qt::Horizontal).toString());
@@ -607,6 +619,8 @@ void LanguageTest::fileDialogColumnsShowWholeValues() {
     QDir::setCurrent(before);
     QVERIFY(looked);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    QCOMPARE(types, QStringList{ExpectEnglish() ? QStringLiteral("BMP picture")
+                                                : QStringLiteral("BMP画像")});
 }
 
 void LanguageTest::anotherLanguageNeedsOnlyItsCatalogue_data() {
