@@ -589,38 +589,44 @@ void LanguageTest::fileDialogColumnsShowWholeValues() {
     WriteCheckerPicture(fixture.path("cat.bmp"), 40, 30);
     WriteCheckerPicture(fixture.path("2024-05-03 school trip, the big old tree.bmp"), 40, 30);
     QFile(fixture.path("cat.adj")).open(QIODevice::WriteOnly);
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(fixture.path(QString()));
+    // The dialog starts in the folder of the picture opened last, as if it were this one.
+    fixture.app().host().dialogFolder = fixture.path(QString());
     fixture.app().host().chooseFileHook = nullptr;
+    const QString type =
+        ExpectEnglish() ? QStringLiteral("BMP picture") : QStringLiteral("BMP画像");
     QStringList cut;
-    QStringList types;
+    QString catType;
     bool looked = false;
     OnNextModal([&](QWidget* modal) {
         auto* view = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(view != nullptr);
-        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
         looked = true;
-        // The types as the program calls its files, in the window's language.
-        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
-            const QModelIndex name = view->model()->index(row, 0, view->rootIndex());
-            const QString type = view->model()->index(row, 2, view->rootIndex()).data().toString();
-            if (name.data().toString() == QLatin1String("cat.bmp")) {
-                types.append(type);
+        // What the dialog shows once it has read the folder (it reads it beside the window):
+        // every column as wide as its values, and the types as the program calls its files, in
+        // the window's language.
+        auto read = [&] {
+            cut.clear();
+            catType.clear();
+            const QAbstractItemModel* model = view->model();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                if (model->index(row, 0, view->rootIndex()).data().toString() == "cat.bmp") {
+                    catType = model->index(row, 2, view->rootIndex()).data().toString();
+                }
             }
-        }
-        for (int column = 0; column < view->model()->columnCount(); ++column) {
-            const QAbstractItemView* items = view;
-            if (view->columnWidth(column) < items->sizeHintForColumn(column)) {
-                cut.append(view->model()->headerData(column, Qt::Horizontal).toString());
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QAbstractItemView* items = view;
+                if (view->columnWidth(column) < items->sizeHintForColumn(column)) {
+                    cut.append(model->headerData(column, Qt::Horizontal).toString());
+                }
             }
-        }
+            return model->rowCount(view->rootIndex()) >= 2 && cut.isEmpty() && catType == type;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(read(), 10000);
     });
     fixture.trigger(Command::OpenPicture);
-    QDir::setCurrent(before);
     QVERIFY(looked);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
-    QCOMPARE(types, QStringList{ExpectEnglish() ? QStringLiteral("BMP picture")
-                                                : QStringLiteral("BMP画像")});
+    QCOMPARE(catType, type);
 }
 
 void LanguageTest::anotherLanguageNeedsOnlyItsCatalogue_data() {
