@@ -35,7 +35,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "document/commands.h"
+#include "presenter/commands.h"
 #include "ui/big_disp.h"
 #include "ui/form_widgets.h"
 #include "ui/main_frame.h"
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
     }
 
     // Pages for paper switched on, and the menu they are chosen in open.
-    QAction* paperLines = frame.action(orvane::document::Command::TogglePaperLines);
+    QAction* paperLines = frame.action(orvane::presenter::Command::TogglePaperLines);
     paperLines->trigger();
     QMenu* paperMenu = nullptr;
     for (QAction* title : frame.menuBar()->actions()) {

@@ -67,7 +67,7 @@ void ToneRelease(benchmark::State& state, COrvaneView& view) {
 // `paperLines`, a page made for paper (A4, 0.5 mm lines).
 void PatternRelease(benchmark::State& state, COrvaneView& view, bool paperLines) {
     if (paperLines) {
-        view.runCommand(orvane::document::Command::TogglePaperLines);
+        view.runCommand(orvane::presenter::Command::TogglePaperLines);
         Settle(view);
     }
     int pattern = 40;
@@ -78,7 +78,7 @@ void PatternRelease(benchmark::State& state, COrvaneView& view, bool paperLines)
         Settle(view);
     }
     if (paperLines) {
-        view.runCommand(orvane::document::Command::TogglePaperLines);
+        view.runCommand(orvane::presenter::Command::TogglePaperLines);
         Settle(view);
     }
 }

@@ -10,9 +10,8 @@
 namespace orvane::document {
 
 void COrvaneDoc::paint(std::int32_t progress, PaintRequest request) {
-    state_.progress = progress;
-    state_.paintRequest = request;
-    host_.paintNow();
+    progress_ = progress;
+    host_.paintNow(progress, request);
 }
 
 std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& values,
@@ -93,7 +92,7 @@ void COrvaneDoc::CreatePage() {
     pageHeader_ = shown.paper
                       ? picture::MakeHeaderBlock(picture::FillInfoHeader(pageWidth_, pageHeight_))
                       : sourceHeader_;
-    paint(state_.progress, PaintRequest::NewPage);
+    paint(progress_, PaintRequest::NewPage);
 }
 
 void COrvaneDoc::ReTonePage() {
@@ -101,8 +100,6 @@ void COrvaneDoc::ReTonePage() {
         return;
     }
     engine::TonePage(pagePictureRows(), state_.values, edges_.data(), pageBits_.data());
-    state_.progress = 0;
-    state_.paintRequest = PaintRequest::Progress;
 }
 
 }  // namespace orvane::document

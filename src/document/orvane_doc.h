@@ -75,8 +75,7 @@ public:
     // picture: "先に、画像をドロップして下さい".
     void CreatePage();
     // Makes the shown page again from its edge values with the line tone and colorize in
-    // force, without filtering again, and asks the next paint to show progress 0. Nothing
-    // without a page.
+    // force, without filtering again. Nothing without a page.
     void ReTonePage();
 
     // --- The values -------------------------------------------------------------------
@@ -211,7 +210,7 @@ private:
     void reportReadFailure(const picture::ReadResult& result);
     // Takes a successfully read picture into the source slots and geometry.
     void takePicture(picture::DibImage&& image);
-    // Sets the paint request and has the view painted at once.
+    // Has the view painted at once with this progress and request.
     void paint(std::int32_t progress, PaintRequest request);
     // Makes the page of the open picture with `values`, painting after each stage. Nothing,
     // with the message shown, when memory ran out.
@@ -250,6 +249,8 @@ private:
     engine::PaperReuse paperReuse_;
     std::int32_t pageWidth_ = 0;
     std::int32_t pageHeight_ = 0;
+    // The progress of the last paint of a run, shown again with its new page.
+    std::int32_t progress_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 

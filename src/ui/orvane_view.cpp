@@ -22,7 +22,7 @@
 
 namespace orvane::ui {
 
-using document::Command;
+using presenter::Command;
 
 namespace {
 
@@ -92,13 +92,16 @@ QString EnlargedTitle(const document::COrvaneDoc& doc) {
 }
 
 COrvaneView::COrvaneView(document::COrvaneDoc& doc, QtHost& host, QWidget* parent)
-    : QWidget(parent), doc_(doc), host_(host), logic_(doc, *this) {
+    : QWidget(parent), doc_(doc), host_(host), logic_(doc, *this, *this) {
     language = ActiveLanguage() == QLatin1String("ja") ? document::Language::Japanese
                                                        : document::Language::English;
     setFont(FormFont());
     setAutoFillBackground(true);
     createControls();
-    host_.paintHook = [this] { paintNow(); };
+    host_.paintHook = [this](std::int32_t progress, document::PaintRequest request) {
+        logic_.RequestPaint(progress, request);
+        paintNow();
+    };
     // While a picture is read the bar runs to and fro: how long it takes is not known.
     host_.busyHook = [this](bool busy) {
         progressBar_->setRange(0, busy ? 0 : 100);
@@ -232,121 +235,38 @@ void COrvaneView::settleSliders() {
 }
 
 void COrvaneView::runCommand(Command command) {
+    // The dialogs of some commands run their own event loop: a slider move still pausing would
+    // otherwise take effect behind them.
     settleSliders();
-    if (IsPaperChoice(command)) {
-        logic_.OnPaperChoice(command);
-        emit flagsChanged();
-        return;
-    }
-    switch (command) {
-        case Command::DiscardPicture:
-            logic_.OnDiscardPicture();
-            break;
-        case Command::CreatePage:
-            logic_.OnCreatePage();
-            break;
-        case Command::SavePreset1:
-        case Command::SavePreset2:
-        case Command::SavePreset3:
-            logic_.OnSavePreset(static_cast<int>(command) - static_cast<int>(Command::SavePreset1) +
-                                1);
-            break;
-        case Command::LoadPreset1:
-        case Command::LoadPreset2:
-        case Command::LoadPreset3:
-            logic_.OnLoadPreset(static_cast<int>(command) - static_cast<int>(Command::LoadPreset1) +
-                                1);
-            break;
-        case Command::ShowManual:
-            OnShowManual();
-            break;
-        case Command::SavePage:
-            logic_.OnSavePage();
-            break;
-        case Command::SavePageWithPicture:
-            logic_.OnSavePageWithPicture();
-            break;
-        case Command::TogglePrintSource:
-            logic_.OnTogglePrintSource();
-            break;
-        case Command::ToggleAutoCreate:
-            logic_.OnToggleAutoCreate();
-            break;
-        case Command::TogglePaperLines:
-            logic_.OnTogglePaperLines();
-            break;
-        case Command::Exit:
-            if (logic_.OnExit()) {
-                emit exitRequested();
-            }
-            break;
-        case Command::ShowEnlarged:
-            showEnlarged();
-            break;
-        case Command::ReadAdjData: {
-            const QString chosen = host_.chooseFile(FileKind::Adjustment);
-            if (!chosen.isEmpty()) {
-                logic_.OnReadAdjData(ToPath(chosen));
-            }
-            break;
-        }
-        case Command::OpenPicture: {
-            const QString chosen = host_.chooseFile(FileKind::Picture);
-            if (!chosen.isEmpty()) {
-                openPictureFile(chosen);
-            }
-            break;
-        }
-        case Command::PrintPreview:
-            print(/*preview=*/true);
-            break;
-        case Command::Print:
-            print(/*preview=*/false);
-            break;
-        default:
-            return;
-    }
-    reportSavedFiles();
+    logic_.run(command);
     emit flagsChanged();
-}
-
-void COrvaneView::savePdf(layout::Paper paper) {
-    settleSliders();
-    logic_.OnSavePdf(paper);
-    reportSavedFiles();
-    emit flagsChanged();
-}
-
-void COrvaneView::print(bool preview) {
-    if (!logic_.PreparePrintTarget() || printSession_ == nullptr) {
-        return;
-    }
-    const document::PrintTarget target = logic_.printTarget();
-    if (preview) {
-        printSession_->preview(target, window());
-    } else {
-        printSession_->print(target, window());
-    }
 }
 
 bool COrvaneView::openPictureFile(const QString& path) {
     settleSliders();
-    const bool read = logic_.OnOpenPicture(ToPath(path));
-    if (read) {
-        emit pictureOpened(path);
-        offerPaperLines();
-    }
-    // The save question before it may have saved the page of the picture before.
-    reportSavedFiles();
+    const bool read = logic_.OpenPictureFile(ToPath(path));
+    emit flagsChanged();
     return read;
 }
 
 void COrvaneView::showEnlarged() {
     settleSliders();
-    if (!doc_.HasPage()) {
-        host_.showMessage(document::messages::kCreatePageBeforeEnlarging);
-        return;
+    logic_.OnShowEnlarged();
+}
+
+std::optional<std::filesystem::path> COrvaneView::chooseFile(presenter::FileKind kind) {
+    const QString chosen = host_.chooseFile(kind);
+    if (chosen.isEmpty()) {
+        return std::nullopt;
     }
+    return ToPath(chosen);
+}
+
+void COrvaneView::showManual() {
+    OnShowManual();
+}
+
+void COrvaneView::showEnlargedPage() {
     BigDisp dialog(window());
     dialog.pageBits = doc_.pageBits();
     dialog.pageHeader = doc_.pageHeader();
@@ -355,6 +275,42 @@ void COrvaneView::showEnlarged() {
     dialog.scaling = PageScalingOf(doc_);
     dialog.caption = EnlargedTitle(doc_);
     dialog.exec();
+}
+
+void COrvaneView::print(const presenter::PrintTarget& target, bool preview) {
+    if (printSession_ == nullptr) {
+        return;
+    }
+    if (preview) {
+        printSession_->preview(target, window());
+    } else {
+        printSession_->print(target, window());
+    }
+}
+
+std::optional<layout::Paper> COrvaneView::setUpPrinter() {
+    return printSession_ != nullptr ? printSession_->setUp(window()) : std::nullopt;
+}
+
+void COrvaneView::showAbout() {
+    emit aboutRequested();
+}
+
+void COrvaneView::endProgram() {
+    emit exitRequested();
+}
+
+void COrvaneView::notifyPictureOpened(const std::filesystem::path& path) {
+    emit pictureOpened(QString::fromStdString(path.string()));
+    offerPaperLines();
+}
+
+void COrvaneView::notifyFilesSaved(const std::vector<std::filesystem::path>& files) {
+    QStringList names;
+    for (const std::filesystem::path& file : files) {
+        names.append(QString::fromStdString(file.string()));
+    }
+    emit filesSaved(names);
 }
 
 void COrvaneView::OnShowManual() {
@@ -469,18 +425,6 @@ void COrvaneView::offerPaperLines() {
     setOfferShown(paperOfferWanted_ && logic_.OffersPaperLines());
 }
 
-void COrvaneView::reportSavedFiles() {
-    const std::vector<std::filesystem::path> written = doc_.TakeWrittenFiles();
-    if (written.empty()) {
-        return;
-    }
-    QStringList files;
-    for (const std::filesystem::path& file : written) {
-        files.append(QString::fromStdString(file.string()));
-    }
-    emit filesSaved(files);
-}
-
 void COrvaneView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOutControls();
@@ -511,13 +455,9 @@ void COrvaneView::dropEvent(QDropEvent* event) {
         return;  // a picture is being read: the drop is refused
     }
     std::vector<std::filesystem::path> files;
-    QString first;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
             files.push_back(ToPath(url.toLocalFile()));
-            if (first.isEmpty()) {
-                first = url.toLocalFile();
-            }
         }
     }
     if (files.empty()) {
@@ -525,11 +465,7 @@ void COrvaneView::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     settleSliders();
-    if (logic_.OnDropFiles(files)) {
-        emit pictureOpened(first);
-        offerPaperLines();
-    }
-    reportSavedFiles();
+    logic_.DropFiles(files);
     emit flagsChanged();
 }
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The form view: the picture pane and the page pane, the two sliders, the progress bar, the
-// buttons 初期設定 and 色付け, and the guide texts. It draws; ViewLogic decides. Commands,
-// slider releases, drops and double clicks arrive here and go to the logic's handlers.
+// buttons 初期設定 and 色付け, and the guide texts. It draws; the presenter (ViewLogic) decides.
+// Commands, slider releases, drops and double clicks arrive here and go to the presenter, for
+// which the view is the controls and the window's services (its dialogs).
 
 #include <QImage>
 #include <QLabel>
@@ -11,11 +12,13 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "document/language.h"
 #include "document/orvane_doc.h"
-#include "document/view_logic.h"
+#include "presenter/view_logic.h"
 #include "ui/form_widgets.h"
 #include "ui/geometry.h"
 #include "ui/printing.h"
@@ -31,12 +34,14 @@ PaneScaling PageScalingOf(const document::COrvaneDoc& doc);
 // the user's language ("ぬり絵拡大画像 : cat.jpg").
 QString EnlargedTitle(const document::COrvaneDoc& doc);
 
-class COrvaneView : public QWidget, public document::ViewControls {
+class COrvaneView : public QWidget,
+                    public presenter::ViewControls,
+                    public presenter::WindowServices {
     Q_OBJECT
 public:
     COrvaneView(document::COrvaneDoc& doc, QtHost& host, QWidget* parent = nullptr);
 
-    document::ViewLogic& logic() { return logic_; }
+    presenter::ViewLogic& logic() { return logic_; }
     document::COrvaneDoc& doc() { return doc_; }
 
     // The size of the form in pixels: the smallest the view can be. Given more room, the panes
@@ -51,17 +56,13 @@ public:
     // Where the print and preview commands print; without one they only check the target.
     void setPrintSession(PrintSession* session) { printSession_ = session; }
 
-    // Carries out a command of the view; commands it does not handle are ignored. A slider
-    // move still pausing takes effect first.
-    void runCommand(document::Command command);
+    // Carries out a command of the presenter's table; a slider move still pausing takes effect
+    // first.
+    void runCommand(presenter::Command command);
 
     // Lets keyboard and wheel moves of the sliders that are still pausing take effect now, so
     // that what comes next reads, saves, prints or shows the values the page was made with.
     void settleSliders();
-
-    // The command 「PDFに保存」: what printing prints, on a sheet of `paper`, as a PDF file
-    // beside the picture. A slider move still pausing takes effect first.
-    void savePdf(layout::Paper paper);
 
     // Opens a picture as the open command does. Returns whether it was read, and then reports
     // it by pictureOpened.
@@ -120,6 +121,17 @@ public:
     void setTitle(std::string_view title) override;
     void invalidate() override;
 
+    // --- WindowServices -----------------------------------------------------------------
+    std::optional<std::filesystem::path> chooseFile(presenter::FileKind kind) override;
+    void showManual() override;
+    void showEnlargedPage() override;
+    void print(const presenter::PrintTarget& target, bool preview) override;
+    std::optional<layout::Paper> setUpPrinter() override;
+    void showAbout() override;
+    void endProgram() override;
+    void notifyPictureOpened(const std::filesystem::path& path) override;
+    void notifyFilesSaved(const std::vector<std::filesystem::path>& files) override;
+
 signals:
     // After every paint of the logic: the enabling flags may have changed.
     void painted();
@@ -130,6 +142,8 @@ signals:
     void pictureOpened(const QString& path);
     // The exit command found that the program may end.
     void exitRequested();
+    // The About box is asked for.
+    void aboutRequested();
     // A save wrote these files (full names, in the order written).
     void filesSaved(const QStringList& files);
     // The offer of pages for paper was turned down for good.
@@ -156,15 +170,9 @@ private:
     // The offer shown or hidden: the form moves below it or back, the view's least size with
     // it.
     void setOfferShown(bool shown);
-    // Tells the window of the files the saves since the last call wrote.
-    void reportSavedFiles();
-    // Commands 32789 and 32788: the target chosen from the document's printPage, its notice
-    // when it is missing, then the print dialog or the preview.
-    void print(bool preview);
-
     document::COrvaneDoc& doc_;
     QtHost& host_;
-    document::ViewLogic logic_;
+    presenter::ViewLogic logic_;
     QSize formSize_;
     bool paintPending_ = false;
     // Whether the last paint of the logic found a picture to draw.

@@ -54,7 +54,7 @@ void TriggerPreviewAction(QPrintPreviewDialog& dialog, const char* name) {
 // the user set it.
 class SheetTurn {
 public:
-    SheetTurn(QPrinter& printer, const document::PrintTarget& target)
+    SheetTurn(QPrinter& printer, const presenter::PrintTarget& target)
         : printer_(printer), before_(printer.pageLayout().orientation()) {
         if (target.landscapeSheet) {
             turned_ = printer_.setPageOrientation(*target.landscapeSheet ? QPageLayout::Landscape
@@ -85,7 +85,7 @@ PrintArea PrintAreaOf(const QPrinter& printer) {
             resolution};
 }
 
-bool DrawPrintPage(QPainter& painter, const PrintArea& area, const document::PrintTarget& target) {
+bool DrawPrintPage(QPainter& painter, const PrintArea& area, const presenter::PrintTarget& target) {
     if (!target || area.printable.width() <= 0 || area.printable.height() <= 0) {
         return false;
     }
@@ -123,7 +123,7 @@ bool DrawPrintPage(QPainter& painter, const PrintArea& area, const document::Pri
     return true;
 }
 
-bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& target) {
+bool DrawPrintPage(QPainter& painter, QSize area, const presenter::PrintTarget& target) {
     return DrawPrintPage(painter, PrintArea{area, QRect(QPoint(0, 0), area), 0.0, 0.0}, target);
 }
 
@@ -143,7 +143,7 @@ QPrinter& PrintSession::printer() {
     return *printer_;
 }
 
-bool PrintSession::printPage(const document::PrintTarget& target) {
+bool PrintSession::printPage(const presenter::PrintTarget& target) {
     QPrinter& device = printer();
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -156,7 +156,7 @@ bool PrintSession::printPage(const document::PrintTarget& target) {
     return painter.end();
 }
 
-bool PrintSession::print(const document::PrintTarget& target, QWidget* parent) {
+bool PrintSession::print(const presenter::PrintTarget& target, QWidget* parent) {
     if (!target) {
         return false;
     }
@@ -174,7 +174,7 @@ bool PrintSession::print(const document::PrintTarget& target, QWidget* parent) {
     return accepted && printPage(target);
 }
 
-void PrintSession::preview(const document::PrintTarget& target, QWidget* parent) {
+void PrintSession::preview(const presenter::PrintTarget& target, QWidget* parent) {
     if (!target) {
         return;
     }
@@ -219,7 +219,7 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
     }
 }
 
-bool PrintSession::setUp(QWidget* parent) {
+std::optional<layout::Paper> PrintSession::setUp(QWidget* parent) {
     bool accepted = false;
     if (pageSetupHook) {
         accepted = pageSetupHook(printer());
@@ -227,14 +227,11 @@ bool PrintSession::setUp(QWidget* parent) {
         QPageSetupDialog dialog(&printer(), parent);
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    // The paper chosen here is the one PDF files are made for; a size that is none of the
-    // program's papers leaves that as it was.
-    if (accepted) {
-        if (const auto paper = PaperOfPageSize(printer().pageLayout().pageSize())) {
-            SetPaperSetting(settings_, *paper);
-        }
+    // A size that is none of the program's papers leaves the one paper setting as it was.
+    if (!accepted) {
+        return std::nullopt;
     }
-    return accepted;
+    return PaperOfPageSize(printer().pageLayout().pageSize());
 }
 
 bool PrintSession::useDefaultPrinter() {
@@ -249,7 +246,7 @@ bool PrintSession::useDefaultPrinter() {
     return true;
 }
 
-PrintSession::DirectResult PrintSession::printDirect(const document::PrintTarget& target) {
+PrintSession::DirectResult PrintSession::printDirect(const presenter::PrintTarget& target) {
     if (!target) {
         return DirectResult::NothingToPrint;
     }

@@ -122,9 +122,9 @@ document::Answer QtHost::askSaveFirst(std::string_view question) {
     }
 }
 
-void QtHost::paintNow() {
+void QtHost::paintNow(std::int32_t progress, document::PaintRequest request) {
     if (paintHook) {
-        paintHook();
+        paintHook(progress, request);
     }
 }
 

@@ -36,7 +36,7 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
+using orvane::presenter::Command;
 
 namespace {
 
@@ -77,6 +77,22 @@ QString OpenPicture(AppFixture& fixture) {
     const QString picture = WriteCheckerPicture(fixture.path("cat.bmp"), 40, 30);
     fixture.openByCommand(picture);
     return picture;
+}
+
+// The window as it starts, without starting it again: no picture, the page as the print
+// target, the manual's folders, no hooks, nothing said or to answer. A text that changes what
+// outlives a picture (the language chosen) is read last.
+void StartAgain(AppFixture& fixture, const QStringList& manualFolders) {
+    fixture.doc().ClosePicture();
+    fixture.doc().setPrintsPage(true);
+    fixture.view().logic().selectPrintTarget();
+    fixture.view().manualFolders = manualFolders;
+    fixture.app().printing().previewHook = nullptr;
+    fixture.chosenFile.clear();
+    Settle();
+    fixture.messages.clear();
+    fixture.questions.clear();
+    fixture.answers.clear();
 }
 
 // One text of the program: where it is read, and what it says in each language.
@@ -398,10 +414,13 @@ private slots:
 
 void LanguageTest::windowSpeaksTheUsersLanguage() {
     const bool english = ExpectEnglish();
+    // One window reads every text; between two, it is put back as it starts.
+    AppFixture fixture;
+    QCOMPARE(fixture.app().language(), english ? QStringLiteral("en") : QStringLiteral("ja"));
+    const QStringList manualFolders = fixture.view().manualFolders;
     QStringList wrong;
     for (const ProgramText& text : ProgramTexts()) {
-        AppFixture fixture;
-        QCOMPARE(fixture.app().language(), english ? QStringLiteral("en") : QStringLiteral("ja"));
+        StartAgain(fixture, manualFolders);
         const QString shown = text.read(fixture);
         const QString expected = QString::fromUtf8(english ? text.english : text.japanese);
         if (shown != expected) {

@@ -26,12 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "document/commands.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "engine/paper_page.h"
 #include "picture/dib.h"
-#include "ui/command_table.h"
+#include "presenter/commands.h"
 #include "ui/geometry.h"
 #include "ui/paper_setting.h"
 #include "ui/printing.h"
@@ -40,8 +39,8 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
-using orvane::document::PrintTarget;
+using orvane::presenter::Command;
+using orvane::presenter::PrintTarget;
 namespace messages = orvane::document::messages;
 namespace picture = orvane::picture;
 
@@ -410,6 +409,8 @@ void PrintingTest::printSetupChoosesThePaperSetting_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("after");
     QTest::newRow("A5") << QString() << QPageSize::A5 << true << "a5";
+    // The sheet pages for paper start on, chosen: kept as chosen, for the printer's next start.
+    QTest::newRow("A4 while none is kept") << QString() << QPageSize::A4 << true << "a4";
     QTest::newRow("Letter over A3") << "a3" << QPageSize::Letter << true << "letter";
     // The B5 of Japanese stationery, not the ISO one.
     QTest::newRow("JIS B5") << QString() << QPageSize::JisB5 << true << "b5";
@@ -698,7 +699,7 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
     QCOMPARE(QSize(fixture.doc().pageWidth(), fixture.doc().pageHeight()), page);
     QCOMPARE(sizeBefore == page, !paperLines || paper == orvane::layout::Paper::A4);
     QVERIFY(fixture.doc().HasPage());
-    QVERIFY(fixture.frame().action(orvane::document::PaperCommandOf(paper))->isChecked());
+    QVERIFY(fixture.frame().action(orvane::presenter::PaperCommandOf(paper))->isChecked());
     QCOMPARE(PaperSetting(fixture.app().settings()), paper);
 
     // Printed: one sheet of the size chosen, holding the page at its own size; a page for

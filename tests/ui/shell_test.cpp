@@ -15,8 +15,8 @@
 #include <QToolBar>
 
 #include "adjust/adj_file.h"
-#include "document/commands.h"
 #include "document/messages.h"
+#include "presenter/commands.h"
 #include "ui/about_dlg.h"
 #include "ui/big_disp.h"
 #include "ui_fixture.h"
@@ -24,7 +24,7 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
+using orvane::presenter::Command;
 namespace messages = orvane::document::messages;
 
 namespace {

@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "adjust/adj_file.h"
-#include "document/commands.h"
 #include "document/messages.h"
+#include "presenter/commands.h"
 #include "ui/big_disp.h"
 #include "ui/form_font.h"
 #include "ui/paper_lines_setting.h"
@@ -28,7 +28,7 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
+using orvane::presenter::Command;
 namespace engine = orvane::engine;
 namespace layout = orvane::layout;
 namespace messages = orvane::document::messages;

@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "document/commands.h"
+#include "presenter/commands.h"
 #include "ui/big_disp.h"
 #include "ui/form_widgets.h"
 #include "ui_fixture.h"
@@ -29,7 +29,7 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
+using orvane::presenter::Command;
 
 namespace {
 

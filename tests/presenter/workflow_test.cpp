@@ -12,10 +12,10 @@
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
-#include "document/view_logic.h"
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+#include "presenter/view_logic.h"
 #include "scripted_host.h"
 #include "support/pdf_tools.h"
 #include "support/test_support.h"
@@ -28,10 +28,13 @@ using orvane::testing::Bgr;
 using orvane::testing::MakePicture;
 using orvane::testing::ReadBytes;
 using orvane::testing::TempDir;
-using testing::Event;
-using testing::Question;
-using testing::ScriptedHost;
-using testing::SyncPaint;
+using presenter::Command;
+using presenter::PrintTarget;
+using presenter::ViewLogic;
+using presenter::testing::Event;
+using presenter::testing::Question;
+using presenter::testing::ScriptedHost;
+using presenter::testing::SyncPaint;
 namespace msg = messages;
 
 // A dark square on a light ground: a page with outlines.
@@ -93,7 +96,7 @@ protected:
     ConversionState state;
     // The settings folder does not exist yet: it is made on the first write.
     COrvaneDoc doc{state, host, settingsRoot / "orvane"};
-    ViewLogic view{doc, host};
+    ViewLogic view{doc, host, host};
 };
 
 TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCopy) {
@@ -110,7 +113,7 @@ TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCop
                   SyncPaint(70, PaintRequest::Progress), SyncPaint(100, PaintRequest::Progress),
                   SyncPaint(100, PaintRequest::NewPage)}));
     EXPECT_EQ(host.progressBar, 100);
-    EXPECT_EQ(state.paintRequest, PaintRequest::None);
+    EXPECT_EQ(view.pendingPaint(), PaintRequest::None);
     ASSERT_TRUE(doc.HasPage());
     ASSERT_TRUE(doc.pageBits() && doc.edges());
     std::size_t outlines = 0;
@@ -467,7 +470,7 @@ TEST_F(Workflow, theNewPageIsTonedWithTheSlidersLineToneBeforeItIsPainted) {
         EXPECT_EQ(atNewPage, shown) << "toned before the paint of the new page";
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.outline), shown.end());
 
-        state.paintRequest = PaintRequest::NewPage;
+        view.RequestPaint(100, PaintRequest::NewPage);
         view.Paint();
         EXPECT_EQ(PageBytes(doc), shown);
         host.answers = {Answer::No};
@@ -522,7 +525,7 @@ TEST_F(Workflow, toneAndColorizeReToneThePageWithoutFilteringAgain) {
     host.events.clear();
     view.OnColorize();
     EXPECT_TRUE(state.values.colorize);
-    EXPECT_EQ(state.progress, 0);
+    EXPECT_EQ(view.pendingPaint(), PaintRequest::Progress);
     host.settle();
     EXPECT_TRUE(host.paints().empty());  // no run
     EXPECT_EQ(host.progressBar, 0);
@@ -1037,7 +1040,7 @@ TEST_F(Workflow, theLastUsedFileIsTakenAsWrittenAtStartUp) {
     ScriptedHost otherHost;
     ConversionState otherState;
     COrvaneDoc other(otherState, otherHost, doc.programDir());
-    ViewLogic otherView(other, otherHost);
+    ViewLogic otherView(other, otherHost, otherHost);
     otherHost.view = &otherView;
     otherView.InitialUpdate();
     EXPECT_EQ(other.values().pattern, 80);
@@ -1095,19 +1098,18 @@ TEST_F(Workflow, commandsAreEnabledByTheLastPaint) {
 TEST_F(Workflow, aPaintRequestWithoutAPageIsOnlyCleared) {
     Open(MakeBmp("cat.bmp"));
     doc.ReleasePage();
-    state.progress = 40;
-    state.paintRequest = PaintRequest::NewPage;
+    view.RequestPaint(40, PaintRequest::NewPage);
     host.toneSlider = 3;
     doc.setLineTone(200);
     EXPECT_TRUE(view.Paint());
-    EXPECT_EQ(state.paintRequest, PaintRequest::None);
+    EXPECT_EQ(view.pendingPaint(), PaintRequest::None);
     EXPECT_EQ(host.progressBar, 40);
     EXPECT_EQ(host.toneSlider, 200);
     // Without a picture the request waits.
     doc.ClosePicture();
-    state.paintRequest = PaintRequest::Progress;
+    view.RequestPaint(40, PaintRequest::Progress);
     EXPECT_FALSE(view.Paint());
-    EXPECT_EQ(state.paintRequest, PaintRequest::Progress);
+    EXPECT_EQ(view.pendingPaint(), PaintRequest::Progress);
 }
 
 }  // namespace
