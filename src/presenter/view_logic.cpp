@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presenter/view_logic.h"
 
+#include <utility>
+
 #include "document/messages.h"
 #include "document/output_names.h"
 #include "engine/paper_page.h"
 #include "presenter/command_table.h"
-
-#include <utility>
 
 namespace orvane::presenter {
 
