@@ -5,9 +5,12 @@
 // offscreen platform (QT_QPA_PLATFORM=offscreen), so that it runs on a machine without a
 // display and gives the same pictures every time.
 //
-// Usage: orvane_screenshots PICTURE OUTDIR
+// Usage: orvane_screenshots PICTURE OUTDIR [LARGE-PICTURE]
 //   Writes OUTDIR/window-start.png, OUTDIR/window-page.png, OUTDIR/enlarged.png and
-//   OUTDIR/window-paper-menu.png.
+//   OUTDIR/window-paper-menu.png; with a LARGE-PICTURE (more than 4 megapixels, a camera's
+//   photograph) also OUTDIR/window-offer.png, the window with the bar that offers pages for
+//   paper for it, and OUTDIR/window-paper.png, the window maximised with the page made for
+//   paper of it.
 // Or:    orvane_screenshots --pages WIDTH OUT.png PAGE...
 //   Writes the pages side by side, each scaled to WIDTH pixels wide, as one grey picture.
 // Or:    orvane_screenshots --details SIDE X Y OUT.png PAGE...
@@ -25,14 +28,16 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "document/commands.h"
+#include "presenter/commands.h"
 #include "ui/big_disp.h"
+#include "ui/form_widgets.h"
 #include "ui/main_frame.h"
 #include "ui/orvane_app.h"
 
@@ -57,7 +62,7 @@ bool save(QWidget& widget, const QDir& folder, const char* name) {
 }
 
 constexpr const char* kUsage =
-    "usage: orvane_screenshots PICTURE OUTDIR\n"
+    "usage: orvane_screenshots PICTURE OUTDIR [LARGE-PICTURE]\n"
     "       orvane_screenshots --pages WIDTH OUT.png PAGE...\n"
     "       orvane_screenshots --details SIDE X Y OUT.png PAGE...\n";
 
@@ -183,7 +188,7 @@ int main(int argc, char** argv) {
                                  arguments[0] == QStringLiteral("--details"))) {
         return joinPages(arguments);
     }
-    if (arguments.size() != 2) {
+    if (arguments.size() != 2 && arguments.size() != 3) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -210,6 +215,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane_screenshots: notice: %.*s\n", static_cast<int>(text.size()),
                      text.data());
     };
+    // The pages are never saved: opening the next picture goes on without saving.
+    app.host().questionHook = [](std::string_view) { return orvane::document::Answer::No; };
     if (!app.InitInstance({})) {
         std::fprintf(stderr, "orvane_screenshots: the window did not start\n");
         return 1;
@@ -244,7 +251,7 @@ int main(int argc, char** argv) {
     }
 
     // Pages for paper switched on, and the menu they are chosen in open.
-    QAction* paperLines = frame.action(orvane::document::Command::TogglePaperLines);
+    QAction* paperLines = frame.action(orvane::presenter::Command::TogglePaperLines);
     paperLines->trigger();
     QMenu* paperMenu = nullptr;
     for (QAction* title : frame.menuBar()->actions()) {
@@ -256,5 +263,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane_screenshots: no page for paper, or no menu for it\n");
         return 1;
     }
-    return saveWithMenu(frame, *paperMenu, outDir, "window-paper-menu.png") ? 0 : 1;
+    if (!saveWithMenu(frame, *paperMenu, outDir, "window-paper-menu.png")) {
+        return 1;
+    }
+    if (arguments.size() < 3) {
+        return 0;
+    }
+
+    // A camera's photograph opened with the default page: the bar that offers pages for paper.
+    paperLines->trigger();
+    frame.view()->openPictureFile(arguments[2]);
+    if (!app.doc().HasPage() || !frame.view()->paperLinesOffer()->isVisible()) {
+        std::fprintf(stderr, "orvane_screenshots: %s brought no offer of pages for paper\n",
+                     qPrintable(arguments[2]));
+        return 1;
+    }
+    if (!save(frame, outDir, "window-offer.png")) {
+        return 1;
+    }
+    // Taken: its page made for paper, in the window maximised on the screen.
+    frame.view()->paperLinesOffer()->takeButton()->click();
+    frame.showMaximized();
+    if (!app.doc().pageMadeForPaper()) {
+        std::fprintf(stderr, "orvane_screenshots: no page for paper of %s\n",
+                     qPrintable(arguments[2]));
+        return 1;
+    }
+    return save(frame, outDir, "window-paper.png") ? 0 : 1;
 }

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "document/document_host.h"
-#include "document/view_logic.h"
 #include "picture/jpeg_codec.h"
+#include "presenter/view_logic.h"
 #include "support/quiet_host.h"
 
 namespace {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     };
     document::ConversionState state;
     document::COrvaneDoc doc(state, host, folder / "settings");
-    document::ViewLogic view(doc, host);
+    presenter::ViewLogic view(doc, host, host);
     host.view = &view;
     view.InitialUpdate();
 

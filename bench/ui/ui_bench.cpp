@@ -67,7 +67,7 @@ void ToneRelease(benchmark::State& state, COrvaneView& view) {
 // `paperLines`, a page made for paper (A4, 0.5 mm lines).
 void PatternRelease(benchmark::State& state, COrvaneView& view, bool paperLines) {
     if (paperLines) {
-        view.runCommand(orvane::document::Command::TogglePaperLines);
+        view.runCommand(orvane::presenter::Command::TogglePaperLines);
         Settle(view);
     }
     int pattern = 40;
@@ -78,7 +78,7 @@ void PatternRelease(benchmark::State& state, COrvaneView& view, bool paperLines)
         Settle(view);
     }
     if (paperLines) {
-        view.runCommand(orvane::document::Command::TogglePaperLines);
+        view.runCommand(orvane::presenter::Command::TogglePaperLines);
         Settle(view);
     }
 }
@@ -87,6 +87,21 @@ void Colorize(benchmark::State& state, COrvaneView& view) {
     for (auto _ : state) {
         view.colorizeButton()->click();
         Settle(view);
+    }
+}
+
+// Opening `picture` as the open command does, until its page is shown: reading, making the page
+// and painting it. Each opening asks nothing: the page before it counts as saved.
+void OpenToShownPage(benchmark::State& state, COrvaneApp& app, const QString& picture) {
+    COrvaneView& view = *app.mainFrame()->view();
+    for (auto _ : state) {
+        app.doc().ReleasePictures();
+        view.openPictureFile(picture);
+        Settle(view);
+        if (!app.doc().HasPage()) {
+            state.SkipWithError("the picture gave no page");
+            return;
+        }
     }
 }
 
@@ -138,6 +153,15 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("RepaintUnchanged/12MP", [&view](benchmark::State& s) {
         RepaintUnchanged(s, view);
     })->Unit(benchmark::kMicrosecond);
+    // A photograph of the user's, named by ORVANE_BENCH_PICTURE (a phone's HEIC file, say).
+    const QString own = qEnvironmentVariable("ORVANE_BENCH_PICTURE");
+    if (!own.isEmpty()) {
+        benchmark::RegisterBenchmark(
+            "OpenToShownPage/ORVANE_BENCH_PICTURE",
+            [&app, &own](benchmark::State& s) { OpenToShownPage(s, app, own); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

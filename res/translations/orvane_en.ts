@@ -49,34 +49,17 @@
         <source>画像ファイル(*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif)</source>
         <translation>Pictures (*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif)</translation>
     </message>
+    <message>
+        <source>%1画像</source>
+        <translation>%1 picture</translation>
+    </message>
+    <message>
+        <source>調整データ</source>
+        <translation>Adjustment data</translation>
+    </message>
 </context>
 <context>
     <name>form</name>
-    <message>
-        <source>操作説明&#x3000;１
-
-ぬり絵にしたい画像(BMPまたはJPG)をドロップ又は「開く」ボタンで入力すると、ぬり絵が作成されます。
-
-
-必要があれば、スライダーを使って絵柄の細かさと濃さを調整して、ツールバーの「作成」ボタンを押して下さい。
-調整は、何度でもやり直すことが出来ます。
-
-
-ぬり絵が完成したら、「ぬり絵保存」ボタンを押して下さい。
-画像表示が消えて次の画像を入力することが出来ます。
-
-
-「ぬり絵保存」ではJPGファイルと調整データ(ADJ)が保存されます。</source>
-        <translation>How to use  1
-
-Drop a picture (BMP or JPG) here, or open one with the Open Picture button, and its coloring page is made.
-
-If needed, set how fine and how dark the lines are with the sliders, then press Create Page on the toolbar. You can adjust as often as you like.
-
-When the page is done, press Save Page. The pictures are cleared, ready for the next one.
-
-Save Page saves a JPG file and the adjustment data (ADJ).</translation>
-    </message>
     <message>
         <source>操作説明&#x3000;２
 
@@ -115,6 +98,51 @@ Press Discard Picture to open the next picture without saving.</translation>
     <message>
         <source>白い  ←    輪郭線の色合   →  黒い</source>
         <translation>Light  ←  Line tone  →  Dark</translation>
+    </message>
+    <message>
+        <source>操作説明&#x3000;１
+
+ぬり絵にしたい画像(JPG、PNG、HEIC、AVIF、WebP、TIFF、BMP)をドロップ又は「開く」ボタンで入力すると、ぬり絵が作成されます。
+
+
+必要があれば、スライダーを使って絵柄の細かさと濃さを調整して、ツールバーの「作成」ボタンを押して下さい。
+調整は、何度でもやり直すことが出来ます。
+
+
+ぬり絵が完成したら、「ぬり絵保存」ボタンを押して下さい。
+画像表示が消えて次の画像を入力することが出来ます。
+
+
+「ぬり絵保存」ではJPGファイルと調整データ(ADJ)が保存されます。</source>
+        <translation>How to use  1
+
+Drop a picture (JPG, PNG, HEIC, AVIF, WebP, TIFF or BMP) here, or open one with the Open Picture button, and its coloring page is made.
+
+If needed, set how fine and how dark the lines are with the sliders, then press Create Page on the toolbar. You can adjust as often as you like.
+
+When the page is done, press Save Page. The pictures are cleared, ready for the next one.
+
+Save Page saves a JPG file and the adjustment data (ADJ).</translation>
+    </message>
+    <message>
+        <source>少ない  ←  輪郭線の数  →  多い</source>
+        <translation>Fewer  ←  Outlines  →  More</translation>
+    </message>
+    <message>
+        <source>大きな写真のふつうのぬり絵は、細かい点が多くなります。印刷向けの線にすると、用紙に合わせた太くきれいな線で描きます。</source>
+        <translation>The ordinary page of a large photograph is mostly specks. Lines for Paper draw it in bold, clean lines fitted to the sheet.</translation>
+    </message>
+    <message>
+        <source>印刷向けの線にする</source>
+        <translation>Use Lines for Paper</translation>
+    </message>
+    <message>
+        <source>今後表示しない</source>
+        <translation>Don't Show Again</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -432,6 +460,17 @@ It belongs in one of these folders:</translation>
     <message>
         <source>閉じる</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>status</name>
+    <message>
+        <source>保存しました：%1（%2）</source>
+        <translation>Saved %1 in %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

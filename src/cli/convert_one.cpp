@@ -256,14 +256,18 @@ JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
 // The ADJ files that may hold the values of `input`: where this run writes it (in the --out
 // folder) first, so that a second run with the same --out makes the same pages, then the one
 // beside the picture, which the window reads and writes.
-std::vector<fs::path> ownAdjFiles(const fs::path& input, const ConvertOptions& options) {
+std::vector<fs::path> ownAdjFiles(const ConversionJob& job, const ConvertOptions& options) {
     std::vector<fs::path> files;
-    if (options.outDir) {
-        document::NameOptions inOut;
-        inOut.folder = options.outDir;
-        files.push_back(document::OutputNamesFor(input, inOut).adj);
+    document::NameOptions naming;
+    if (!job.stem.empty()) {
+        naming.stem = job.stem;
     }
-    files.push_back(document::OutputNamesFor(input).adj);
+    if (options.outDir) {
+        document::NameOptions inOut = naming;
+        inOut.folder = options.outDir;
+        files.push_back(document::OutputNamesFor(job.input, inOut).adj);
+    }
+    files.push_back(document::OutputNamesFor(job.input, naming).adj);
     return files;
 }
 
@@ -307,7 +311,7 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
     engine::PageValues values = base.value_or(engine::PageValues{});
     if (!base && !options.pattern && !options.lineTone) {
         // As opening the picture in the window would: its own ADJ file, clamped.
-        for (const fs::path& file : ownAdjFiles(job.input, options)) {
+        for (const fs::path& file : ownAdjFiles(job, options)) {
             const adjust::AdjFileRead own = adjust::ReadAdjFileWithReason(file);
             if (own.values) {
                 values.pattern = engine::ClampPattern(own.values->pattern.value_or(values.pattern));

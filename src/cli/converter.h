@@ -12,6 +12,7 @@
 
 #include "cli/options.h"
 #include "document/catalogue.h"
+#include "document/output_names.h"
 #include "engine/page_engine.h"
 #include "pdf/pdf_book.h"
 #include "picture/dib.h"
@@ -24,12 +25,17 @@ struct ConversionJob {
     std::filesystem::path page;                      // <stem>_nri[-c].<ext>
     std::optional<std::filesystem::path> composite;  // <stem>_nrie[-c].<ext>, with --with-picture
     std::optional<std::filesystem::path> adj;        // <stem>.adj, unless --no-adj
+    // What the files are named after: the picture's stem, or its whole file name when another
+    // picture beside it has the same stem (document::OutputStem).
+    std::string stem;
     std::string problem;  // set when the job cannot run at all (e.g. it would overwrite a picture)
 };
 
 // The names of the files of `input`, beside the picture or in `outDir`, as the window names
-// them (document/output_names.h).
-ConversionJob NamesFor(const std::filesystem::path& input, const ConvertOptions& options);
+// them (document/output_names.h), among the pictures of `folder` (the picture's folder), or of
+// the picture's folder as it is now when not given.
+ConversionJob NamesFor(const std::filesystem::path& input, const ConvertOptions& options,
+                       const document::FolderPictures* folder = nullptr);
 
 // What a run is to do.
 struct Plan {

@@ -96,14 +96,18 @@ std::vector<fs::path> distinctPictures(const ConvertOptions& options, Plan& plan
 
 }  // namespace
 
-ConversionJob NamesFor(const fs::path& input, const ConvertOptions& options) {
+ConversionJob NamesFor(const fs::path& input, const ConvertOptions& options,
+                       const document::FolderPictures* folder) {
     document::NameOptions naming;
     naming.extension = ExtensionOf(options.format);
     naming.colorized = options.colorize;
     naming.folder = options.outDir;
+    naming.stem = document::OutputStem(
+        input, folder != nullptr ? *folder : document::FolderPictures::Of(input.parent_path()));
     const document::OutputNames names = document::OutputNamesFor(input, naming);
     ConversionJob job;
     job.input = input;
+    job.stem = *naming.stem;
     if (options.book) {
         // The page goes into the book, and nothing else is written for it.
         job.page = *options.book;
@@ -126,8 +130,15 @@ Plan PlanJobs(const ConvertOptions& options) {
     const std::vector<fs::path> pictures = distinctPictures(options, plan, inputIdentities);
     // Every file a job writes, and the picture it is written for.
     std::map<EntryIdentity, fs::path> writtenFor;
+    // The pictures of each folder, read once for all of its pictures.
+    std::map<fs::path, document::FolderPictures> folders;
     for (const fs::path& picture : pictures) {
-        ConversionJob job = NamesFor(picture, options);
+        const fs::path folder = picture.parent_path();
+        auto found = folders.find(folder);
+        if (found == folders.end()) {
+            found = folders.emplace(folder, document::FolderPictures::Of(folder)).first;
+        }
+        ConversionJob job = NamesFor(picture, options, &found->second);
         // Every page of a book goes to the one file, which is never a picture (it is a PDF).
         std::vector<fs::path> outputs;
         if (!options.book) {

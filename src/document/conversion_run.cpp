@@ -10,9 +10,8 @@
 namespace orvane::document {
 
 void COrvaneDoc::paint(std::int32_t progress, PaintRequest request) {
-    state_.progress = progress;
-    state_.paintRequest = request;
-    host_.paintNow();
+    progress_ = progress;
+    host_.paintNow(progress, request);
 }
 
 std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& values,
@@ -53,7 +52,10 @@ bool COrvaneDoc::writePageFiles() {
         host_.showMessage(messages::kJpegStoreFailed);
         return false;
     }
-    WriteAdj(names.adj);
+    written_.push_back(names.page);
+    if (WriteAdj(names.adj)) {
+        written_.push_back(names.adj);
+    }
     return true;
 }
 
@@ -87,7 +89,7 @@ void COrvaneDoc::CreatePage() {
     pageHeader_ = shown.paper
                       ? picture::MakeHeaderBlock(picture::FillInfoHeader(pageWidth_, pageHeight_))
                       : sourceHeader_;
-    paint(state_.progress, PaintRequest::NewPage);
+    paint(progress_, PaintRequest::NewPage);
 }
 
 void COrvaneDoc::ReTonePage() {
@@ -96,8 +98,6 @@ void COrvaneDoc::ReTonePage() {
     }
     engine::TonePage(pagePictureRows(), state_.values, edges_.data(), pageBits_.data(),
                      runContext());
-    state_.progress = 0;
-    state_.paintRequest = PaintRequest::Progress;
 }
 
 }  // namespace orvane::document

@@ -120,6 +120,7 @@ void COrvaneDoc::SavePageWithPicture() {
         host_.showMessage(messages::kJpegStoreFailed);
         return;
     }
+    written_.push_back(target);
     host_.showMessage(messages::kCompositeSaved);
 }
 
@@ -152,8 +153,13 @@ bool COrvaneDoc::SavePdf(layout::Paper paper) {
         host_.showMessage(messages::kPdfStoreFailed);
         return false;
     }
-    WriteAdj(savedNames().adj);
-    host_.showMessage(messages::kPdfSaved);
+    written_.push_back(target);
+    const std::filesystem::path adj = savedNames().adj;
+    if (WriteAdj(adj)) {
+        written_.push_back(adj);
+    }
+    // The notice names the file, which lies beside the picture.
+    host_.showNotice(messages::kPdfSaved, target.string());
     return true;
 }
 

@@ -61,7 +61,10 @@ void COrvaneDoc::takePicture(picture::DibImage&& image) {
 }
 
 bool COrvaneDoc::ReadPicture(const std::filesystem::path& path) {
-    picture::ReadResult result = ReadPictureFile(path);
+    // A large picture takes a while to read (a phone's HEIC file most of a second): the window
+    // stays painted and shows it is at work meanwhile.
+    picture::ReadResult result;
+    host_.runResponsive([&result, &path] { result = ReadPictureFile(path); });
     if (!result.ok()) {
         reportReadFailure(result);
         return false;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "concurrency/worker_pool.h"
 #include "document/conversion_state.h"
@@ -74,8 +76,7 @@ public:
     // picture: "先に、画像をドロップして下さい".
     void CreatePage();
     // Makes the shown page again from its edge values with the line tone and colorize in
-    // force, without filtering again, and asks the next paint to show progress 0. Nothing
-    // without a page.
+    // force, without filtering again. Nothing without a page.
     void ReTonePage();
 
     // --- The values -------------------------------------------------------------------
@@ -127,6 +128,9 @@ public:
     // picture's ADJ file follows as the page's save writes it, and a notice says so; the
     // picture stays open. Returns whether the PDF file was written.
     bool SavePdf(layout::Paper paper);
+    // The files the saves since the last call wrote, in the order written (page, ADJ file,
+    // page with picture, PDF file), and forgets them.
+    std::vector<std::filesystem::path> TakeWrittenFiles() { return std::exchange(written_, {}); }
     // The discard command: asks to save an unsaved page first; Cancel (or a failed save)
     // changes nothing. Returns whether the picture was discarded.
     bool DiscardPicture();
@@ -155,6 +159,8 @@ public:
     // null without a page.
     const picture::HeaderBlock* pageHeader() const { return optionalPointer(pageHeader_); }
     const std::uint8_t* pageBits() const { return pageBits_.data(); }
+    // Whether the page held was made for paper (with the settings in force when it was made).
+    bool pageMadeForPaper() const { return pagePicture_ != nullptr; }
     // The page's size: the picture's, or for a page made for paper the print's. 0 without a
     // page.
     std::int32_t pageWidth() const { return pageWidth_; }
@@ -209,7 +215,7 @@ private:
     void takePicture(picture::DibImage&& image);
     // Where the document's pages are made: its workers and its kernel.
     engine::RunContext runContext() { return {&pool_, 0, kernel_}; }
-    // Sets the paint request and has the view painted at once.
+    // Has the view painted at once with this progress and request.
     void paint(std::int32_t progress, PaintRequest request);
     // Makes the page of the open picture with `values`, painting after each stage. Nothing,
     // with the message shown, when memory ran out.
@@ -253,8 +259,13 @@ private:
     engine::Kernel kernel_ = engine::Kernel::Best();
     std::int32_t pageWidth_ = 0;
     std::int32_t pageHeight_ = 0;
+    // The progress of the last paint of a run, shown again with its new page.
+    std::int32_t progress_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+
+    // The files written by saves, until the window takes them.
+    std::vector<std::filesystem::path> written_;
 
     bool autoCreate_ = true;
     bool printPage_ = true;

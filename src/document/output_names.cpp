@@ -56,9 +56,57 @@ std::filesystem::path ReplaceEnding(const std::filesystem::path& name, std::stri
     return name.parent_path() / (PictureStem(name) + std::string(ending));
 }
 
+namespace {
+
+std::string Folded(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
+
+}  // namespace
+
+FolderPictures::FolderPictures(const std::vector<std::string>& fileNames) {
+    for (const std::string& name : fileNames) {
+        if (IsPictureName(name)) {
+            names_.insert(Folded(name));
+            stems_.insert(Folded(PictureStem(name)));
+        }
+    }
+}
+
+FolderPictures FolderPictures::Of(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::error_code ignored;
+        if (!entry->is_directory(ignored)) {
+            names.push_back(entry->path().filename().string());
+        }
+    }
+    return FolderPictures(names);
+}
+
+bool FolderPictures::namesByFileName(const std::filesystem::path& picture) const {
+    const std::string name = Folded(picture.filename().string());
+    const std::string stem = Folded(PictureStem(picture));
+    // The picture itself, when it is one of the folder's, does not count against itself; two
+    // names that differ only in case count as two pictures.
+    const std::size_t own = names_.contains(name) ? 1 : 0;
+    return stems_.count(stem) > own || (stem != name && names_.contains(stem));
+}
+
+std::string OutputStem(const std::filesystem::path& picture, const FolderPictures& folder) {
+    return folder.namesByFileName(picture) ? picture.filename().string() : PictureStem(picture);
+}
+
 OutputNames OutputNamesFor(const std::filesystem::path& picture, const NameOptions& options) {
     const std::filesystem::path folder = options.folder ? *options.folder : picture.parent_path();
-    const std::string stem = PictureStem(picture);
+    const std::string stem = options.stem
+                                 ? *options.stem
+                                 : OutputStem(picture, FolderPictures::Of(picture.parent_path()));
     const std::string ending =
         std::string(options.colorized ? "-c." : ".") + std::string(options.extension);
     return {folder / (stem + "_nri" + ending), folder / (stem + "_nrie" + ending),

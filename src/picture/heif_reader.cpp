@@ -2,6 +2,7 @@
 #include "picture/heif_reader.h"
 
 #include <libheif/heif.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "picture/decode_support.h"
@@ -110,6 +112,16 @@ std::vector<std::uint8_t> profileOf(const heif_image_handle* handle) {
                                nclx->color_primary_white_x, nclx->color_primary_white_y, curve});
 }
 
+// The processors this process may run on (taskset and cgroups limit them), at least one.
+int UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
 ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < 12 ||
         heif_check_filetype(bytes.data(),
@@ -124,6 +136,9 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     if (!context) {
         throw std::bad_alloc();
     }
+    // A phone's photograph is a grid of tiles, which libheif decodes on as many threads as it
+    // is given (four unless told): as many as the processors this program may run on.
+    heif_context_set_max_decoding_threads(context.get(), UsableProcessors());
     heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.data(),
                                                                   bytes.size(), nullptr);
     if (error.code != heif_error_Ok) {

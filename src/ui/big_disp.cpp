@@ -15,6 +15,9 @@ namespace orvane::ui {
 
 namespace {
 
+// The gap between the frame's line and the close button, in pixels.
+constexpr int kCloseButtonInset = 3;
+
 QRect ToQRect(const PixelRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
@@ -57,8 +60,9 @@ BigDisp::BigDisp(QWidget* parent) : QDialog(parent) {
     const QRect frame = ToQRect(ScaleRect(DluRectToPixels(7, 7, 552, 475, units), scale));
     framePane_->setGeometry(frame);
     closeButton_ = new QPushButton(Tr("enlarged", "閉じる"), this);
+    // In the frame's top-right corner, clear of its line.
     QRect button = DluRect(515, 7, 44, 14, units);
-    button.moveTopRight(frame.topRight());
+    button.moveTopRight(frame.topRight() + QPoint(-kCloseButtonInset, kCloseButtonInset));
     closeButton_->setGeometry(button);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -74,10 +78,7 @@ void BigDisp::OnInitDialog() {
     if (fit_.drawWidth <= 0 || fit_.drawHeight <= 0) {
         return;
     }
-    QImage image(fit_.drawWidth, fit_.drawHeight, QImage::Format_RGB32);
-    ScaleNearest(pageBits, pictureWidth, pictureHeight, fit_.drawWidth, fit_.drawHeight,
-                 reinterpret_cast<std::uint32_t*>(image.bits()),
-                 static_cast<std::size_t>(image.bytesPerLine()) / 4);
+    QImage image = ScaledPane(pageBits, pictureWidth, pictureHeight, fit_, scaling);
     framePane_->setPicture(std::move(image), QPoint(0, static_cast<int>(paneH - fit_.drawHeight)));
 }
 

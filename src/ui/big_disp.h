@@ -22,10 +22,13 @@ public:
     const picture::HeaderBlock* pageHeader = nullptr;
     std::int32_t pictureWidth = 0;
     std::int32_t pictureHeight = 0;
+    // Nearest neighbour for the default page, area averaging for a page made for paper.
+    PaneScaling scaling = PaneScaling::Nearest;
     QString caption;
 
     Fit fit() const { return fit_; }
     QRect framePaneGeometry() const { return framePane_->geometry(); }
+    const QImage& framePanePicture() const { return framePane_->picture(); }
     QPushButton* closeButton() const { return closeButton_; }
 
 protected:

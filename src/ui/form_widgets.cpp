@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form_widgets.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,12 +11,34 @@
 #include <QStylePainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
+#include "ui/geometry.h"
+
 namespace orvane::ui {
+
+QImage ScaledPane(const std::uint8_t* bits, std::int32_t w, std::int32_t h, const Fit& fit,
+                  PaneScaling scaling) {
+    if (bits == nullptr || fit.drawWidth <= 0 || fit.drawHeight <= 0) {
+        return {};
+    }
+    QImage image(fit.drawWidth, fit.drawHeight, QImage::Format_RGB32);
+    if (image.isNull()) {
+        return image;
+    }
+    auto* out = reinterpret_cast<std::uint32_t*>(image.bits());
+    const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine()) / 4;
+    if (scaling == PaneScaling::AreaAverage) {
+        ScaleAreaAverage(bits, w, h, fit.drawWidth, fit.drawHeight, out, stride);
+    } else {
+        ScaleNearest(bits, w, h, fit.drawWidth, fit.drawHeight, out, stride);
+    }
+    return image;
+}
 
 PaneWidget::PaneWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -133,6 +156,35 @@ ButtonLabelLayout LayOutButtonLabel(const QString& text, const QFont& font, QSiz
     }
     const QSizeF turned = WrappedSize(text, font, room.height(), fits);
     return {true, Ceiled(turned)};
+}
+
+OfferBar::OfferBar(const QString& text, const QString& take, const QString& never,
+                   const QString& closeTip, QWidget* parent)
+    : QFrame(parent),
+      label_(new QLabel(text, this)),
+      take_(new QPushButton(take, this)),
+      never_(new QPushButton(never, this)),
+      close_(new QToolButton(this)) {
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    // The colour of a tool tip, which stands out from the form without alarming.
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setWordWrap(true);
+    close_->setAutoRaise(true);
+    close_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close_->setToolTip(closeTip);
+    close_->setAccessibleName(closeTip);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 4, 4);
+    row->addWidget(label_, 1);
+    row->addWidget(take_);
+    row->addWidget(never_);
+    row->addWidget(close_);
+    connect(take_, &QPushButton::clicked, this, &OfferBar::taken);
+    connect(never_, &QPushButton::clicked, this, &OfferBar::declinedForGood);
+    connect(close_, &QToolButton::clicked, this, &OfferBar::closed);
 }
 
 MultiLineButton::MultiLineButton(const QString& text, QWidget* parent)

@@ -6,11 +6,26 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <cstdint>
+
+class QToolButton;
 
 namespace orvane::ui {
+
+struct Fit;
+
+// How a picture is shrunk or enlarged into a pane: nearest neighbour, colour on colour, for the
+// picture and the default page; area averaging for a page made for paper (geometry.h).
+enum class PaneScaling { Nearest, AreaAverage };
+
+// A picture block (BGR, rows bottom-up) of w × h pixels scaled to its drawn size; a null image
+// when there is nothing to draw or no memory for it.
+QImage ScaledPane(const std::uint8_t* bits, std::int32_t w, std::int32_t h, const Fit& fit,
+                  PaneScaling scaling);
 
 // A black frame; its picture, when it has one, is drawn unscaled at its position (over the
 // frame where they meet). The pane takes no mouse input: clicks reach the form beneath.
@@ -77,6 +92,32 @@ struct ButtonLabelLayout {
     QSize textSize;
 };
 ButtonLabelLayout LayOutButtonLabel(const QString& text, const QFont& font, QSize room);
+
+// A bar above the panes that offers something in one click instead of a dialog: a text, a button
+// that takes the offer, one that turns the offer down for good and a small one that closes the
+// bar for now. Each button says which it was; the bar's owner hides it.
+class OfferBar : public QFrame {
+    Q_OBJECT
+public:
+    OfferBar(const QString& text, const QString& take, const QString& never,
+             const QString& closeTip, QWidget* parent);
+
+    QLabel* label() const { return label_; }
+    QPushButton* takeButton() const { return take_; }
+    QPushButton* neverButton() const { return never_; }
+    QToolButton* closeButton() const { return close_; }
+
+signals:
+    void taken();
+    void declinedForGood();
+    void closed();
+
+private:
+    QLabel* label_;
+    QPushButton* take_;
+    QPushButton* never_;
+    QToolButton* close_;
+};
 
 // A push button whose label is laid out by LayOutButtonLabel within labelRoom().
 class MultiLineButton : public QPushButton {

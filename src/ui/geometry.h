@@ -56,6 +56,14 @@ PixelRect DluRectToPixels(std::int32_t x, std::int32_t y, std::int32_t width, st
 // Where a picture goes on a printed page: the same placement as a PDF sheet (layout/paper.h).
 using layout::PrintPageRect;
 
+// Where a picture made for paper at `pictureDpi` dots per inch goes on a sheet of sheetW ×
+// sheetH device units at dpiX × dpiY: at its own size on paper (bw · dpiX / pictureDpi wide,
+// rounded), centred on the whole sheet as the page was laid out on its sheet, when that fits
+// on the sheet; otherwise (a page made for a larger sheet) fitted as PrintPageRect fits a
+// picture on the whole sheet. All inputs must be positive.
+PixelRect PlaceAtOwnResolution(std::int32_t sheetW, std::int32_t sheetH, double dpiX, double dpiY,
+                               std::int32_t bw, std::int32_t bh, double pictureDpi);
+
 // The scale at which a window of width × height pixels fits into a room of roomWidth ×
 // roomHeight (the screen's free area less the window's frame) with its proportions kept: the
 // smaller of the two ratios, never above 1 (a window that fits keeps its size), and 1 when the
@@ -72,6 +80,17 @@ inline bool ScreenTooSmall(std::int32_t width, std::int32_t height) {
     return width < 1024 || height < 768;
 }
 
+// Where a control of the form goes when the window gives the form more room than its own size:
+// the two panes share the extra width equally and take all the extra height (the picture pane
+// stays at the left edge, the page pane moves right by its share), each guide text keeps its
+// place in the middle of its pane, and the row of sliders, buttons and the progress bar keeps
+// its size and its order below the panes, moved down by the extra height and right by half the
+// extra width (so that it stays centred under the gap between the panes). At the form's own
+// size (or smaller) every control is where the form places it.
+enum class FormPlace { PicturePane, PagePane, PictureGuide, PageGuide, ControlRow };
+PixelRect PlaceInForm(const PixelRect& atFormSize, FormPlace place, std::int32_t extraWidth,
+                      std::int32_t extraHeight);
+
 // Draws a 24-bit picture (BGR, rows bottom-up, StrideFor(w) bytes a row) at drawWidth ×
 // drawHeight into `destination`: drawHeight rows top-down of 32-bit pixels 0xFFRRGGBB, the
 // rows `destinationStride` pixels apart. Nearest neighbour, colour on colour: destination
@@ -81,5 +100,15 @@ inline bool ScreenTooSmall(std::int32_t width, std::int32_t height) {
 void ScaleNearest(const std::uint8_t* bits, std::int32_t w, std::int32_t h, std::int32_t drawWidth,
                   std::int32_t drawHeight, std::uint32_t* destination,
                   std::size_t destinationStride);
+
+// Draws the picture as ScaleNearest does, but by area averaging: each destination pixel is the
+// mean of the part of the picture it covers, every picture pixel weighted by the share of it
+// that lies inside, rounded to the nearest value. A page made for paper is shown so, shrunk as
+// it looks printed smaller: a line thinner than a destination pixel stays a grey line where
+// nearest neighbour would keep only some of its pixels. The weights are whole numbers (picture
+// pixels measured in destination units and the other way round), so the result is exact.
+void ScaleAreaAverage(const std::uint8_t* bits, std::int32_t w, std::int32_t h,
+                      std::int32_t drawWidth, std::int32_t drawHeight, std::uint32_t* destination,
+                      std::size_t destinationStride);
 
 }  // namespace orvane::ui

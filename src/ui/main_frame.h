@@ -1,25 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window: fixed in size (it can be minimised, not resized or maximised), with the
-// menu, one tool bar and the form view below it; no status bar. One action per command number;
-// their enabling and check marks follow the view's flags after every paint.
+// The main window: the menu, one tool bar, the form view below it and a status bar that names
+// the files a save wrote. It opens at the form's size (or the size the user chose before) and
+// can be resized and maximised, never below the form's size. One action per command of the
+// command table (presenter/command_table.h), made from its row; their enabling and check marks
+// follow the presenter after every paint and command.
 
 #include <QMainWindow>
 #include <QStringList>
 #include <map>
+#include <memory>
 
-#include "document/commands.h"
 #include "document/orvane_doc.h"
+#include "presenter/commands.h"
 #include "ui/orvane_view.h"
-#include "ui/paper_lines_setting.h"
 #include "ui/printing.h"
 #include "ui/qt_host.h"
+#include "ui/recent_files.h"
 
+class QLabel;
 class QMenu;
 class QSettings;
 class QToolBar;
 
 namespace orvane::ui {
+
+using presenter::Command;
 
 class CMainFrame : public QMainWindow {
 public:
@@ -35,18 +41,23 @@ public:
     // The session's printer and its dialogs: printing, the preview and the printer set-up.
     PrintSession& printSession() { return printing_; }
     // The action of a command, or nullptr when the window has none for it.
-    QAction* action(document::Command command) const;
+    QAction* action(Command command) const;
 
-    // The frame shrinks to fit the form below its bars; then the view's first update.
+    // The frame takes the form's size below its bars, or the size the user left it at; then
+    // the view's first update.
     void OnInitialUpdate();
+    // The form's size with the bars around it: the size the window opens at.
+    QSize formWindowSize() const;
+    // Whether the window was maximised when it was last closed, and is to start so.
+    bool maximizedAtStart() const { return maximizedAtStart_; }
+    // The text of the status bar: the files the last save wrote.
+    QString savedFilesText() const;
 
-    // Enabling and check marks from the view's flags.
+    // Enabling and check marks from the presenter.
     void updateActions();
 
     // The recent-file list, newest first, at most four names.
-    QStringList recentFiles() const { return recentFiles_; }
-    // Puts `path` at the head of the list and stores the list in the settings.
-    void addRecentFile(const QString& path);
+    QStringList recentFiles() const { return recentFiles_.names(); }
     // Opens an entry of the list as the open command opens a picture.
     void openRecentFile(const QString& path);
 
@@ -60,16 +71,16 @@ private:
     void createLanguageMenu();
     // Keeps the language chosen in the menu for the next start, and says so.
     void chooseLanguage(const QString& code);
-    void dispatch(document::Command command);
+    void pictureOpened(const QString& path);
     void rebuildRecentFileMenu();
-    void storeRecentFiles();
     void showAbout();
+    // Keeps the window's size for the next start when the user has changed it.
+    void storeWindowSize();
+    void showSavedFiles(const QStringList& files);
 
     document::COrvaneDoc& doc_;
     QtHost& host_;
     QSettings& settings_;
-    // The choice of pages for paper as last stored.
-    PaperLinesChoice paperLines_;
     PrintSession& printing_;
     COrvaneView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;
@@ -79,9 +90,17 @@ private:
     QStringList translationFolders_;
     QAction* recentFilesEnd_ = nullptr;  // the separator after the recent-file entries
     QList<QAction*> recentFileActions_;
-    QStringList recentFiles_;
-    std::map<document::Command, QAction*> actions_;
+    RecentFiles recentFiles_;
+    std::map<Command, QAction*> actions_;
+    QLabel* savedFiles_ = nullptr;
     bool exiting_ = false;
+    bool maximizedAtStart_ = false;
 };
+
+// The settings of the window: its size and whether it was maximised, kept when the user has
+// changed them; whether the offer of pages for paper was turned down for good.
+inline constexpr char kWindowSizeKey[] = "Window/Size";
+inline constexpr char kWindowMaximizedKey[] = "Window/Maximized";
+inline constexpr char kPaperLinesOfferDeclinedKey[] = "PaperLines/OfferDeclined";
 
 }  // namespace orvane::ui

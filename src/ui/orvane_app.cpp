@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/orvane_app.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStandardPaths>
 
 #include "document/messages.h"
+#include "ui/form_font.h"
 
 // Resources compiled into a static library are registered by hand; the macro must be used
 // outside any namespace, anonymous ones included.
@@ -21,11 +23,21 @@ COrvaneApp::COrvaneApp(const QString& configDir, const QStringList& translationF
       translations_(std::make_unique<Translations>(ChosenLanguage(settings_), translationFolders)),
       printing_(host_, settings_) {
     RegisterResources();
+    // Every window of the program (menus, dialogs, tool tips) in the face a desktop in its
+    // language shows, whichever language the desktop itself speaks; Japanese keeps the
+    // desktop's own.
+    if (translations_->language() != QLatin1String("ja")) {
+        fontBefore_ = QApplication::font();
+        QApplication::setFont(DesktopFontFor(translations_->language()));
+    }
 }
 
 COrvaneApp::~COrvaneApp() {
     // The window goes before the document it borrows from.
     frame_.reset();
+    if (fontBefore_) {
+        QApplication::setFont(*fontBefore_);
+    }
 }
 
 QString COrvaneApp::DefaultConfigDir() {
@@ -37,7 +49,11 @@ bool COrvaneApp::InitInstance(const QStringList& files) {
     frame_->view()->manualFolders = {QCoreApplication::applicationDirPath(),
                                      QStringLiteral(ORVANE_DATA_DIR)};
     frame_->OnInitialUpdate();
-    frame_->show();
+    if (frame_->maximizedAtStart()) {
+        frame_->showMaximized();
+    } else {
+        frame_->show();
+    }
     if (!files.isEmpty()) {
         frame_->view()->openPictureFile(files.front());
     }

@@ -3,10 +3,12 @@
 // The application: the conversion state, the document, the settings and the main window, and
 // the start-up that ties them together.
 
+#include <QFont>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "document/conversion_state.h"
 #include "document/orvane_doc.h"
@@ -60,6 +62,9 @@ private:
     QSettings settings_;
     QStringList translationFolders_;
     std::unique_ptr<Translations> translations_;
+    // The application's font before the program chose the one of its language, given back when
+    // it ends.
+    std::optional<QFont> fontBefore_;
     PrintSession printing_;
     std::unique_ptr<CMainFrame> frame_;
 };

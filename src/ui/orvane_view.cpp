@@ -22,13 +22,14 @@
 
 namespace orvane::ui {
 
-using document::Command;
+using presenter::Command;
 
 namespace {
 
 constexpr std::string_view kGuideText1 = ORVANE_TEXT(
     "form",
-    "操作説明　１\n\nぬり絵にしたい画像(BMPまたはJPG)をドロップ又は「開く」ボタンで入力すると、"
+    "操作説明　１\n\nぬり絵にしたい画像(JPG、PNG、HEIC、AVIF、WebP、TIFF、BMP)をドロップ又は"
+    "「開く」ボタンで入力すると、"
     "ぬり絵が作成されます。\n\n\n必要があれば、スライダーを使って絵柄の細かさと濃さを調整して、"
     "ツールバーの「作成」ボタンを押して下さい。\n調整は、何度でもやり直すことが出来ます。\n\n\n"
     "ぬり絵が完成したら、「ぬり絵保存」ボタンを押して下さい。\n"
@@ -47,29 +48,39 @@ std::filesystem::path ToPath(const QString& name) {
     return std::filesystem::path(name.toStdString());
 }
 
+// The scale above the pattern slider: for the default page the outlines' thickness, for a page
+// made for paper (whose lines have the width chosen) how many outlines there are.
+constexpr std::string_view kPatternScale = ORVANE_TEXT("form", "細い  ←  輪郭線の調整  →  太い");
+constexpr std::string_view kPaperPatternScale =
+    ORVANE_TEXT("form", "少ない  ←  輪郭線の数  →  多い");
+
+// The offer of pages for paper for a large picture.
+constexpr std::string_view kPaperLinesOffer =
+    ORVANE_TEXT("form",
+                "大きな写真のふつうのぬり絵は、細かい点が多くなります。印刷向けの線にすると、"
+                "用紙に合わせた太くきれいな線で描きます。");
+constexpr std::string_view kTakePaperLines = ORVANE_TEXT("form", "印刷向けの線にする");
+constexpr std::string_view kNeverOfferPaperLines = ORVANE_TEXT("form", "今後表示しない");
+constexpr std::string_view kCloseOffer = ORVANE_TEXT("form", "閉じる");
+
 // A text that the mouse passes through, so a double click on it reaches the form.
-QLabel* MakeText(const QString& text, Qt::Alignment alignment, QRect at, QWidget* parent) {
+QLabel* MakeText(const QString& text, Qt::Alignment alignment, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
-    label->setGeometry(at);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
-// Scales a picture block to its drawn size; a null image when there is nothing to draw.
-QImage ScaledPane(const std::uint8_t* bits, std::int32_t w, std::int32_t h, const Fit& fit) {
-    if (bits == nullptr || fit.drawWidth <= 0 || fit.drawHeight <= 0) {
-        return {};
-    }
-    QImage image(fit.drawWidth, fit.drawHeight, QImage::Format_RGB32);
-    ScaleNearest(bits, w, h, fit.drawWidth, fit.drawHeight,
-                 reinterpret_cast<std::uint32_t*>(image.bits()),
-                 static_cast<std::size_t>(image.bytesPerLine()) / 4);
-    return image;
+QRect ToQRect(const PixelRect& r) {
+    return {r.x, r.y, r.width, r.height};
 }
 
 }  // namespace
+
+PaneScaling PageScalingOf(const document::COrvaneDoc& doc) {
+    return doc.pageMadeForPaper() ? PaneScaling::AreaAverage : PaneScaling::Nearest;
+}
 
 QString EnlargedTitle(const document::COrvaneDoc& doc) {
     const std::string_view prefix = document::kEnlargedTitlePrefix;
@@ -81,60 +92,93 @@ QString EnlargedTitle(const document::COrvaneDoc& doc) {
 }
 
 COrvaneView::COrvaneView(document::COrvaneDoc& doc, QtHost& host, QWidget* parent)
-    : QWidget(parent), doc_(doc), host_(host), logic_(doc, *this) {
+    : QWidget(parent), doc_(doc), host_(host), logic_(doc, *this, *this) {
     language = ActiveLanguage() == QLatin1String("ja") ? document::Language::Japanese
                                                        : document::Language::English;
     setFont(FormFont());
     setAutoFillBackground(true);
     createControls();
-    host_.paintHook = [this] { paintNow(); };
+    host_.paintHook = [this](std::int32_t progress, document::PaintRequest request) {
+        logic_.RequestPaint(progress, request);
+        paintNow();
+    };
+    // While a picture is read the bar runs to and fro: how long it takes is not known.
+    host_.busyHook = [this](bool busy) {
+        progressBar_->setRange(0, busy ? 0 : 100);
+        progressBar_->setValue(0);
+    };
 }
 
 void COrvaneView::createControls() {
     const DialogBaseUnits units = BaseUnitsOf(font());
     formSize_ = DluRect(0, 0, 525, 294, units).size();
     setMinimumSize(formSize_);
+    // Each control at its place in the form, in dialog units, and how it moves when the window
+    // gives the form more room.
+    auto place = [this, units](QWidget* widget, int x, int y, int width, int height,
+                               FormPlace where) {
+        placed_.push_back({widget, DluRectToPixels(x, y, width, height, units), where});
+    };
 
     progressBar_ = new QProgressBar(this);
-    progressBar_->setGeometry(DluRect(296, 254, 222, 31, units));
+    place(progressBar_, 296, 254, 222, 31, FormPlace::ControlRow);
     progressBar_->setTextVisible(false);
 
     colorizeButton_ = new QPushButton(Tr("form", "色付け"), this);
-    colorizeButton_->setGeometry(DluRect(264, 241, 30, 45, units));
+    place(colorizeButton_, 264, 241, 30, 45, FormPlace::ControlRow);
+    // Pressed in while the page is colorized.
+    colorizeButton_->setCheckable(true);
 
     toneSlider_ = new ReleaseSlider(this);
-    toneSlider_->setGeometry(DluRect(147, 254, 115, 31, units));
+    place(toneSlider_, 147, 254, 115, 31, FormPlace::ControlRow);
     toneSlider_->setTickPosition(QSlider::TicksBothSides);
     toneSlider_->setFocusPolicy(Qt::StrongFocus);
 
     resetButton_ = new MultiLineButton(Tr("form", "初期設定"), this);
-    resetButton_->setGeometry(DluRect(126, 241, 16, 45, units));
+    place(resetButton_, 126, 241, 16, 45, FormPlace::ControlRow);
     resetButton_->setDefault(true);
 
     patternSlider_ = new ReleaseSlider(this);
-    patternSlider_->setGeometry(DluRect(7, 254, 115, 31, units));
+    place(patternSlider_, 7, 254, 115, 31, FormPlace::ControlRow);
     patternSlider_->setTickPosition(QSlider::TicksBothSides);
     // No tab stop: it takes the focus only when clicked.
     patternSlider_->setFocusPolicy(Qt::ClickFocus);
 
     picturePane_ = new PaneWidget(this);
-    picturePane_->setGeometry(DluRect(7, 7, 255, 230, units));
+    place(picturePane_, 7, 7, 255, 230, FormPlace::PicturePane);
     pagePane_ = new PaneWidget(this);
-    pagePane_->setGeometry(DluRect(263, 7, 255, 230, units));
+    place(pagePane_, 263, 7, 255, 230, FormPlace::PagePane);
 
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
-    guideText1_ =
-        MakeText(Tr("form", kGuideText1), topLeft, DluRect(47, 49, 181, 146, units), this);
+    guideText1_ = MakeText(Tr("form", kGuideText1), topLeft, this);
+    place(guideText1_, 47, 49, 181, 146, FormPlace::PictureGuide);
     guideText1_->setWordWrap(true);
-    guideText2_ =
-        MakeText(Tr("form", kGuideText2), topLeft, DluRect(300, 49, 181, 146, units), this);
+    guideText2_ = MakeText(Tr("form", kGuideText2), topLeft, this);
+    place(guideText2_, 300, 49, 181, 146, FormPlace::PageGuide);
     guideText2_->setWordWrap(true);
-    patternLabel_ = MakeText(Tr("form", "細い  ←  輪郭線の調整  →  太い"), Qt::AlignCenter,
-                             DluRect(7, 240, 115, 14, units), this);
-    progressLabel_ = MakeText(Tr("form", "進　　行　　割　　合"), Qt::AlignCenter,
-                              DluRect(296, 243, 222, 8, units), this);
-    toneLabel_ = MakeText(Tr("form", "白い  ←    輪郭線の色合   →  黒い"), Qt::AlignCenter,
-                          DluRect(147, 240, 115, 14, units), this);
+    patternLabel_ = MakeText(Tr("form", kPatternScale), Qt::AlignCenter, this);
+    place(patternLabel_, 7, 240, 115, 14, FormPlace::ControlRow);
+    progressLabel_ = MakeText(Tr("form", "進　　行　　割　　合"), Qt::AlignCenter, this);
+    place(progressLabel_, 296, 243, 222, 8, FormPlace::ControlRow);
+    toneLabel_ = MakeText(Tr("form", "白い  ←    輪郭線の色合   →  黒い"), Qt::AlignCenter, this);
+    place(toneLabel_, 147, 240, 115, 14, FormPlace::ControlRow);
+
+    paperOffer_ = new OfferBar(Tr("form", kPaperLinesOffer), Tr("form", kTakePaperLines),
+                               Tr("form", kNeverOfferPaperLines), Tr("form", kCloseOffer), this);
+    paperOffer_->hide();
+    connect(paperOffer_, &OfferBar::taken, this, [this] {
+        setOfferShown(false);
+        if (!doc_.values().paper) {
+            runCommand(Command::TogglePaperLines);
+        }
+    });
+    connect(paperOffer_, &OfferBar::declinedForGood, this, [this] {
+        paperOfferWanted_ = false;
+        setOfferShown(false);
+        emit paperLinesOfferDeclined();
+    });
+    connect(paperOffer_, &OfferBar::closed, this, [this] { setOfferShown(false); });
+    layOutControls();
 
     connect(patternSlider_, &ReleaseSlider::released, this, [this] {
         // A new pattern makes the page again, and its paints put the line-tone slider back to
@@ -153,6 +197,8 @@ void COrvaneView::createControls() {
     connect(colorizeButton_, &QPushButton::clicked, this, [this] {
         settleSliders();
         logic_.OnColorize();
+        // Pressed in exactly while the page is colorized, whatever the click did.
+        colorizeButton_->setChecked(doc_.values().colorize);
     });
 }
 
@@ -189,94 +235,52 @@ void COrvaneView::settleSliders() {
 }
 
 void COrvaneView::runCommand(Command command) {
+    // The dialogs of some commands run their own event loop: a slider move still pausing would
+    // otherwise take effect behind them.
     settleSliders();
-    if (IsPaperChoice(command)) {
-        logic_.OnPaperChoice(command);
-        emit flagsChanged();
-        return;
-    }
-    switch (command) {
-        case Command::DiscardPicture:
-            logic_.OnDiscardPicture();
-            break;
-        case Command::CreatePage:
-            logic_.OnCreatePage();
-            break;
-        case Command::SavePreset1:
-        case Command::SavePreset2:
-        case Command::SavePreset3:
-            logic_.OnSavePreset(static_cast<int>(command) - static_cast<int>(Command::SavePreset1) +
-                                1);
-            break;
-        case Command::LoadPreset1:
-        case Command::LoadPreset2:
-        case Command::LoadPreset3:
-            logic_.OnLoadPreset(static_cast<int>(command) - static_cast<int>(Command::LoadPreset1) +
-                                1);
-            break;
-        case Command::ShowManual:
-            OnShowManual();
-            break;
-        case Command::SavePage:
-            logic_.OnSavePage();
-            break;
-        case Command::SavePageWithPicture:
-            logic_.OnSavePageWithPicture();
-            break;
-        case Command::TogglePrintSource:
-            logic_.OnTogglePrintSource();
-            break;
-        case Command::ToggleAutoCreate:
-            logic_.OnToggleAutoCreate();
-            break;
-        case Command::TogglePaperLines:
-            logic_.OnTogglePaperLines();
-            break;
-        case Command::Exit:
-            if (logic_.OnExit()) {
-                emit exitRequested();
-            }
-            break;
-        case Command::ShowEnlarged:
-            showEnlarged();
-            break;
-        case Command::ReadAdjData: {
-            const QString chosen = host_.chooseFile(FileKind::Adjustment);
-            if (!chosen.isEmpty()) {
-                logic_.OnReadAdjData(ToPath(chosen));
-            }
-            break;
-        }
-        case Command::OpenPicture: {
-            const QString chosen = host_.chooseFile(FileKind::Picture);
-            if (!chosen.isEmpty()) {
-                openPictureFile(chosen);
-            }
-            break;
-        }
-        case Command::PrintPreview:
-            print(/*preview=*/true);
-            break;
-        case Command::Print:
-            print(/*preview=*/false);
-            break;
-        default:
-            return;
-    }
+    logic_.run(command);
     emit flagsChanged();
 }
 
-void COrvaneView::savePdf(layout::Paper paper) {
+bool COrvaneView::openPictureFile(const QString& path) {
     settleSliders();
-    logic_.OnSavePdf(paper);
+    const bool read = logic_.OpenPictureFile(ToPath(path));
     emit flagsChanged();
+    return read;
 }
 
-void COrvaneView::print(bool preview) {
-    if (!logic_.PreparePrintTarget() || printSession_ == nullptr) {
+void COrvaneView::showEnlarged() {
+    settleSliders();
+    logic_.OnShowEnlarged();
+}
+
+std::optional<std::filesystem::path> COrvaneView::chooseFile(presenter::FileKind kind) {
+    const QString chosen = host_.chooseFile(kind);
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return ToPath(chosen);
+}
+
+void COrvaneView::showManual() {
+    OnShowManual();
+}
+
+void COrvaneView::showEnlargedPage() {
+    BigDisp dialog(window());
+    dialog.pageBits = doc_.pageBits();
+    dialog.pageHeader = doc_.pageHeader();
+    dialog.pictureWidth = doc_.pageWidth();
+    dialog.pictureHeight = doc_.pageHeight();
+    dialog.scaling = PageScalingOf(doc_);
+    dialog.caption = EnlargedTitle(doc_);
+    dialog.exec();
+}
+
+void COrvaneView::print(const presenter::PrintTarget& target, bool preview) {
+    if (printSession_ == nullptr) {
         return;
     }
-    const document::PrintTarget target = logic_.printTarget();
     if (preview) {
         printSession_->preview(target, window());
     } else {
@@ -284,28 +288,29 @@ void COrvaneView::print(bool preview) {
     }
 }
 
-bool COrvaneView::openPictureFile(const QString& path) {
-    settleSliders();
-    const bool read = logic_.OnOpenPicture(ToPath(path));
-    if (read) {
-        emit pictureOpened(path);
-    }
-    return read;
+std::optional<layout::Paper> COrvaneView::setUpPrinter() {
+    return printSession_ != nullptr ? printSession_->setUp(window()) : std::nullopt;
 }
 
-void COrvaneView::showEnlarged() {
-    settleSliders();
-    if (!doc_.HasPage()) {
-        host_.showMessage(document::messages::kCreatePageBeforeEnlarging);
-        return;
+void COrvaneView::showAbout() {
+    emit aboutRequested();
+}
+
+void COrvaneView::endProgram() {
+    emit exitRequested();
+}
+
+void COrvaneView::notifyPictureOpened(const std::filesystem::path& path) {
+    emit pictureOpened(QString::fromStdString(path.string()));
+    offerPaperLines();
+}
+
+void COrvaneView::notifyFilesSaved(const std::vector<std::filesystem::path>& files) {
+    QStringList names;
+    for (const std::filesystem::path& file : files) {
+        names.append(QString::fromStdString(file.string()));
     }
-    BigDisp dialog(window());
-    dialog.pageBits = doc_.pageBits();
-    dialog.pageHeader = doc_.pageHeader();
-    dialog.pictureWidth = doc_.pageWidth();
-    dialog.pictureHeight = doc_.pageHeight();
-    dialog.caption = EnlargedTitle(doc_);
-    dialog.exec();
+    emit filesSaved(names);
 }
 
 void COrvaneView::OnShowManual() {
@@ -342,32 +347,92 @@ void COrvaneView::paintNow() {
 
 void COrvaneView::runPaint() {
     paintPending_ = false;
-    if (!logic_.Paint()) {
+    showsPicture_ = logic_.Paint();
+    patternLabel_->setText(
+        Tr("form", doc_.values().paper.has_value() ? kPaperPatternScale : kPatternScale));
+    colorizeButton_->setChecked(doc_.values().colorize);
+    // The offer goes once it is answered another way: pages for paper switched on, or the
+    // picture let go.
+    if (paperOffer_->isVisibleTo(this) && !logic_.OffersPaperLines()) {
+        setOfferShown(false);
+    }
+    scalePanes();
+    emit painted();
+}
+
+void COrvaneView::scalePanes() {
+    // A paint may be asked for between the document letting a picture go and the next paint of
+    // the logic (a resize while a picture is read): only what the document holds is drawn.
+    if (!showsPicture_ || !doc_.HasPicture()) {
         picturePane_->setPicture({}, {});
         pagePane_->setPicture({}, {});
-    } else {
-        const picture::BitmapInfoHeader info = picture::InfoHeaderOf(*doc_.sourceHeader());
-        const std::int32_t w = info.biWidth;
-        const std::int32_t h = std::abs(info.biHeight);
-        const double paneW = picturePane_->width();
-        const double paneH = picturePane_->height();
-        fit_ = FitPicture(paneW, paneH, w, h);
-        const int top = static_cast<int>(paneH - fit_.drawHeight);
-        picturePane_->setPicture(ScaledPane(doc_.sourceBits(), w, h, fit_),
-                                 QPoint(static_cast<int>(paneW) - fit_.drawWidth, top));
-        ++scaleCount_;
-        if (doc_.pageBits() != nullptr) {
-            // The page is drawn at the picture's drawn size: a page made for paper has the
-            // picture's proportions at the print's size.
-            pagePane_->setPicture(
-                ScaledPane(doc_.pageBits(), doc_.pageWidth(), doc_.pageHeight(), fit_),
-                QPoint(0, top));
-            ++scaleCount_;
-        } else {
-            pagePane_->setPicture({}, {});
-        }
+        return;
     }
-    emit painted();
+    const picture::BitmapInfoHeader info = picture::InfoHeaderOf(*doc_.sourceHeader());
+    const std::int32_t w = info.biWidth;
+    const std::int32_t h = std::abs(info.biHeight);
+    const double paneW = picturePane_->width();
+    const double paneH = picturePane_->height();
+    fit_ = FitPicture(paneW, paneH, w, h);
+    const int top = static_cast<int>(paneH - fit_.drawHeight);
+    picturePane_->setPicture(ScaledPane(doc_.sourceBits(), w, h, fit_, PaneScaling::Nearest),
+                             QPoint(static_cast<int>(paneW) - fit_.drawWidth, top));
+    ++scaleCount_;
+    if (doc_.pageBits() != nullptr) {
+        // The page is drawn at the picture's drawn size: a page made for paper has the
+        // picture's proportions at the print's size, and is shrunk as it looks printed.
+        pagePane_->setPicture(ScaledPane(doc_.pageBits(), doc_.pageWidth(), doc_.pageHeight(), fit_,
+                                         PageScalingOf(doc_)),
+                              QPoint(0, top));
+        ++scaleCount_;
+    } else {
+        pagePane_->setPicture({}, {});
+    }
+}
+
+void COrvaneView::layOutControls() {
+    int top = 0;
+    if (paperOffer_->isVisibleTo(this)) {
+        top = paperOffer_->heightForWidth(width());
+        if (top <= 0) {
+            top = paperOffer_->sizeHint().height();
+        }
+        paperOffer_->setGeometry(0, 0, width(), top);
+    }
+    setMinimumSize(formSize_.width(), formSize_.height() + top);
+    const QSize extra = size() - formSize_ - QSize(0, top);
+    for (const PlacedControl& control : placed_) {
+        PixelRect at =
+            PlaceInForm(control.atFormSize, control.place, extra.width(), extra.height());
+        at.y += top;
+        control.widget->setGeometry(ToQRect(at));
+    }
+}
+
+void COrvaneView::setOfferShown(bool shown) {
+    if (paperOffer_->isVisibleTo(this) == shown) {
+        return;
+    }
+    paperOffer_->setVisible(shown);
+    layOutControls();
+    if (showsPicture_) {
+        scalePanes();
+    }
+    update();
+}
+
+void COrvaneView::offerPaperLines() {
+    setOfferShown(paperOfferWanted_ && logic_.OffersPaperLines());
+}
+
+void COrvaneView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOutControls();
+    // The pictures are fitted to the panes' new size at once: a resize is no paint of the logic.
+    if (showsPicture_) {
+        scalePanes();
+        update();
+    }
 }
 
 void COrvaneView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -386,14 +451,13 @@ void COrvaneView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void COrvaneView::dropEvent(QDropEvent* event) {
+    if (host_.busy()) {
+        return;  // a picture is being read: the drop is refused
+    }
     std::vector<std::filesystem::path> files;
-    QString first;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
             files.push_back(ToPath(url.toLocalFile()));
-            if (first.isEmpty()) {
-                first = url.toLocalFile();
-            }
         }
     }
     if (files.empty()) {
@@ -401,9 +465,7 @@ void COrvaneView::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     settleSliders();
-    if (logic_.OnDropFiles(files)) {
-        emit pictureOpened(first);
-    }
+    logic_.DropFiles(files);
     emit flagsChanged();
 }
 

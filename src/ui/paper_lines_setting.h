@@ -4,7 +4,7 @@
 // are on (kPaperLinesKey) and their line width in mm (kLineWidthKey); the sheet is the one
 // paper setting of the window (paper_setting.h), which the printer set-up also chooses.
 
-#include "engine/paper_settings.h"
+#include "presenter/paper_choice.h"
 
 class QSettings;
 
@@ -13,14 +13,10 @@ namespace orvane::ui {
 inline constexpr char kPaperLinesKey[] = "PaperLines/On";
 inline constexpr char kLineWidthKey[] = "PaperLines/LineMm";
 
-struct PaperLinesChoice {
-    bool on = false;
-    // The settings the pages are made with when on: the stored line width (the medium width
-    // until one is chosen, or when the stored one is out of range) and the paper setting.
-    engine::PaperSettings settings;
-    bool operator==(const PaperLinesChoice&) const = default;
-};
+using presenter::PaperLinesChoice;
 
+// The stored choice: the switch, the line width (the medium width until one is chosen, or when
+// the stored one is out of range) and the paper setting.
 PaperLinesChoice PaperLinesSetting(const QSettings& settings);
 // Stores the switch, the line width and the paper.
 void SetPaperLinesSetting(QSettings& settings, const PaperLinesChoice& choice);

@@ -54,7 +54,7 @@ void TriggerPreviewAction(QPrintPreviewDialog& dialog, const char* name) {
 // the user set it.
 class SheetTurn {
 public:
-    SheetTurn(QPrinter& printer, const document::PrintTarget& target)
+    SheetTurn(QPrinter& printer, const presenter::PrintTarget& target)
         : printer_(printer), before_(printer.pageLayout().orientation()) {
         if (target.landscapeSheet) {
             turned_ = printer_.setPageOrientation(*target.landscapeSheet ? QPageLayout::Landscape
@@ -77,8 +77,16 @@ private:
 
 }  // namespace
 
-bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& target) {
-    if (!target || area.width() <= 0 || area.height() <= 0) {
+PrintArea PrintAreaOf(const QPrinter& printer) {
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const double resolution = printer.resolution();
+    return {QSize(printer.width(), printer.height()), paper.translated(-page.topLeft()), resolution,
+            resolution};
+}
+
+bool DrawPrintPage(QPainter& painter, const PrintArea& area, const presenter::PrintTarget& target) {
+    if (!target || area.printable.width() <= 0 || area.printable.height() <= 0) {
         return false;
     }
     // The size comes from the picture's own header, which describes the rows.
@@ -88,18 +96,35 @@ bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& t
     if (bw <= 0 || bh <= 0) {
         return false;
     }
-    const PixelRect at = PrintPageRect(area.width(), area.height(), bw, bh);
+    const bool ownResolution = target.dotsPerInch > 0.0 && area.dotsPerInchX > 0.0 &&
+                               area.dotsPerInchY > 0.0 && area.sheet.width() > 0 &&
+                               area.sheet.height() > 0;
+    PixelRect at;
+    if (ownResolution) {
+        at = PlaceAtOwnResolution(area.sheet.width(), area.sheet.height(), area.dotsPerInchX,
+                                  area.dotsPerInchY, bw, bh, target.dotsPerInch);
+        at.x += area.sheet.x();
+        at.y += area.sheet.y();
+    } else {
+        at = PrintPageRect(area.printable.width(), area.printable.height(), bw, bh);
+    }
     const QImage image = UprightImage(target.bits, bw, bh);
     if (image.isNull() || at.width <= 0 || at.height <= 0) {
         return false;
     }
     painter.save();
-    // Colour on colour: each device pixel takes one picture pixel, never a blend.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Colour on colour: each device pixel takes one picture pixel, never a blend. A page made
+    // for paper has anti-aliased edges of its own, which a device of another resolution keeps
+    // by blending.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ownResolution);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(QRect(at.x, at.y, at.width, at.height), image, image.rect());
     painter.restore();
     return true;
+}
+
+bool DrawPrintPage(QPainter& painter, QSize area, const presenter::PrintTarget& target) {
+    return DrawPrintPage(painter, PrintArea{area, QRect(QPoint(0, 0), area), 0.0, 0.0}, target);
 }
 
 PrintSession::PrintSession(QtHost& host, QSettings& settings) : host_(host), settings_(settings) {}
@@ -118,7 +143,7 @@ QPrinter& PrintSession::printer() {
     return *printer_;
 }
 
-bool PrintSession::printPage(const document::PrintTarget& target) {
+bool PrintSession::printPage(const presenter::PrintTarget& target) {
     QPrinter& device = printer();
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -127,11 +152,11 @@ bool PrintSession::printPage(const document::PrintTarget& target) {
     }
     // The drawing area is the printable rectangle of the page; the painter's origin is its
     // top-left corner.
-    DrawPrintPage(painter, QSize(device.width(), device.height()), target);
+    DrawPrintPage(painter, PrintAreaOf(device), target);
     return painter.end();
 }
 
-bool PrintSession::print(const document::PrintTarget& target, QWidget* parent) {
+bool PrintSession::print(const presenter::PrintTarget& target, QWidget* parent) {
     if (!target) {
         return false;
     }
@@ -149,7 +174,7 @@ bool PrintSession::print(const document::PrintTarget& target, QWidget* parent) {
     return accepted && printPage(target);
 }
 
-void PrintSession::preview(const document::PrintTarget& target, QWidget* parent) {
+void PrintSession::preview(const presenter::PrintTarget& target, QWidget* parent) {
     if (!target) {
         return;
     }
@@ -158,7 +183,7 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [target](QPrinter* device) {
                          QPainter painter(device);
-                         DrawPrintPage(painter, QSize(device->width(), device->height()), target);
+                         DrawPrintPage(painter, PrintAreaOf(*device), target);
                      });
     auto* pages = dialog.findChild<QPrintPreviewWidget*>();
     // A button that closes the preview, at the end of its tool bar.
@@ -194,7 +219,7 @@ void PrintSession::preview(const document::PrintTarget& target, QWidget* parent)
     }
 }
 
-bool PrintSession::setUp(QWidget* parent) {
+std::optional<layout::Paper> PrintSession::setUp(QWidget* parent) {
     bool accepted = false;
     if (pageSetupHook) {
         accepted = pageSetupHook(printer());
@@ -202,14 +227,11 @@ bool PrintSession::setUp(QWidget* parent) {
         QPageSetupDialog dialog(&printer(), parent);
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    // The paper chosen here is the one PDF files are made for; a size that is none of the
-    // program's papers leaves that as it was.
-    if (accepted) {
-        if (const auto paper = PaperOfPageSize(printer().pageLayout().pageSize())) {
-            SetPaperSetting(settings_, *paper);
-        }
+    // A size that is none of the program's papers leaves the one paper setting as it was.
+    if (!accepted) {
+        return std::nullopt;
     }
-    return accepted;
+    return PaperOfPageSize(printer().pageLayout().pageSize());
 }
 
 bool PrintSession::useDefaultPrinter() {
@@ -224,7 +246,7 @@ bool PrintSession::useDefaultPrinter() {
     return true;
 }
 
-PrintSession::DirectResult PrintSession::printDirect(const document::PrintTarget& target) {
+PrintSession::DirectResult PrintSession::printDirect(const presenter::PrintTarget& target) {
     if (!target) {
         return DirectResult::NothingToPrint;
     }

@@ -4,13 +4,16 @@
 // session's printer with its print dialog, preview and set-up. Every dialog has a hook: when it
 // is set, it answers instead of the dialog, so tests run every path without a modal loop.
 
+#include <QRect>
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "document/translatable.h"
-#include "document/view_logic.h"
+#include "layout/paper.h"
+#include "presenter/view_logic.h"
 
 class QPainter;
 class QPrinter;
@@ -22,11 +25,27 @@ namespace orvane::ui {
 
 class QtHost;
 
-// Draws `target` onto the painter's device, whose drawing area is `area` device units from the
-// painter's origin: the whole picture scaled with nearest neighbour onto PrintPageRect of the
-// area, and nothing else (no frame, no text, no background). Returns false, and draws nothing,
-// when there is no target.
-bool DrawPrintPage(QPainter& painter, QSize area, const document::PrintTarget& target);
+// A page of a printer, in its device units: the printable area, whose top-left corner is the
+// painter's origin, the whole sheet around it (its top-left corner at or before the origin),
+// and the device's resolution.
+struct PrintArea {
+    QSize printable;
+    QRect sheet;
+    double dotsPerInchX = 0.0;
+    double dotsPerInchY = 0.0;
+};
+// The page of `printer` as set up now.
+PrintArea PrintAreaOf(const QPrinter& printer);
+
+// Draws `target` onto the painter's device, and nothing else (no frame, no text, no
+// background): the whole picture scaled with nearest neighbour onto PrintPageRect of the
+// printable area; a page made for paper (target.dotsPerInch set) at its own resolution, centred
+// on the whole sheet, smoothly scaled to the device's dots (PlaceAtOwnResolution). Returns
+// false, and draws nothing, when there is no target.
+bool DrawPrintPage(QPainter& painter, const PrintArea& area, const presenter::PrintTarget& target);
+// The same on a device whose drawing area is the whole sheet, `area` device units from the
+// painter's origin, of unknown resolution: every target is fitted on it.
+bool DrawPrintPage(QPainter& painter, QSize area, const presenter::PrintTarget& target);
 
 // The settings key of the number of pages the preview shows side by side (1 or 2).
 inline constexpr char kPreviewPagesKey[] = "PreviewPages";
@@ -48,17 +67,18 @@ public:
 
     // The print dialog for the current printer, then one page. Returns whether a page was
     // printed; a cancelled dialog prints nothing. A job that cannot start is reported.
-    bool print(const document::PrintTarget& target, QWidget* parent);
+    bool print(const presenter::PrintTarget& target, QWidget* parent);
 
     // The preview at the current printer's page size, drawing exactly what print() draws. It
     // opens at most of the screen with the whole sheet in view and as many pages side by side
     // as the settings say (one unless two were chosen), its buttons showing both; its tool bar
     // ends with a button that closes it. It stores the number of pages shown when it closes.
-    void preview(const document::PrintTarget& target, QWidget* parent);
+    void preview(const presenter::PrintTarget& target, QWidget* parent);
 
-    // The page set-up dialog for the current printer. Returns whether it was accepted; an
-    // accepted paper that is one of the program's becomes the paper setting (paper_setting.h).
-    bool setUp(QWidget* parent);
+    // The page set-up dialog for the current printer. Returns the paper chosen when it was
+    // accepted with one of the program's papers (which the window then keeps as its one paper
+    // setting), else nothing.
+    std::optional<layout::Paper> setUp(QWidget* parent);
 
     // What a print without a dialog came to.
     enum class DirectResult { Printed, NothingToPrint, Failed };
@@ -67,7 +87,7 @@ public:
     bool useDefaultPrinter();
     // One page on the current printer, without a dialog. With no target nothing is printed
     // and no job is started; a job that cannot start is reported.
-    DirectResult printDirect(const document::PrintTarget& target);
+    DirectResult printDirect(const presenter::PrintTarget& target);
 
     // Answers the print dialog: true prints. The printer may be changed by the hook.
     std::function<bool(QPrinter&)> printDialogHook;
@@ -79,7 +99,7 @@ public:
     std::function<bool(QPrinter&)> defaultPrinterHook;
 
 private:
-    bool printPage(const document::PrintTarget& target);
+    bool printPage(const presenter::PrintTarget& target);
 
     QtHost& host_;
     QSettings& settings_;

@@ -2,13 +2,23 @@
 #include "ui/qt_host.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStringList>
 #include <QTreeView>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <thread>
 
 #include "document/messages.h"
+#include "document/output_names.h"
+#include "document/translatable.h"
 #include "ui/translation.h"
 
 namespace orvane::ui {
@@ -44,8 +54,46 @@ QString FileFilter(FileKind kind) {
     return {};
 }
 
+namespace {
+
+// The file dialogs' size, and the share of the screen's free area they take at most.
+constexpr QSize kFileDialogSize(960, 600);
+constexpr double kFileDialogScreenShare = 0.9;
+// What the type column of the file dialogs says of the files the program opens.
+constexpr std::string_view kPictureType = ORVANE_TEXT("files", "%1画像");
+constexpr std::string_view kAdjType = ORVANE_TEXT("files", "調整データ");
+
+// The type of each file as the program calls it: "JPG画像" for a picture by its extension (in
+// the user's language, where the desktop's own words are at times half translated), "調整データ"
+// for an ADJ file; other files as the desktop calls them.
+class FileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isFile()) {
+            const std::filesystem::path name(info.fileName().toStdString());
+            if (document::IsAdjName(name)) {
+                return Tr("files", kAdjType);
+            }
+            if (document::IsPictureName(name)) {
+                return Tr("files", kPictureType).arg(info.suffix().toUpper());
+            }
+        }
+        return QFileIconProvider::type(info);
+    }
+};
+
+}  // namespace
+
 void QtHost::showMessage(std::string_view text) {
-    const QString shown = Tr("messages", text);
+    showBox(Tr("messages", text));
+}
+
+void QtHost::showNotice(std::string_view text, std::string_view detail) {
+    showBox(Tr("messages", text) + QStringLiteral("\n\n") +
+            QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size())));
+}
+
+void QtHost::showBox(const QString& shown) {
     if (messageHook) {
         messageHook(shown.toStdString());
         return;
@@ -74,9 +122,44 @@ document::Answer QtHost::askSaveFirst(std::string_view question) {
     }
 }
 
-void QtHost::paintNow() {
+void QtHost::paintNow(std::int32_t progress, document::PaintRequest request) {
     if (paintHook) {
-        paintHook();
+        paintHook(progress, request);
+    }
+}
+
+void QtHost::runResponsive(const std::function<void()>& work) {
+    if (busy_) {
+        work();  // already waiting for work: this one runs inside it
+        return;
+    }
+    busy_ = true;
+    if (busyHook) {
+        busyHook(true);
+    }
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&work, &failure, &loop] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Queued: posted now, taken by the loop once it runs, even if the work ends first.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (waitHook) {
+        waitHook();
+    }
+    // The user's input waits in its queue until the work is done.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (busyHook) {
+        busyHook(false);
+    }
+    busy_ = false;
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 
@@ -84,15 +167,29 @@ QString QtHost::chooseFile(FileKind kind) {
     if (chooseFileHook) {
         return chooseFileHook(kind);
     }
-    QFileDialog dialog(parentWindow_, QString(), QString(), FileFilter(kind));
+    FileTypes types;  // outlives the dialog that uses it
+    QFileDialog dialog(parentWindow_, QString(), dialogFolder, FileFilter(kind));
     dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    FitFileColumns(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
+    dialog.setIconProvider(&types);
+    // Wide enough for long names beside their sizes, types and dates, on any screen.
+    const QScreen* screen =
+        parentWindow_ != nullptr ? parentWindow_->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QSize room = screen->availableGeometry().size() * kFileDialogScreenShare;
+        dialog.resize(kFileDialogSize.boundedTo(room).expandedTo(dialog.minimumSizeHint()));
     }
-    return dialog.selectedFiles().front();
+    FitFileColumns(dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const QString file = chosen ? dialog.selectedFiles().front() : QString();
+    // The dialog is gone before the file is read: the window where it was is painted again now,
+    // not once the reading is done.
+    dialog.hide();
+    if (parentWindow_ != nullptr) {
+        parentWindow_->repaint();
+    }
+    return file;
 }
 
 void FitFileColumns(QFileDialog& dialog) {
@@ -102,11 +199,17 @@ void FitFileColumns(QFileDialog& dialog) {
         return;
     }
     // The size, type and date columns are as wide as what they show, in any language, once a
-    // folder has been read; the name column keeps the width the dialog gives it.
+    // folder has been read; the name column takes the rest of the room, or more when its names
+    // need it.
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view, model] {
+        int others = 0;
         for (int column = 1; column < model->columnCount(); ++column) {
             view->resizeColumnToContents(column);
+            others += view->columnWidth(column);
         }
+        const QAbstractItemView* items = view;
+        view->setColumnWidth(
+            0, std::max(items->sizeHintForColumn(0), view->viewport()->width() - others));
     });
 }
 

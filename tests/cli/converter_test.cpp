@@ -182,30 +182,53 @@ TEST(Converter, pagesOfAnEarlierRunNamedOnTheCommandLineAreSkipped) {
     EXPECT_EQ(dir.entries(), firstRun) << "no page of a page, no ADJ file named after a page";
 }
 
-TEST(Converter, twoPicturesWhosePagesShareANameAreAClashHoweverTheyAreNamed) {
-    // Two pictures of one folder with one stem: the second is not written over the first.
+TEST(Converter, picturesOfOneStemInAFolderTakeTheirWholeNamesAsTheWindowDoes) {
+    // a.bmp and a.jpg of one folder: each picture's files are named after its whole name, so
+    // that neither replaces the other's, in this run and the next.
     TempDir twins;
     writeBmp(twins / "a.bmp", squarePicture(12, 12));
-    writeJpeg(twins / "a.jpg", squarePicture(12, 12));
-    const Outcome shared = runConvert({twins.path().string()});
-    EXPECT_EQ(shared.status, 1);
-    EXPECT_NE(shared.err.find("already written for another picture"), std::string::npos)
-        << shared.err;
+    writeJpeg(twins / "a.jpg", squarePicture(14, 10));
+    writeBmp(twins / "b.bmp", squarePicture(12, 12));
+    const Outcome first = runConvert({"--pattern", "20", twins.path().string()});
+    EXPECT_EQ(first.status, 0) << first.err;
+    const std::vector<std::string> written{"a.bmp", "a.bmp.adj", "a.bmp_nri.jpg",
+                                           "a.jpg", "a.jpg.adj", "a.jpg_nri.jpg",
+                                           "b.adj", "b.bmp",     "b_nri.jpg"};
+    EXPECT_EQ(twins.entries(), written);
+    const Outcome again = runConvert({twins.path().string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(twins.entries(), written);
+    // The values of the first run, read back from each picture's own ADJ file.
+    EXPECT_EQ(ReadBytes(twins / "a.jpg.adj"), ([] {
+                  const std::string text = adjust::FormatAdj(20, 255);
+                  return std::vector<std::uint8_t>(text.begin(), text.end());
+              })());
+    // The window names them so too.
+    for (const char* name : {"a.bmp", "a.jpg", "b.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(NamesFor(twins / name, ConvertOptions{}).page,
+                  document::OutputNamesFor(twins / name).page);
+    }
+}
 
-    // The same clash with the folder named in another way, whether or not the page exists
-    // yet: pic.jpg and then pic.bmp, named from the folder as below.
-    const char* secondNames[] = {"./pic.bmp", "ABSOLUTE/pic.bmp", "link/pic.bmp", "sub/../pic.bmp"};
+TEST(Converter, picturesOfOneNameFromTwoFoldersClashInOneOutFolderHoweverTheyAreNamed) {
+    // one/pic.jpg and then two/pic.jpg, named in several ways, into one --out folder: the
+    // second is not written over the first, whether or not the page exists yet.
+    const char* secondNames[] = {"./two/pic.jpg", "ABSOLUTE/two/pic.jpg", "link/pic.jpg",
+                                 "sub/../two/pic.jpg"};
     for (const bool pageExists : {false, true}) {
         for (const char* second : secondNames) {
             SCOPED_TRACE(std::string(second) + (pageExists ? ", page exists" : ""));
             TempDir dir;
-            const picture::DibImage photo = squarePicture(20, 14);
-            writeJpeg(dir / "pic.jpg", photo);
-            writeBmp(dir / "pic.bmp", squarePicture(14, 20));
-            fs::create_directory_symlink(dir.path(), dir / "link");
+            fs::create_directory(dir / "one");
+            fs::create_directory(dir / "two");
+            fs::create_directory(dir / "out");
             fs::create_directory(dir / "sub");
+            writeJpeg(dir / "one" / "pic.jpg", squarePicture(20, 14));
+            writeJpeg(dir / "two" / "pic.jpg", squarePicture(14, 20));
+            fs::create_directory_symlink(dir / "two", dir / "link");
             if (pageExists) {
-                testing::WriteBytes(dir / "pic_nri.bmp", {'o', 'l', 'd'});
+                testing::WriteBytes(dir / "out" / "pic_nri.bmp", {'o', 'l', 'd'});
             }
             std::string name = second;
             if (name.starts_with("ABSOLUTE")) {
@@ -213,17 +236,18 @@ TEST(Converter, twoPicturesWhosePagesShareANameAreAClashHoweverTheyAreNamed) {
             }
             testing::ProcessOptions inFolder;
             inFolder.folder = dir.path();
-            const Outcome outcome = runConvert({"--format", "bmp", "pic.jpg", name}, inFolder);
+            const Outcome outcome =
+                runConvert({"--format", "bmp", "--out", "out", "one/pic.jpg", name}, inFolder);
             EXPECT_EQ(outcome.status, 1);
-            EXPECT_NE(outcome.err.find(name + ": " + fs::path(name).parent_path().string() +
-                                       "/pic_nri.bmp is already written for another picture "
-                                       "(pic.jpg)"),
-                      std::string::npos)
+            EXPECT_NE(
+                outcome.err.find(name + ": out/pic_nri.bmp is already written for another picture "
+                                        "(one/pic.jpg)"),
+                std::string::npos)
                 << outcome.err;
-            // The page is the JPEG picture's.
-            const auto read = picture::ReadJpegFile(dir / "pic.jpg");
+            // The page is the first picture's.
+            const auto read = picture::ReadJpegFile(dir / "one" / "pic.jpg");
             ASSERT_TRUE(read.ok());
-            const auto page = picture::ReadBmpFile(dir / "pic_nri.bmp");
+            const auto page = picture::ReadBmpFile(dir / "out" / "pic_nri.bmp");
             ASSERT_TRUE(page.ok()) << page.detail;
             const auto expected = expectedPage(*read.picture, 50, 255, false);
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page.picture->bits.data()));

@@ -27,7 +27,7 @@ public:
         questions.emplace_back(question);
         return Answer::Cancel;
     }
-    void paintNow() override { ++paints; }
+    void paintNow(std::int32_t, PaintRequest) override { ++paints; }
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "document/document_host.h"
-#include "document/view_logic.h"
+#include "presenter/view_logic.h"
 #include "support/quiet_host.h"
 
 namespace {
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         orvane::testing::QuietHost host;
         document::ConversionState state;
         document::COrvaneDoc doc(state, host, folder / "settings");
-        document::ViewLogic view(doc, host);
+        presenter::ViewLogic view(doc, host, host);
         host.view = &view;
         view.InitialUpdate();
         view.OnDropFiles({file});

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's arithmetic: the fit of a picture into a pane, dialog units, nearest-neighbour
-// scaling, the place of a picture on a printed page, the screen-size check and the file
-// dialogs' patterns.
+// The window's arithmetic: the fit of a picture into a pane, dialog units, the form in a larger
+// window, nearest-neighbour and area-averaged scaling, the place of a picture on a printed page
+// (fitted, or at its own resolution), the screen-size check and the file dialogs' patterns.
 
 #include <QRegularExpression>
 #include <QTest>
@@ -16,6 +16,7 @@
 using namespace orvane::ui;
 
 Q_DECLARE_METATYPE(orvane::ui::PixelRect)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 class GeometryTest : public QObject {
     Q_OBJECT
@@ -29,6 +30,13 @@ private slots:
     void scalesNearestNeighbourFromBottomUpRows_data();
     void scalesNearestNeighbourFromBottomUpRows();
     void scalingLargePictureSmallVisitsOnlyDestination();
+    void areaAveragingWeighsWhatEachPixelCovers_data();
+    void areaAveragingWeighsWhatEachPixelCovers();
+    void areaAveragingMatchesALiteralMean();
+    void formGrowsIntoThePanesOnly_data();
+    void formGrowsIntoThePanesOnly();
+    void placesPageForPaperAtItsOwnResolution_data();
+    void placesPageForPaperAtItsOwnResolution();
     void placesPictureOnPrintedPage_data();
     void placesPictureOnPrintedPage();
     void shrinksWindowToFitScreen_data();
@@ -123,6 +131,11 @@ void GeometryTest::averagesLetterWidthsLikeDialogFonts() {
 
 namespace {
 
+// A rectangle as "x,y wxh", so that a failed comparison shows both in full.
+QString RectText(const PixelRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
+}
+
 // A 3 × 2 picture, rows bottom-up with three fill bytes each. Picture pixels, top row first:
 //   A B C
 //   D E F
@@ -200,6 +213,234 @@ void GeometryTest::scalingLargePictureSmallVisitsOnlyDestination() {
     QCOMPARE(full.back(), 0xFF000022u);
 }
 
+namespace {
+
+// A picture of w × h pixels of one grey each, top row first, as bottom-up BGR rows.
+std::vector<std::uint8_t> GreyPicture(int w, int h, const std::vector<int>& greys) {
+    const std::size_t stride = static_cast<std::size_t>(orvane::picture::StrideFor(w));
+    std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(h), 0xEE);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = bits.data() + static_cast<std::size_t>(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            const auto grey = static_cast<std::uint8_t>(greys[static_cast<std::size_t>(y * w + x)]);
+            row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = grey;
+        }
+    }
+    return bits;
+}
+
+// The grey of each drawn pixel, top row first.
+std::vector<int> GreysOf(const std::vector<std::uint32_t>& drawn) {
+    std::vector<int> greys;
+    for (const std::uint32_t pixel : drawn) {
+        greys.push_back(static_cast<int>(pixel & 0xFF));
+    }
+    return greys;
+}
+
+}  // namespace
+
+void GeometryTest::areaAveragingWeighsWhatEachPixelCovers_data() {
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<std::vector<int>>("greys");
+    QTest::addColumn<int>("drawW");
+    QTest::addColumn<int>("drawH");
+    QTest::addColumn<std::vector<int>>("expected");
+    QTest::newRow("same size") << 2 << 1 << std::vector<int>{10, 200} << 2 << 1
+                               << std::vector<int>{10, 200};
+    QTest::newRow("four into one")
+        << 2 << 2 << std::vector<int>{0, 100, 200, 100} << 1 << 1 << std::vector<int>{100};
+    // A one-pixel line across four columns, drawn a quarter as wide: a grey line, where
+    // nearest neighbour keeps it whole in one column of four and drops it in the others.
+    QTest::newRow("thin line stays a grey line")
+        << 4 << 2 << std::vector<int>{255, 0, 255, 255, 255, 0, 255, 255} << 1 << 2
+        << std::vector<int>{191, 191};
+    // Three into two: the middle pixel is shared half and half. (0·2 + 90·1) / 3 = 30,
+    // (90·1 + 180·2) / 3 = 150.
+    QTest::newRow("shared pixel") << 3 << 1 << std::vector<int>{0, 90, 180} << 2 << 1
+                                  << std::vector<int>{30, 150};
+    // Halves round up: (0 + 1) / 2 = 0.5.
+    QTest::newRow("halves round up")
+        << 2 << 1 << std::vector<int>{0, 1} << 1 << 1 << std::vector<int>{1};
+    QTest::newRow("enlarged keeps the values")
+        << 1 << 1 << std::vector<int>{77} << 3 << 2 << std::vector<int>{77, 77, 77, 77, 77, 77};
+    // Two into three: the middle destination pixel covers half of each.
+    QTest::newRow("enlarged across an edge")
+        << 2 << 1 << std::vector<int>{0, 200} << 3 << 1 << std::vector<int>{0, 100, 200};
+}
+
+void GeometryTest::areaAveragingWeighsWhatEachPixelCovers() {
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(std::vector<int>, greys);
+    QFETCH(int, drawW);
+    QFETCH(int, drawH);
+    QFETCH(std::vector<int>, expected);
+    const std::vector<std::uint8_t> bits = GreyPicture(w, h, greys);
+    const std::size_t stride = static_cast<std::size_t>(drawW) + 1;
+    std::vector<std::uint32_t> out(stride * static_cast<std::size_t>(drawH), 0x12345678u);
+    ScaleAreaAverage(bits.data(), w, h, drawW, drawH, out.data(), stride);
+    std::vector<std::uint32_t> drawn;
+    for (int y = 0; y < drawH; ++y) {
+        for (int x = 0; x < drawW; ++x) {
+            drawn.push_back(
+                out[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)]);
+        }
+        // The stride is honoured: the spare pixel of each row stays.
+        QCOMPARE(out[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(drawW)],
+                 0x12345678u);
+    }
+    QCOMPARE(GreysOf(drawn), expected);
+    for (const std::uint32_t pixel : drawn) {
+        QCOMPARE(pixel >> 24, 0xFFu);
+    }
+}
+
+void GeometryTest::areaAveragingMatchesALiteralMean() {
+    // Random colour pictures of awkward sizes, shrunk and enlarged by awkward factors, against
+    // the mean taken literally: each destination pixel's rectangle in picture coordinates,
+    // each picture pixel weighted by the area of it inside.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 24);
+    };
+    const int sizes[][4] = {{7, 5, 3, 2},  {13, 11, 5, 7}, {9, 9, 4, 4}, {5, 3, 8, 7},
+                            {31, 2, 7, 1}, {1, 17, 1, 5},  {6, 4, 6, 4}};
+    for (const auto& size : sizes) {
+        const int w = size[0];
+        const int h = size[1];
+        const int drawW = size[2];
+        const int drawH = size[3];
+        const std::size_t stride = static_cast<std::size_t>(orvane::picture::StrideFor(w));
+        std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(h));
+        for (std::uint8_t& byte : bits) {
+            byte = static_cast<std::uint8_t>(next());
+        }
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(drawW * drawH));
+        ScaleAreaAverage(bits.data(), w, h, drawW, drawH, out.data(),
+                         static_cast<std::size_t>(drawW));
+        for (int dy = 0; dy < drawH; ++dy) {
+            for (int dx = 0; dx < drawW; ++dx) {
+                const double x0 = static_cast<double>(dx) * w / drawW;
+                const double x1 = static_cast<double>(dx + 1) * w / drawW;
+                const double y0 = static_cast<double>(dy) * h / drawH;
+                const double y1 = static_cast<double>(dy + 1) * h / drawH;
+                double sum[3] = {0, 0, 0};
+                for (int y = 0; y < h; ++y) {
+                    const double down =
+                        std::max(0.0, std::min(y1, y + 1.0) - std::max(y0, 1.0 * y));
+                    for (int x = 0; x < w; ++x) {
+                        const double across =
+                            std::max(0.0, std::min(x1, x + 1.0) - std::max(x0, 1.0 * x));
+                        const std::uint8_t* p =
+                            bits.data() + static_cast<std::size_t>(h - 1 - y) * stride + 3 * x;
+                        for (int c = 0; c < 3; ++c) {
+                            sum[c] += across * down * p[c];
+                        }
+                    }
+                }
+                const double area = (x1 - x0) * (y1 - y0);
+                const std::uint32_t pixel = out[static_cast<std::size_t>(dy * drawW + dx)];
+                const int drawn[3] = {static_cast<int>(pixel & 0xFF),
+                                      static_cast<int>((pixel >> 8) & 0xFF),
+                                      static_cast<int>((pixel >> 16) & 0xFF)};
+                for (int c = 0; c < 3; ++c) {
+                    const double mean = sum[c] / area;
+                    QVERIFY2(std::abs(drawn[c] - mean) <= 0.5 + 1e-9,
+                             qPrintable(QStringLiteral("%1x%2 to %3x%4 at %5,%6: %7 for %8")
+                                            .arg(w)
+                                            .arg(h)
+                                            .arg(drawW)
+                                            .arg(drawH)
+                                            .arg(dx)
+                                            .arg(dy)
+                                            .arg(drawn[c])
+                                            .arg(mean)));
+                }
+            }
+        }
+    }
+}
+
+void GeometryTest::formGrowsIntoThePanesOnly_data() {
+    QTest::addColumn<int>("place");
+    QTest::addColumn<PixelRect>("atFormSize");
+    QTest::addColumn<int>("extraW");
+    QTest::addColumn<int>("extraH");
+    QTest::addColumn<PixelRect>("expected");
+    const auto row = [](const char* name, FormPlace place, PixelRect at, int dw, int dh,
+                        PixelRect expected) {
+        QTest::newRow(name) << static_cast<int>(place) << at << dw << dh << expected;
+    };
+    const PixelRect left{12, 11, 446, 374};
+    const PixelRect right{460, 11, 446, 374};
+    const PixelRect slider{12, 413, 201, 50};
+    const PixelRect guide{82, 80, 317, 237};
+    row("form size: left pane", FormPlace::PicturePane, left, 0, 0, left);
+    row("form size: control", FormPlace::ControlRow, slider, 0, 0, slider);
+    row("smaller than the form: as at its size", FormPlace::PagePane, right, -40, -10, right);
+    row("left pane takes half the width, all the height", FormPlace::PicturePane, left, 200, 90,
+        PixelRect{12, 11, 546, 464});
+    row("right pane moves by the left pane's growth", FormPlace::PagePane, right, 200, 90,
+        PixelRect{560, 11, 546, 464});
+    // The odd pixel goes to neither pane: both stay the same size.
+    row("odd width: left pane", FormPlace::PicturePane, left, 201, 0, PixelRect{12, 11, 546, 374});
+    row("odd width: right pane", FormPlace::PagePane, right, 201, 0, PixelRect{560, 11, 546, 374});
+    row("a control keeps its size, below the panes, centred", FormPlace::ControlRow, slider, 200,
+        90, PixelRect{112, 503, 201, 50});
+    row("left guide stays in the middle of its pane", FormPlace::PictureGuide, guide, 200, 90,
+        PixelRect{132, 125, 317, 237});
+    row("right guide stays in the middle of its pane", FormPlace::PageGuide, guide, 200, 90,
+        PixelRect{232, 125, 317, 237});
+}
+
+void GeometryTest::formGrowsIntoThePanesOnly() {
+    QFETCH(int, place);
+    QFETCH(PixelRect, atFormSize);
+    QFETCH(int, extraW);
+    QFETCH(int, extraH);
+    QFETCH(PixelRect, expected);
+    const PixelRect placed = PlaceInForm(atFormSize, static_cast<FormPlace>(place), extraW, extraH);
+    QCOMPARE(RectText(placed), RectText(expected));
+}
+
+void GeometryTest::placesPageForPaperAtItsOwnResolution_data() {
+    QTest::addColumn<int>("sheetW");
+    QTest::addColumn<int>("sheetH");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<int>("bw");
+    QTest::addColumn<int>("bh");
+    QTest::addColumn<PixelRect>("expected");
+    // The page of a 4:3 photograph for an A4 sheet at 300 dpi (3508 × 2480 turned) is 3120 ×
+    // 2340, where PrintPageRect puts it. At 1200 dpi it is four times as large, on the same
+    // sheet.
+    QTest::newRow("A4 landscape at 300 dpi")
+        << 3508 << 2480 << 300.0 << 3120 << 2340 << PrintPageRect(3508, 2480, 4000, 3000);
+    QTest::newRow("A4 landscape at 1200 dpi")
+        << 14032 << 9921 << 1200.0 << 3120 << 2340 << PixelRect{776, 280, 12480, 9360};
+    QTest::newRow("A4 portrait at 600 dpi")
+        << 4961 << 7016 << 600.0 << 2340 << 3120 << PixelRect{140, 388, 4680, 6240};
+    // A printer of 360 dpi: 2340 · 1.2 = 2808 dots.
+    QTest::newRow("360 dpi") << 2977 << 4210 << 360.0 << 2340 << 3120
+                             << PixelRect{84, 233, 2808, 3744};
+    // A page made for A3 on an A4 sheet: fitted as any picture, margin and all.
+    QTest::newRow("larger than the sheet")
+        << 4961 << 7016 << 600.0 << 3368 << 4736 << PrintPageRect(4961, 7016, 3368, 4736);
+}
+
+void GeometryTest::placesPageForPaperAtItsOwnResolution() {
+    QFETCH(int, sheetW);
+    QFETCH(int, sheetH);
+    QFETCH(double, dpi);
+    QFETCH(int, bw);
+    QFETCH(int, bh);
+    QFETCH(PixelRect, expected);
+    const PixelRect at = PlaceAtOwnResolution(sheetW, sheetH, dpi, dpi, bw, bh, 300.0);
+    QCOMPARE(RectText(at), RectText(expected));
+}
+
 void GeometryTest::placesPictureOnPrintedPage_data() {
     QTest::addColumn<int>("W");
     QTest::addColumn<int>("H");
@@ -254,10 +495,7 @@ void GeometryTest::placesPictureOnPrintedPage() {
     QFETCH(int, bh);
     QFETCH(PixelRect, expected);
     const PixelRect at = PrintPageRect(W, H, bw, bh);
-    const auto text = [](const PixelRect& r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
-    };
-    QCOMPARE(text(at), text(expected));
+    QCOMPARE(RectText(at), RectText(expected));
 }
 
 void GeometryTest::shrinksWindowToFitScreen_data() {

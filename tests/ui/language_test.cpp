@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -27,6 +28,7 @@
 
 #include "ui/about_dlg.h"
 #include "ui/big_disp.h"
+#include "ui/form_font.h"
 #include "ui/form_widgets.h"
 #include "ui/translation.h"
 #include "ui_fixture.h"
@@ -34,7 +36,7 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
+using orvane::presenter::Command;
 
 namespace {
 
@@ -77,6 +79,22 @@ QString OpenPicture(AppFixture& fixture) {
     return picture;
 }
 
+// The window as it starts, without starting it again: no picture, the page as the print
+// target, the manual's folders, no hooks, nothing said or to answer. A text that changes what
+// outlives a picture (the language chosen) is read last.
+void StartAgain(AppFixture& fixture, const QStringList& manualFolders) {
+    fixture.doc().ClosePicture();
+    fixture.doc().setPrintsPage(true);
+    fixture.view().logic().selectPrintTarget();
+    fixture.view().manualFolders = manualFolders;
+    fixture.app().printing().previewHook = nullptr;
+    fixture.chosenFile.clear();
+    Settle();
+    fixture.messages.clear();
+    fixture.questions.clear();
+    fixture.answers.clear();
+}
+
 // One text of the program: where it is read, and what it says in each language.
 struct ProgramText {
     const char* where;
@@ -86,14 +104,16 @@ struct ProgramText {
 };
 
 const char kGuide1[] =
-    "操作説明　１\n\nぬり絵にしたい画像(BMPまたはJPG)をドロップ又は「開く」ボタンで入力すると、"
+    "操作説明　１\n\nぬり絵にしたい画像(JPG、PNG、HEIC、AVIF、WebP、TIFF、BMP)をドロップ又は"
+    "「開く」ボタンで入力すると、"
     "ぬり絵が作成されます。\n\n\n必要があれば、スライダーを使って絵柄の細かさと濃さを調整して、"
     "ツールバーの「作成」ボタンを押して下さい。\n調整は、何度でもやり直すことが出来ます。\n\n\n"
     "ぬり絵が完成したら、「ぬり絵保存」ボタンを押して下さい。\n"
     "画像表示が消えて次の画像を入力することが出来ます。\n\n\n"
     "「ぬり絵保存」ではJPGファイルと調整データ(ADJ)が保存されます。";
 const char kGuide1English[] =
-    "How to use  1\n\nDrop a picture (BMP or JPG) here, or open one with the Open Picture button, "
+    "How to use  1\n\nDrop a picture (JPG, PNG, HEIC, AVIF, WebP, TIFF or BMP) here, or open one "
+    "with the Open Picture button, "
     "and its coloring page is made.\n\nIf needed, set how fine and how dark the lines are with the "
     "sliders, then press Create Page on the toolbar. You can adjust as often as you like.\n\n"
     "When the page is done, press Save Page. The pictures are cleared, ready for the next one.\n\n"
@@ -382,7 +402,9 @@ private slots:
     void qtDialogsSpeakTheSameLanguage();
     void noJapaneseLeftInEnglish();
     void formFontFollowsTheLanguage();
+    void noTextIsCutShort_data();
     void noTextIsCutShort();
+    void englishLooksTheSameOnEveryDesktop();
     void fileDialogColumnsShowWholeValues();
     void anotherLanguageNeedsOnlyItsCatalogue_data();
     void anotherLanguageNeedsOnlyItsCatalogue();
@@ -392,10 +414,13 @@ private slots:
 
 void LanguageTest::windowSpeaksTheUsersLanguage() {
     const bool english = ExpectEnglish();
+    // One window reads every text; between two, it is put back as it starts.
+    AppFixture fixture;
+    QCOMPARE(fixture.app().language(), english ? QStringLiteral("en") : QStringLiteral("ja"));
+    const QStringList manualFolders = fixture.view().manualFolders;
     QStringList wrong;
     for (const ProgramText& text : ProgramTexts()) {
-        AppFixture fixture;
-        QCOMPARE(fixture.app().language(), english ? QStringLiteral("en") : QStringLiteral("ja"));
+        StartAgain(fixture, manualFolders);
         const QString shown = text.read(fixture);
         const QString expected = QString::fromUtf8(english ? text.english : text.japanese);
         if (shown != expected) {
@@ -500,14 +525,22 @@ void LanguageTest::formFontFollowsTheLanguage() {
     }
 }
 
+void LanguageTest::noTextIsCutShort_data() {
+    QTest::addColumn<QString>("language");  // the language chosen in the menu
+    QTest::newRow("the desktop's language") << QString();
+    QTest::newRow("English chosen") << QStringLiteral("en");
+}
+
 void LanguageTest::noTextIsCutShort() {
-    AppFixture fixture;
+    QFETCH(QString, language);
+    AppFixture fixture({}, language);
     COrvaneView& view = fixture.view();
     // The window as measured, for a person to look at: tests/screenshots/ of the build folder.
     const QString shots = QStringLiteral(ORVANE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(shots));
-    QVERIFY(
-        fixture.frame().grab().save(shots + "/window-" + qEnvironmentVariable("LANG") + ".png"));
+    QVERIFY(fixture.frame().grab().save(shots + "/window-" + qEnvironmentVariable("LANG") +
+                                        (language.isEmpty() ? QString() : "-" + language) +
+                                        ".png"));
     CAboutDlg about(fixture.app().host(), fixture.app().settings());
     BigDisp enlarged;
     std::vector<Control> controls{
@@ -539,31 +572,80 @@ void LanguageTest::noTextIsCutShort() {
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
+void LanguageTest::englishLooksTheSameOnEveryDesktop() {
+    // The face an English desktop gives the desktop's font, as fontconfig's own tool finds it
+    // in an English environment, whatever this one is.
+    const QString desktopFamily = QApplication::font().family();
+    QProcess match;
+    QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE", "FC_LANG"}) {
+        english.remove(QString::fromLatin1(name));
+    }
+    english.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    match.setProcessEnvironment(english);
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("--format=%{family[0]}"), desktopFamily});
+    QVERIFY(match.waitForFinished());
+    const QString face = QString::fromUtf8(match.readAllStandardOutput()).trimmed();
+    QVERIFY(!face.isEmpty());
+
+    AppFixture fixture({}, QStringLiteral("en"));
+    QCOMPARE(fixture.app().language(), QStringLiteral("en"));
+    const QFont font = fixture.view().font();
+    QCOMPARE(QFontInfo(font).family(), face);
+    QCOMPARE(QFontInfo(QApplication::font()).family(), face);
+    QCOMPARE(QFontInfo(fixture.frame().menuBar()->font()).family(), face);
+    // The form is laid out in that face's dialog units.
+    QFont english9(face);
+    english9.setPointSizeF(font.pointSizeF());
+    QCOMPARE(fixture.view().formSize(), DluRect(0, 0, 525, 294, BaseUnitsOf(english9)).size());
+}
+
 void LanguageTest::fileDialogColumnsShowWholeValues() {
     AppFixture fixture;
-    // A folder with a picture, so that every column has something to show.
+    // A folder with pictures, one of a long name, and an ADJ file, so that every column has
+    // something to show.
     WriteCheckerPicture(fixture.path("cat.bmp"), 40, 30);
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(fixture.path(QString()));
+    WriteCheckerPicture(fixture.path("2024-05-03 school trip, the big old tree.bmp"), 40, 30);
+    QFile(fixture.path("cat.adj")).open(QIODevice::WriteOnly);
+    // The dialog starts in the folder of the picture opened last, as if it were this one.
+    fixture.app().host().dialogFolder = fixture.path(QString());
     fixture.app().host().chooseFileHook = nullptr;
+    const QString type =
+        ExpectEnglish() ? QStringLiteral("BMP picture") : QStringLiteral("BMP画像");
     QStringList cut;
+    QString catType;
     bool looked = false;
     OnNextModal([&](QWidget* modal) {
         auto* view = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(view != nullptr);
-        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) > 0);
         looked = true;
-        for (int column = 1; column < view->model()->columnCount(); ++column) {
-            const QAbstractItemView* items = view;
-            if (view->columnWidth(column) < items->sizeHintForColumn(column)) {
-                cut.append(view->model()->headerData(column, Qt::Horizontal).toString());
+        // What the dialog shows once it has read the folder (it reads it beside the window):
+        // every column as wide as its values, and the types as the program calls its files, in
+        // the window's language.
+        auto read = [&] {
+            cut.clear();
+            catType.clear();
+            const QAbstractItemModel* model = view->model();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                if (model->index(row, 0, view->rootIndex()).data().toString() == "cat.bmp") {
+                    catType = model->index(row, 2, view->rootIndex()).data().toString();
+                }
             }
-        }
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QAbstractItemView* items = view;
+                if (view->columnWidth(column) < items->sizeHintForColumn(column)) {
+                    cut.append(model->headerData(column, Qt::Horizontal).toString());
+                }
+            }
+            return model->rowCount(view->rootIndex()) >= 2 && cut.isEmpty() && catType == type;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(read(), 10000);
     });
     fixture.trigger(Command::OpenPicture);
-    QDir::setCurrent(before);
     QVERIFY(looked);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    QCOMPARE(catType, type);
 }
 
 void LanguageTest::anotherLanguageNeedsOnlyItsCatalogue_data() {

@@ -13,6 +13,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -25,12 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "document/commands.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "engine/pen/page_maker.h"
 #include "picture/dib.h"
-#include "ui/command_table.h"
+#include "presenter/commands.h"
 #include "ui/geometry.h"
 #include "ui/paper_setting.h"
 #include "ui/printing.h"
@@ -39,8 +39,8 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
-using orvane::document::PrintTarget;
+using orvane::presenter::Command;
+using orvane::presenter::PrintTarget;
 namespace messages = orvane::document::messages;
 namespace picture = orvane::picture;
 
@@ -134,6 +134,8 @@ private slots:
     void printSetupChoosesThePaperSetting();
     void printerStartsOnTheStoredPaper();
     void savePdfIsOnThePaperOfThePrinterSetUp();
+    void pageForPaperPrintsAtItsOwnResolution_data();
+    void pageForPaperPrintsAtItsOwnResolution();
     void printSetUpChoosesTheSheetOfPagesForPaper_data();
     void printSetUpChoosesTheSheetOfPagesForPaper();
     void realDialogsOpenOnCurrentPrinter_data();
@@ -407,6 +409,8 @@ void PrintingTest::printSetupChoosesThePaperSetting_data() {
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("after");
     QTest::newRow("A5") << QString() << QPageSize::A5 << true << "a5";
+    // The sheet pages for paper start on, chosen: kept as chosen, for the printer's next start.
+    QTest::newRow("A4 while none is kept") << QString() << QPageSize::A4 << true << "a4";
     QTest::newRow("Letter over A3") << "a3" << QPageSize::Letter << true << "letter";
     // The B5 of Japanese stationery, not the ISO one.
     QTest::newRow("JIS B5") << QString() << QPageSize::JisB5 << true << "b5";
@@ -461,7 +465,99 @@ QStringList PdfPageSizes(const QString& path) {
     return sizes;
 }
 
+// The resolution of the first picture of a PDF file's first page as pdfimages finds it placed,
+// pixels per inch across and down; and its size in pixels.
+struct PlacedImage {
+    QSize pixels;
+    QSize ppi;
+};
+std::optional<PlacedImage> FirstImageOf(const QString& path) {
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (!list.waitForFinished() || list.exitCode() != 0) {
+        return std::nullopt;
+    }
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split('\n')) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        bool number = false;
+        if (words.size() >= 14 && words[0].toInt(&number) == 1 && number) {
+            return PlacedImage{QSize(words[3].toInt(), words[4].toInt()),
+                               QSize(words[12].toInt(), words[13].toInt())};
+        }
+    }
+    return std::nullopt;
+}
+
+// The first page of a PDF file drawn at 72 dpi (a dot a point), without anti-aliasing.
+QImage RenderedPage(const QString& path) {
+    const QString out = path + QStringLiteral("-page");
+    QProcess render;
+    render.start(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+         QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-aa"), QStringLiteral("no"),
+         QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-png"),
+         QStringLiteral("-singlefile"), path, out});
+    if (!render.waitForFinished() || render.exitCode() != 0) {
+        return {};
+    }
+    return QImage(out + QStringLiteral(".png"));
+}
+
 }  // namespace
+
+// A page made for paper is the print itself, at 300 dpi: printed at that resolution whatever
+// the printer's own and the edges it cannot print on, centred on the sheet as it was laid out.
+void PrintingTest::pageForPaperPrintsAtItsOwnResolution_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<double>("marginMm");
+    QTest::newRow("1200 dpi, no edge") << 1200 << 0.0;
+    QTest::newRow("1200 dpi, edges of 10 mm") << 1200 << 10.0;
+    QTest::newRow("600 dpi, edges of 4 mm") << 600 << 4.0;
+    QTest::newRow("360 dpi, edges of 6 mm") << 360 << 6.0;
+}
+
+void PrintingTest::pageForPaperPrintsAtItsOwnResolution() {
+    QFETCH(int, resolution);
+    QFETCH(double, marginMm);
+    AppFixture fixture;
+    // One colour, colorized: the page is a tint over its whole area, to be seen on the sheet.
+    fixture.openByCommand(WriteSolidPicture(fixture.path("a.bmp"), 400, 300, QColor(220, 0, 0)));
+    fixture.trigger(Command::TogglePaperLines);
+    fixture.view().colorizeButton()->click();
+    Settle();
+    QVERIFY(fixture.doc().pageMadeForPaper());
+    QVERIFY(fixture.doc().values().colorize);
+    const QString pdf = fixture.path("print.pdf");
+    fixture.app().printing().printDialogHook = [&](QPrinter& printer) {
+        PrintToPdf(printer, pdf);
+        printer.setResolution(resolution);
+        printer.setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm),
+                               QPageLayout::Millimeter);
+        return true;
+    };
+    fixture.trigger(Command::Print);
+    const std::optional<PlacedImage> placed = FirstImageOf(pdf);
+    QVERIFY(placed.has_value());
+    QCOMPARE(placed->pixels, QSize(fixture.doc().pageWidth(), fixture.doc().pageHeight()));
+    QCOMPARE(placed->ppi, QSize(300, 300));
+    // Centred on the landscape A4 sheet, within a point of rounding.
+    const QImage sheet = RenderedPage(pdf);
+    QVERIFY(!sheet.isNull());
+    QVERIFY(std::abs(sheet.width() - 842) <= 1 && std::abs(sheet.height() - 595) <= 1);
+    QRect tinted;
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            if (qGreen(sheet.pixel(x, y)) < 240) {
+                tinted |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    QVERIFY(std::abs(tinted.left() - (sheet.width() - 1 - tinted.right())) <= 2);
+    QVERIFY(std::abs(tinted.top() - (sheet.height() - 1 - tinted.bottom())) <= 2);
+    QVERIFY(std::abs(tinted.width() - fixture.doc().pageWidth() * 72.0 / 300.0) <= 2.0);
+}
 
 // 「PDFに保存」 writes beside the picture at the paper setting: A4 until the printer set-up
 // chooses another; enabled as printing is.
@@ -472,7 +568,9 @@ void PrintingTest::savePdfIsOnThePaperOfThePrinterSetUp() {
     QVERIFY(fixture.frame().action(Command::SavePdf)->isEnabled());
     fixture.messages.clear();
     fixture.trigger(Command::SavePdf);
-    QCOMPARE(fixture.messages, std::vector<std::string>{std::string(messages::kPdfSaved)});
+    // The notice names the file.
+    QCOMPARE(fixture.messages, std::vector<std::string>{std::string(messages::kPdfSaved) + "\n\n" +
+                                                        fixture.path("a_nri.pdf").toStdString()});
     QCOMPARE(PdfPageSizes(fixture.path("a_nri.pdf")),
              QStringList{QStringLiteral("841.89 x 595.28 pts (A4)")});
     QVERIFY(QFile::exists(fixture.path("a.adj")));
@@ -601,7 +699,7 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
     QCOMPARE(QSize(fixture.doc().pageWidth(), fixture.doc().pageHeight()), page);
     QCOMPARE(sizeBefore == page, !paperLines || paper == orvane::layout::Paper::A4);
     QVERIFY(fixture.doc().HasPage());
-    QVERIFY(fixture.frame().action(orvane::document::PaperCommandOf(paper))->isChecked());
+    QVERIFY(fixture.frame().action(orvane::presenter::PaperCommandOf(paper))->isChecked());
     QCOMPARE(PaperSetting(fixture.app().settings()), paper);
 
     // Printed: one sheet of the size chosen, holding the page at its own size; a page for

@@ -15,8 +15,8 @@
 #include <QToolBar>
 
 #include "adjust/adj_file.h"
-#include "document/commands.h"
 #include "document/messages.h"
+#include "presenter/commands.h"
 #include "ui/about_dlg.h"
 #include "ui/big_disp.h"
 #include "ui_fixture.h"
@@ -24,7 +24,7 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
+using orvane::presenter::Command;
 namespace messages = orvane::document::messages;
 
 namespace {
@@ -69,7 +69,7 @@ private slots:
     void shortcutsGiveTheirCommands();
     void toolBarHasThirteenButtonsInOrder();
     void toolBarToggleHidesBarAndKeepsWindowSize();
-    void windowIsFixedWithoutMaximiseOrStatusBar();
+    void windowShowsTheWholeFormBelowItsBars();
     void recentFilesListNewestFirstAndPersist();
     void recentFileEntryOpensLikeOpenCommand();
     void recentFilesHoldOnlyPicturesThatWereRead();
@@ -253,16 +253,14 @@ void ShellTest::toolBarToggleHidesBarAndKeepsWindowSize() {
     QVERIFY(toggle->isChecked());
 }
 
-void ShellTest::windowIsFixedWithoutMaximiseOrStatusBar() {
+void ShellTest::windowShowsTheWholeFormBelowItsBars() {
     AppFixture fixture;
     CMainFrame& frame = fixture.frame();
-    QCOMPARE(frame.minimumSize(), frame.maximumSize());
     QVERIFY(frame.width() <= 1024 && frame.height() <= 768);
-    QVERIFY(!(frame.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(frame.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(frame.findChild<QStatusBar*>() == nullptr);
-    // The whole form is below the bars, inside the window.
-    QVERIFY(frame.view()->geometry().bottom() < frame.height());
+    // The whole form is below the menu and tool bar and above the status bar, inside the window.
+    QVERIFY(frame.view()->geometry().top() >= frame.toolBar()->geometry().bottom());
+    QVERIFY(frame.view()->geometry().bottom() < frame.statusBar()->geometry().top());
+    QVERIFY(frame.statusBar()->geometry().bottom() < frame.height());
     QVERIFY(frame.view()->height() >= frame.view()->formSize().height());
 }
 

@@ -143,10 +143,10 @@ void AppFixture::restart() {
 
 void AppFixture::openByCommand(const QString& file) {
     chosenFile = file;
-    trigger(document::Command::OpenPicture);
+    trigger(presenter::Command::OpenPicture);
 }
 
-void AppFixture::trigger(document::Command command) {
+void AppFixture::trigger(presenter::Command command) {
     QAction* action = frame().action(command);
     if (action == nullptr) {
         qWarning("no action for command %d", static_cast<int>(command));

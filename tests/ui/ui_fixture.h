@@ -64,7 +64,7 @@ public:
     // Opens a picture by the open command, as if chosen in its dialog.
     void openByCommand(const QString& file);
     // Triggers the action of a command.
-    void trigger(document::Command command);
+    void trigger(presenter::Command command);
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;

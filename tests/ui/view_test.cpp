@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "adjust/adj_file.h"
-#include "document/commands.h"
 #include "document/messages.h"
+#include "presenter/commands.h"
 #include "ui/big_disp.h"
 #include "ui/form_font.h"
 #include "ui/paper_lines_setting.h"
@@ -28,7 +28,7 @@
 using namespace orvane::ui;
 using namespace orvane::ui::testing;
 using orvane::document::Answer;
-using orvane::document::Command;
+using orvane::presenter::Command;
 namespace engine = orvane::engine;
 namespace layout = orvane::layout;
 namespace messages = orvane::document::messages;
@@ -632,7 +632,9 @@ void ViewTest::enlargedViewFitsFreeScreenArea() {
     QVERIFY(std::abs(pane.x() - fullPane.x() * scale) < 2.0);
     QVERIFY(QRect(QPoint(), dialogSize).contains(pane));
     QCOMPARE(button.size(), DluRect(515, 7, 44, 14, units).size());
-    QCOMPARE(button.topRight(), pane.topRight());
+    // In the frame's top-right corner, clear of the frame's line.
+    QVERIFY(pane.adjusted(1, 1, -1, -1).contains(button));
+    QVERIFY(pane.right() - button.right() <= 4 && button.top() - pane.top() <= 4);
 }
 
 void ViewTest::doubleClickWithoutPageTellsToCreateFirst() {

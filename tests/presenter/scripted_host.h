@@ -1,27 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A host for the document and the view logic without a window: it records every notice,
-// question and paint in order, answers questions from a script, and plays the controls of the
-// view (sliders that clamp to their ranges, a progress bar, guide texts, a title).
+// A host for the document and the presenter without a window: it records every notice,
+// question and paint in order, answers questions from a script, plays the controls of the view
+// (sliders that clamp to their ranges, a progress bar, guide texts, a title) and the window's
+// dialogs (a file chosen or not, a printer set up or not), and records what the window is told.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/document_host.h"
-#include "document/view_logic.h"
+#include "presenter/view_logic.h"
 
-namespace orvane::document::testing {
+namespace orvane::presenter::testing {
+
+using document::Answer;
+using document::DocumentHost;
+using document::PaintRequest;
 
 struct Event {
     enum class Kind { Message, Question, Paint };
     Kind kind;
     std::string text;                           // message or question
-    int progress = 0;                           // paint: the state's progress at the paint request
+    int progress = 0;                           // paint: the progress it shows
     PaintRequest request = PaintRequest::None;  // paint: the request
     bool operator==(const Event&) const = default;
 };
@@ -62,7 +69,7 @@ inline void PrintTo(const Event& e, std::ostream* out) {
     }
 }
 
-class ScriptedHost final : public DocumentHost, public ViewControls {
+class ScriptedHost final : public DocumentHost, public ViewControls, public WindowServices {
 public:
     // --- DocumentHost ---
     void showMessage(std::string_view text) override { events.push_back(Message(text)); }
@@ -76,12 +83,12 @@ public:
         answers.pop_front();
         return answer;
     }
-    void paintNow() override {
-        const ConversionState& state = view->doc().state();
-        events.push_back(SyncPaint(state.progress, state.paintRequest));
+    void paintNow(std::int32_t progress, PaintRequest request) override {
+        events.push_back(SyncPaint(progress, request));
         if (onPaint) {
             onPaint(events.back());
         }
+        view->RequestPaint(progress, request);
         view->Paint();
     }
 
@@ -98,6 +105,24 @@ public:
     void showGuideTexts(bool shown) override { guidesShown = shown; }
     void setTitle(std::string_view text) override { title = std::string(text); }
     void invalidate() override { repaintPending = true; }
+
+    // --- WindowServices ---
+    std::optional<std::filesystem::path> chooseFile(FileKind kind) override {
+        dialogs.push_back(kind);
+        return chosenFile;
+    }
+    void showManual() override { ++manuals; }
+    void showEnlargedPage() override { ++enlargements; }
+    void print(const PrintTarget& target, bool preview) override {
+        printed.push_back({target.width, target.height, preview});
+    }
+    std::optional<layout::Paper> setUpPrinter() override { return printerPaper; }
+    void showAbout() override { ++abouts; }
+    void endProgram() override { ended = true; }
+    void notifyPictureOpened(const std::filesystem::path& path) override { opened.push_back(path); }
+    void notifyFilesSaved(const std::vector<std::filesystem::path>& files) override {
+        saved.push_back(files);
+    }
 
     // The event loop's turn: a pending repaint is carried out (not recorded as an event).
     void settle() {
@@ -134,6 +159,24 @@ public:
     bool guidesShown = false;
     std::string title;
     bool repaintPending = false;
+
+    // The window's dialogs, as the script answers them, and what the window was told.
+    std::optional<std::filesystem::path> chosenFile;
+    std::vector<FileKind> dialogs;
+    std::optional<layout::Paper> printerPaper;
+    int manuals = 0;
+    int enlargements = 0;
+    int abouts = 0;
+    bool ended = false;
+    struct Printed {
+        std::int32_t width;
+        std::int32_t height;
+        bool preview;
+        bool operator==(const Printed&) const = default;
+    };
+    std::vector<Printed> printed;
+    std::vector<std::filesystem::path> opened;
+    std::vector<std::vector<std::filesystem::path>> saved;
 };
 
-}  // namespace orvane::document::testing
+}  // namespace orvane::presenter::testing

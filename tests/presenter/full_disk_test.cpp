@@ -6,8 +6,8 @@
 
 #include "adjust/adj_file.h"
 #include "document/messages.h"
-#include "document/view_logic.h"
 #include "picture/lossless_writers.h"
+#include "presenter/view_logic.h"
 #include "scripted_host.h"
 #include "support/test_support.h"
 
@@ -19,7 +19,8 @@ using orvane::testing::Bgr;
 using orvane::testing::ReadBytes;
 using orvane::testing::SmallDisk;
 using orvane::testing::TempDir;
-using testing::ScriptedHost;
+using presenter::ViewLogic;
+using presenter::testing::ScriptedHost;
 
 TEST(FullDisk, everyWriteFailsWithoutLosingAnything) {
     TempDir dir;
@@ -38,7 +39,7 @@ TEST(FullDisk, everyWriteFailsWithoutLosingAnything) {
     ScriptedHost host;
     ConversionState state;
     COrvaneDoc doc(state, host, settings);
-    ViewLogic view(doc, host);
+    ViewLogic view(doc, host, host);
     host.view = &view;
     view.InitialUpdate();
     view.OnSavePreset(1);  // the settings folder now holds a preset and the last-used file
@@ -91,7 +92,7 @@ TEST(VanishedFolder, savingAfterThePicturesFolderWentAwayLosesNothingElse) {
     ScriptedHost host;
     ConversionState state;
     COrvaneDoc doc(state, host, dir / "settings");
-    ViewLogic view(doc, host);
+    ViewLogic view(doc, host, host);
     host.view = &view;
     view.InitialUpdate();
     view.OnOpenPicture(pics / "p.bmp");

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/view_logic.h"
+#include "presenter/view_logic.h"
+
+#include <utility>
 
 #include "document/messages.h"
 #include "document/output_names.h"
+#include "engine/pen/geometry.h"
+#include "presenter/command_table.h"
 
-namespace orvane::document {
+namespace orvane::presenter {
+
+namespace messages = document::messages;
+using document::IsAdjName;
 
 void ViewLogic::InitialUpdate() {
     controls_.setProgress(0);
@@ -30,15 +37,36 @@ bool ViewLogic::Paint() {
         return false;
     }
     pictureOpen_ = true;
-    ConversionState& state = doc_.state();
-    if (state.paintRequest != PaintRequest::None) {
-        controls_.setProgress(state.progress);
+    if (pending_ != PaintRequest::None) {
+        controls_.setProgress(pendingProgress_);
         controls_.setToneSlider(doc_.values().lineTone);
-        state.paintRequest = PaintRequest::None;
+        pending_ = PaintRequest::None;
     }
     pageReady_ = doc_.pageBits() != nullptr;
     printReady_ = pageReady_ || printSource_;
     return true;
+}
+
+void ViewLogic::RequestPaint(std::int32_t progress, PaintRequest request) {
+    pendingProgress_ = progress;
+    pending_ = request;
+}
+
+void ViewLogic::run(Command command) {
+    const CommandRow* row = RowOf(command);
+    if (row == nullptr || row->run == nullptr) {
+        return;
+    }
+    row->run(*this, command);
+    afterCommand();
+}
+
+void ViewLogic::afterCommand() {
+    paper_.follow(doc_.values());
+    std::vector<std::filesystem::path> written = doc_.TakeWrittenFiles();
+    if (!written.empty()) {
+        window_.notifyFilesSaved(written);
+    }
 }
 
 void ViewLogic::refreshControls() {
@@ -65,8 +93,9 @@ PrintTarget ViewLogic::printTarget() const {
         // A page made for paper has the print's size, not the picture's.
         target.width = doc_.printsPage() ? doc_.pageWidth() : doc_.width();
         target.height = doc_.printsPage() ? doc_.pageHeight() : doc_.height();
-        if (doc_.printsPage() && doc_.values().paper.has_value()) {
+        if (doc_.printsPage() && doc_.pageMadeForPaper()) {
             target.landscapeSheet = doc_.width() > doc_.height();
+            target.dotsPerInch = engine::kPaperDotsPerInch;
         }
     }
     return target;
@@ -108,6 +137,8 @@ void ViewLogic::readToneSlider() {
 
 void ViewLogic::reTone() {
     doc_.ReTonePage();
+    // The next paint shows the bar at 0: the page is new without a run.
+    RequestPaint(0, PaintRequest::Progress);
     controls_.invalidate();
 }
 
@@ -145,6 +176,25 @@ void ViewLogic::OnReadAdjData(const std::filesystem::path& chosen) {
     }
     doc_.LoadAdj(chosen);
     refreshControls();
+}
+
+bool ViewLogic::OpenPictureFile(const std::filesystem::path& path) {
+    const bool read = OnOpenPicture(path);
+    if (read) {
+        window_.notifyPictureOpened(path);
+    }
+    // The save question before it may have saved the page of the picture before.
+    afterCommand();
+    return read;
+}
+
+bool ViewLogic::DropFiles(const std::vector<std::filesystem::path>& files) {
+    const bool read = OnDropFiles(files);
+    if (read) {
+        window_.notifyPictureOpened(files.front());
+    }
+    afterCommand();
+    return read;
 }
 
 bool ViewLogic::OnOpenPicture(const std::filesystem::path& chosen) {
@@ -225,39 +275,14 @@ void ViewLogic::OnTogglePrintSource() {
     printReady_ = printSource_ ? pictureOpen_ : pageReady_;
 }
 
-namespace {
-
-// The line width or the sheet of a choice command.
-void applyChoice(Command command, engine::PaperSettings& settings) {
-    switch (command) {
-        case Command::FineLines:
-            settings.lineMm = engine::kFineLineMm;
-            return;
-        case Command::MediumLines:
-            settings.lineMm = engine::kMediumLineMm;
-            return;
-        case Command::BoldLines:
-            settings.lineMm = engine::kBoldLineMm;
-            return;
-        default:
-            break;
-    }
-    for (const auto& [sheetCommand, sheet] : kSheetCommands) {
-        if (sheetCommand == command) {
-            settings.paper = sheet;
-        }
-    }
-}
-
-}  // namespace
-
-engine::PaperSettings ViewLogic::paperChoice() const {
-    return doc_.values().paper.value_or(paperChoice_);
+void ViewLogic::StartPaperChoice(const PaperLinesChoice& kept, PaperChoice::Store store) {
+    paper_.start(kept, std::move(store));
+    doc_.setPaper(kept.on ? std::optional(kept.settings) : std::nullopt);
 }
 
 void ViewLogic::OnTogglePaperLines() {
     const engine::PaperSettings chosen = paperChoice();
-    paperChoice_ = chosen;
+    paper_.choose(chosen);
     doc_.setPaper(doc_.values().paper ? std::nullopt
                                       : std::optional<engine::PaperSettings>(chosen));
     if (doc_.HasPicture()) {
@@ -267,9 +292,8 @@ void ViewLogic::OnTogglePaperLines() {
 }
 
 void ViewLogic::OnPaperChoice(Command command) {
-    engine::PaperSettings chosen = paperChoice();
-    applyChoice(command, chosen);
-    paperChoice_ = chosen;
+    const engine::PaperSettings chosen = PaperChoice::With(paperChoice(), command);
+    paper_.choose(chosen);
     if (doc_.values().paper && *doc_.values().paper != chosen) {
         doc_.setPaper(chosen);
         if (doc_.HasPicture()) {
@@ -277,6 +301,11 @@ void ViewLogic::OnPaperChoice(Command command) {
             controls_.invalidate();
         }
     }
+}
+
+bool ViewLogic::OffersPaperLines() const {
+    return doc_.HasPicture() && !doc_.values().paper.has_value() &&
+           static_cast<std::int64_t>(doc_.width()) * doc_.height() > kLargePicturePixels;
 }
 
 bool ViewLogic::PreparePrintTarget() {
@@ -289,42 +318,71 @@ bool ViewLogic::PreparePrintTarget() {
     return true;
 }
 
-bool ViewLogic::isEnabled(Command command) const {
-    switch (command) {
-        case Command::DiscardPicture:
-        case Command::CreatePage:
-            return pictureOpen_;
-        case Command::SavePage:
-        case Command::SavePageWithPicture:
-        case Command::ShowEnlarged:
-            return pageReady_;
-        case Command::Print:
-        case Command::PrintPreview:
-        case Command::SavePdf:
-            return printReady_;
-        default:
-            return true;
+void ViewLogic::OnShowEnlarged() {
+    if (!doc_.HasPage()) {
+        doc_.host().showMessage(messages::kCreatePageBeforeEnlarging);
+        return;
     }
+    window_.showEnlargedPage();
+}
+
+void ViewLogic::OnOpenCommand() {
+    if (const auto chosen = window_.chooseFile(FileKind::Picture)) {
+        OpenPictureFile(*chosen);
+    }
+}
+
+void ViewLogic::OnReadAdjCommand() {
+    if (const auto chosen = window_.chooseFile(FileKind::Adjustment)) {
+        OnReadAdjData(*chosen);
+    }
+}
+
+void ViewLogic::OnPrintCommand(bool preview) {
+    if (PreparePrintTarget()) {
+        window_.print(printTarget(), preview);
+    }
+}
+
+void ViewLogic::OnPrintSetup() {
+    // The sheet chosen for the printer is the sheet of pages made for paper too.
+    if (const std::optional<layout::Paper> paper = window_.setUpPrinter()) {
+        OnPaperChoice(PaperCommandOf(*paper));
+        paper_.follow(doc_.values(), /*always=*/true);
+    }
+}
+
+void ViewLogic::OnSavePdfCommand() {
+    OnSavePdf(paperChoice().paper);
+}
+
+void ViewLogic::OnExitCommand() {
+    if (OnExit()) {
+        window_.endProgram();
+    }
+}
+
+bool ViewLogic::isEnabled(Command command) const {
+    const CommandRow* row = RowOf(command);
+    if (row == nullptr) {
+        return true;
+    }
+    switch (row->enabled) {
+        case Availability::Always:
+            return true;
+        case Availability::WithPicture:
+            return pictureOpen_;
+        case Availability::WithPage:
+            return pageReady_;
+        case Availability::WithPrintTarget:
+            return printReady_;
+    }
+    return true;
 }
 
 bool ViewLogic::isChecked(Command command) const {
-    switch (command) {
-        case Command::ToggleAutoCreate:
-            return !autoModeOff_;
-        case Command::TogglePrintSource:
-            return !printSource_;
-        case Command::TogglePaperLines:
-            return doc_.values().paper.has_value();
-        default:
-            break;
-    }
-    if (IsPaperChoice(command)) {
-        const engine::PaperSettings chosen = paperChoice();
-        engine::PaperSettings withCommand = chosen;
-        applyChoice(command, withCommand);
-        return withCommand == chosen;
-    }
-    return false;
+    const CommandRow* row = RowOf(command);
+    return row != nullptr && row->checked != nullptr && row->checked(*this, command);
 }
 
-}  // namespace orvane::document
+}  // namespace orvane::presenter

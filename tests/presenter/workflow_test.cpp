@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <set>
 
 #include "adjust/adj_file.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
-#include "document/view_logic.h"
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+#include "presenter/view_logic.h"
 #include "scripted_host.h"
 #include "support/pdf_tools.h"
 #include "support/test_support.h"
@@ -25,10 +28,13 @@ using orvane::testing::Bgr;
 using orvane::testing::MakePicture;
 using orvane::testing::ReadBytes;
 using orvane::testing::TempDir;
-using testing::Event;
-using testing::Question;
-using testing::ScriptedHost;
-using testing::SyncPaint;
+using presenter::Command;
+using presenter::PrintTarget;
+using presenter::ViewLogic;
+using presenter::testing::Event;
+using presenter::testing::Question;
+using presenter::testing::ScriptedHost;
+using presenter::testing::SyncPaint;
 namespace msg = messages;
 
 // A dark square on a light ground: a page with outlines.
@@ -90,7 +96,7 @@ protected:
     ConversionState state;
     // The settings folder does not exist yet: it is made on the first write.
     COrvaneDoc doc{state, host, settingsRoot / "orvane"};
-    ViewLogic view{doc, host};
+    ViewLogic view{doc, host, host};
 };
 
 TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCopy) {
@@ -107,7 +113,7 @@ TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCop
                   SyncPaint(70, PaintRequest::Progress), SyncPaint(100, PaintRequest::Progress),
                   SyncPaint(100, PaintRequest::NewPage)}));
     EXPECT_EQ(host.progressBar, 100);
-    EXPECT_EQ(state.paintRequest, PaintRequest::None);
+    EXPECT_EQ(view.pendingPaint(), PaintRequest::None);
     ASSERT_TRUE(doc.HasPage());
     ASSERT_TRUE(doc.pageBits() && doc.edges());
     std::size_t outlines = 0;
@@ -464,7 +470,7 @@ TEST_F(Workflow, theNewPageIsTonedWithTheSlidersLineToneBeforeItIsPainted) {
         EXPECT_EQ(atNewPage, shown) << "toned before the paint of the new page";
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.outline), shown.end());
 
-        state.paintRequest = PaintRequest::NewPage;
+        view.RequestPaint(100, PaintRequest::NewPage);
         view.Paint();
         EXPECT_EQ(PageBytes(doc), shown);
         host.answers = {Answer::No};
@@ -519,7 +525,7 @@ TEST_F(Workflow, toneAndColorizeReToneThePageWithoutFilteringAgain) {
     host.events.clear();
     view.OnColorize();
     EXPECT_TRUE(state.values.colorize);
-    EXPECT_EQ(state.progress, 0);
+    EXPECT_EQ(view.pendingPaint(), PaintRequest::Progress);
     host.settle();
     EXPECT_TRUE(host.paints().empty());  // no run
     EXPECT_EQ(host.progressBar, 0);
@@ -688,8 +694,12 @@ TEST_F(Workflow, pdfHoldsWhatPrintingPrintsOnASheetOfThePaperGiven) {
     doc.setPattern(30);
     host.events.clear();
     view.OnSavePdf(layout::Paper::Letter);
-    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kPdfSaved)});
+    // The notice names the file it wrote.
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kPdfSaved) + "\n\n" +
+                                                        (pics / "cat_nri.pdf").string()});
     EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", "cat_nri.pdf"}));
+    EXPECT_EQ(doc.TakeWrittenFiles(),
+              (std::vector<fs::path>{pics / "cat_nri.pdf", pics / "cat.adj"}));
     EXPECT_EQ(AdjOf(pics / "cat.adj"), (std::pair{30, 255}));
     EXPECT_TRUE(doc.HasPage());
     EXPECT_FALSE(doc.pageSaved());
@@ -833,6 +843,108 @@ TEST(OutputNames, comeFromTheFileNameAlone) {
     EXPECT_FALSE(IsAdjName("values.txt"));
 }
 
+TEST(OutputNames, takeTheWholeFileNameBesideAnotherPictureOfTheSameStem) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> folder;  // the file names in the picture's folder
+        const char* picture;
+        const char* stem;  // what its files are named after
+    };
+    const Case cases[] = {
+        {"alone", {"cat.jpg", "dog.jpg"}, "cat.jpg", "cat"},
+        {"beside a HEIC file of its stem", {"cat.jpg", "cat.heic"}, "cat.jpg", "cat.jpg"},
+        {"the HEIC file beside it", {"cat.jpg", "cat.heic"}, "cat.heic", "cat.heic"},
+        {"stems in another case", {"Cat.JPG", "cat.png"}, "Cat.JPG", "Cat.JPG"},
+        {"names in another case", {"cat.jpg", "CAT.JPG"}, "cat.jpg", "cat.jpg"},
+        // Its stem is another picture's name: cat.jpg's files could be named cat.jpg_nri.jpg.
+        {"named as another picture plus an extension",
+         {"cat.jpg", "cat.jpg.png"},
+         "cat.jpg.png",
+         "cat.jpg.png"},
+        {"the other keeps its stem", {"cat.jpg", "cat.jpg.png"}, "cat.jpg", "cat"},
+        // Files that do not open as pictures, pages among them, take no name.
+        {"beside its own files",
+         {"cat.jpg", "cat.adj", "cat.txt", "cat_nri.jpg", "cat.gif"},
+         "cat.jpg",
+         "cat"},
+        {"a picture not yet in the folder", {"cat.jpg"}, "cat.png", "cat.png"},
+        {"an empty folder", {}, "cat.png", "cat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OutputStem(c.picture, FolderPictures(c.folder)), c.stem);
+    }
+
+    // Whatever pictures a folder holds, no two are given one name, nor names that differ in
+    // case alone unless the pictures' own names do (which a folder that ignores case cannot
+    // hold). Names from a few stems and extensions, in both cases, and pictures named as
+    // others' stems.
+    const std::vector<std::string> names{"a.jpg",  "a.JPG",       "A.png", "a.jpg.png", "a.png.jpg",
+                                         "b.bmp",  "a.heic",      "b.jpg", "a.jpg.jpg", "b.bmp.tif",
+                                         "c.jpeg", "c.jpeg.webp", "c.avif"};
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> folder;
+        for (const std::string& name : names) {
+            seed = seed * 1664525u + 1013904223u;
+            if ((seed >> 28) % 2 == 1) {
+                folder.push_back(name);
+            }
+        }
+        const auto folded = [](std::string text) {
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            return text;
+        };
+        std::set<std::string> foldedNames;
+        for (const std::string& name : folder) {
+            foldedNames.insert(folded(name));
+        }
+        const bool caseTwins = foldedNames.size() < folder.size();
+        const FolderPictures pictures(folder);
+        std::set<std::string> stems;
+        std::set<std::string> foldedStems;
+        for (const std::string& name : folder) {
+            const std::string stem = OutputStem(name, pictures);
+            EXPECT_TRUE(stems.insert(stem).second) << stem << " given twice";
+            EXPECT_TRUE(foldedStems.insert(folded(stem)).second || caseTwins)
+                << stem << " given twice but for case";
+        }
+    }
+}
+
+TEST_F(Workflow, picturesOfOneStemNeverReplaceEachOthersFiles) {
+    // cat.bmp alone is saved under its stem; a later cat.jpg beside it, and cat.bmp itself
+    // afterwards, take names of their own, whatever order they are saved in.
+    const fs::path bmp = MakeBmp("cat.bmp");
+    Open(bmp);
+    ASSERT_TRUE(doc.SavePage());
+    EXPECT_EQ(doc.TakeWrittenFiles(),
+              (std::vector<fs::path>{pics / "cat_nri.jpg", pics / "cat.adj"}));
+    const std::vector<std::uint8_t> firstPage = ReadBytes(pics / "cat_nri.jpg");
+
+    const picture::DibImage photo = SquarePicture(30, 20);
+    ASSERT_TRUE(
+        picture::WriteJpegFile(pics / "cat.jpg", photo.bits.data(), photo.width, photo.height).ok);
+    doc.setPattern(20);
+    Open(pics / "cat.jpg");
+    ASSERT_TRUE(doc.SavePage());
+    EXPECT_EQ(doc.TakeWrittenFiles(),
+              (std::vector<fs::path>{pics / "cat.jpg_nri.jpg", pics / "cat.jpg.adj"}));
+    Open(bmp);
+    ASSERT_TRUE(doc.SavePage());
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", "cat.bmp.adj",
+                                                        "cat.bmp_nri.jpg", "cat.jpg", "cat.jpg.adj",
+                                                        "cat.jpg_nri.jpg", "cat_nri.jpg"}));
+    EXPECT_EQ(ReadBytes(pics / "cat_nri.jpg"), firstPage);
+    EXPECT_EQ(AdjOf(pics / "cat.jpg.adj"), (std::pair{20, 255}));
+    // Each picture's own ADJ file is the one under its names: cat.jpg's values come back with
+    // it, and not from cat.adj.
+    doc.setPattern(50);
+    Open(pics / "cat.jpg");
+    EXPECT_EQ(doc.values().pattern, 20);
+}
+
 TEST_F(Workflow, anUnreadablePictureLeavesAnEmptyDocumentUnderItsName) {
     orvane::testing::WriteBytes(pics / "broken.jpg", {'n', 'o', 'p', 'e'});
     host.events.clear();
@@ -928,7 +1040,7 @@ TEST_F(Workflow, theLastUsedFileIsTakenAsWrittenAtStartUp) {
     ScriptedHost otherHost;
     ConversionState otherState;
     COrvaneDoc other(otherState, otherHost, doc.programDir());
-    ViewLogic otherView(other, otherHost);
+    ViewLogic otherView(other, otherHost, otherHost);
     otherHost.view = &otherView;
     otherView.InitialUpdate();
     EXPECT_EQ(other.values().pattern, 80);
@@ -986,19 +1098,18 @@ TEST_F(Workflow, commandsAreEnabledByTheLastPaint) {
 TEST_F(Workflow, aPaintRequestWithoutAPageIsOnlyCleared) {
     Open(MakeBmp("cat.bmp"));
     doc.ReleasePage();
-    state.progress = 40;
-    state.paintRequest = PaintRequest::NewPage;
+    view.RequestPaint(40, PaintRequest::NewPage);
     host.toneSlider = 3;
     doc.setLineTone(200);
     EXPECT_TRUE(view.Paint());
-    EXPECT_EQ(state.paintRequest, PaintRequest::None);
+    EXPECT_EQ(view.pendingPaint(), PaintRequest::None);
     EXPECT_EQ(host.progressBar, 40);
     EXPECT_EQ(host.toneSlider, 200);
     // Without a picture the request waits.
     doc.ClosePicture();
-    state.paintRequest = PaintRequest::Progress;
+    view.RequestPaint(40, PaintRequest::Progress);
     EXPECT_FALSE(view.Paint());
-    EXPECT_EQ(state.paintRequest, PaintRequest::Progress);
+    EXPECT_EQ(view.pendingPaint(), PaintRequest::Progress);
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The user's commands: a menu item, a tool-bar button and a prompt share one. No file or
-// setting stores them, so they are plain enumerators; the presets are consecutive, in order.
+// The user's commands: a menu item and a tool-bar button share one. No file or setting stores
+// them, so they are plain enumerators; command_table.h says what each does and how it is shown.
 
 #include <array>
 #include <utility>
 
 #include "layout/paper.h"
 
-namespace orvane::document {
+namespace orvane::presenter {
 
 enum class Command {
     SavePage,
@@ -30,7 +30,7 @@ enum class Command {
     Print,
     SavePageWithPicture,
     PrintSetup,
-    RecentFile,
+    RecentFile,  // the place of the recent-file entries in the File menu
     About,
     Exit,
     ToggleToolBar,
@@ -52,11 +52,6 @@ constexpr bool IsPaperChoice(Command command) {
     return command >= Command::FineLines && command <= Command::PaperA5;
 }
 
-// Whether a command belongs to pages made for paper: the switch or a choice.
-constexpr bool IsPaperCommand(Command command) {
-    return command == Command::TogglePaperLines || IsPaperChoice(command);
-}
-
 // The sheet each sheet command chooses: every paper the paper setting can hold has one.
 inline constexpr std::array<std::pair<Command, layout::Paper>, 5> kSheetCommands{{
     {Command::PaperA4, layout::Paper::A4},
@@ -76,4 +71,4 @@ constexpr Command PaperCommandOf(layout::Paper paper) {
     return Command::PaperA4;
 }
 
-}  // namespace orvane::document
+}  // namespace orvane::presenter
