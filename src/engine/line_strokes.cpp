@@ -197,7 +197,8 @@ void ThinInk(std::uint8_t* ink, std::int32_t width, std::int32_t height) {
 OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
                                std::int32_t height, std::ptrdiff_t stride, std::int32_t outWidth,
                                std::int32_t outHeight, double lineWidth,
-                               std::int64_t minCentrePixels, ComponentLabeller& labeller)
+                               std::int64_t minCentrePixels, ComponentLabeller& labeller,
+                               const std::uint8_t* centreLines)
     : outWidth_(outWidth), radius_(static_cast<float>(lineWidth / 2)) {
     assert(width > 0 && height > 0 && outWidth > 0 && outHeight > 0);
     const auto w = static_cast<std::size_t>(width);
@@ -208,8 +209,17 @@ OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
             ink[static_cast<std::size_t>(y) * w + x] = IsInk(outlines[y * stride + x]) ? 1 : 0;
         }
     }
-    std::vector<std::uint8_t> centre = ink;
-    ThinInk(centre.data(), width, height);
+    std::vector<std::uint8_t> centre;
+    if (centreLines != nullptr) {
+        centre.assign(centreLines, centreLines + pixels);
+        // A bridge across paper is its own ink.
+        for (std::size_t i = 0; i < pixels; ++i) {
+            ink[i] |= centre[i];
+        }
+    } else {
+        centre = ink;
+        ThinInk(centre.data(), width, height);
+    }
 
     // Short centre lines go: as page bytes (ink 0), labelled as areas of ink. The points of the
     // others are numbered in the order of the rows.

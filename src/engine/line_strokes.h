@@ -29,10 +29,13 @@ public:
     // `outlines`: `height` rows of `width` bytes, `stride` bytes apart, top row first, ink below
     // 128. The large page is `outWidth` × `outHeight`; `lineWidth` is the strokes' width in its
     // pixels. Centre lines of fewer than `minCentrePixels` pixels are left out: they would print
-    // as specks. All sizes positive. Throws std::bad_alloc.
+    // as specks. All sizes positive. With `centreLines` (`height` rows of `width` bytes,
+    // packed, 1 on a line), those are the centre lines instead of the outlines thinned; the
+    // outlines still set where their points lie. Throws std::bad_alloc.
     OutlineStrokes(const std::uint8_t* outlines, std::int32_t width, std::int32_t height,
                    std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight,
-                   double lineWidth, std::int64_t minCentrePixels, ComponentLabeller& labeller);
+                   double lineWidth, std::int64_t minCentrePixels, ComponentLabeller& labeller,
+                   const std::uint8_t* centreLines = nullptr);
 
     // Writes row y (top first) of the large page: outWidth bytes, 0 ink to 255 paper. Rows may
     // be drawn in any order and on several threads at once.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/closed_outlines.h"
 #include "engine/line_art.h"
 #include "engine/page_tone.h"
 #include "engine/resample.h"
@@ -108,20 +109,26 @@ std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& worki
     return outlines;
 }
 
-OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
+OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines,
+                         const std::vector<std::uint8_t>& workingPicture,
+                         const PaperGeometry& geometry, std::int32_t pattern,
                          ComponentLabeller& labeller) {
+    const std::vector<std::uint8_t> closed = ClosedCentreLines(
+        outlines.data(), geometry.workWidth, geometry.workHeight, geometry.workWidth,
+        workingPicture.data(), pattern, ClosingSizesFor(geometry.workPixelMm), labeller);
     return OutlineStrokes(outlines.data(), geometry.workWidth, geometry.workHeight,
                           geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                          geometry.lineWidth, geometry.minCentrePixels, labeller);
+                          geometry.lineWidth, geometry.minCentrePixels, labeller, closed.data());
 }
 
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
                                             const PaperSettings& settings, std::int32_t pattern) {
     const PaperGeometry geometry = PaperPageGeometry(picture.width, picture.height, settings);
     ComponentLabeller labeller;
+    const std::vector<std::uint8_t> working = WorkingPicture(picture, geometry);
     const std::vector<std::uint8_t> outlines =
-        WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller);
-    const OutlineStrokes strokes = StrokesOf(outlines, geometry, labeller);
+        WorkingOutlines(working, geometry, pattern, labeller);
+    const OutlineStrokes strokes = StrokesOf(outlines, working, geometry, pattern, labeller);
     const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
     std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
     for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
@@ -180,7 +187,7 @@ void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
 
 void PaperPageMaker::makeOutlines(std::int32_t pattern) {
     outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_);
-    strokes_.emplace(StrokesOf(outlines_, geometry_, labeller_));
+    strokes_.emplace(StrokesOf(outlines_, working_, geometry_, pattern, labeller_));
 }
 
 void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,

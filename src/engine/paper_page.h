@@ -79,8 +79,11 @@ std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& worki
                                           const PaperGeometry& geometry, std::int32_t pattern,
                                           ComponentLabeller& labeller);
 
-// Step 4: the cleaned outlines as strokes of the line width on the page.
-OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
+// Step 4: the cleaned outlines of `workingPicture` for `pattern`, closed (closed_outlines.h), as
+// strokes of the line width on the page.
+OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines,
+                         const std::vector<std::uint8_t>& workingPicture,
+                         const PaperGeometry& geometry, std::int32_t pattern,
                          ComponentLabeller& labeller);
 
 // All four steps: the untoned page as one byte a pixel, pageWidth × pageHeight, rows top
