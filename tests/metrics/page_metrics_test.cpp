@@ -8,7 +8,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "picture/lossless_writers.h"
@@ -135,6 +137,93 @@ TEST(PageMetrics, agreementIsInkOnBothOverInkOnEither) {
     EXPECT_GT(Agreement(a, FitPage(large, {a.width, a.height})), 0.99);
 }
 
+// A closed ring has no end; an open bar has two, but not within 3 mm (17.7 pixels) of the
+// edge; a thick bar's corner spurs are thinning's own; a short bar is a dash and a ring
+// around 25 mm² or more of paper is an area. Per sheet scales by the A4 area: a page a
+// quarter of the sheet has four times the ends per sheet.
+TEST(PageMetrics, endsDashesAndAreasOfLines) {
+    const auto ring = [](int x, int y, int cx, int cy, int r) {
+        const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return d2 >= r * r && d2 < (r + 3) * (r + 3);
+    };
+    const PageMeasures m = Measure(FitPage(page(1754, 1240, [&](int x, int y) {
+        return ring(x, y, 300, 300, 60) ||                        // an area of 11,300 px
+               (y >= 600 && y < 603 && x >= 200 && x < 800) ||    // open: 2 ends
+               (y >= 800 && y < 820 && x >= 200 && x < 800) ||    // thick: 2 ends, spurs
+               (y >= 1000 && y < 1003 && x >= 200 && x < 220) ||  // a dash: 2 ends
+               (x >= 5 && x < 8 && y >= 200 && y < 400) ||        // at the edge: no end
+               ring(x, y, 1400, 300, 10);                         // small: no area
+    })));
+    EXPECT_EQ(m.ends, 6);
+    EXPECT_NEAR(m.endsPerSheet, 6.0 * 1754 * 1240 / (297 * 210 / kFitPixelMm / kFitPixelMm), 0.05);
+    EXPECT_EQ(m.dashes, 1);
+    EXPECT_EQ(m.areas, 2);  // inside the large ring, and the paper around everything
+    const PageMeasures quarter = Measure(FitPage(
+        page(1754, 310, [](int x, int y) { return y >= 100 && y < 103 && x >= 200 && x < 800; })));
+    EXPECT_EQ(quarter.ends, 2);
+    EXPECT_NEAR(quarter.endsPerSheet, 2.0 * 1240 / 310, 0.05);
+}
+
+GreyMap greyOf(std::int32_t width, std::int32_t height,
+               const std::function<double(int, int)>& value) {
+    GreyMap map{width, height, std::vector<double>(static_cast<std::size_t>(width) * height)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            map.grey[static_cast<std::size_t>(y) * width + x] = value(x, y);
+        }
+    }
+    return map;
+}
+
+// Canny finds a step of 0.5 beside the column where it lies, and a step of 0.02 not at all; the
+// outermost pixels are never edges.
+TEST(PageMetrics, cannyFindsAStepWhereItLies) {
+    for (const double sigma : {1.5, 3.0}) {
+        const std::vector<std::uint8_t> edges = CannyEdges(
+            greyOf(100, 60, [](int x, int) { return x < 50 ? 0.2 : 0.7; }), sigma, 0.1, 0.2);
+        // The two columns beside the step, one or both on every inner row, nothing else.
+        for (int y = 1; y < 59; ++y) {
+            int on = 0;
+            for (int x = 0; x < 100; ++x) {
+                if (edges[static_cast<std::size_t>(y) * 100 + x] != 0) {
+                    EXPECT_TRUE(x == 49 || x == 50) << sigma << " " << x << "," << y;
+                    ++on;
+                }
+            }
+            EXPECT_GE(on, 1) << sigma << " row " << y;
+        }
+        EXPECT_EQ(edges[49], 0);  // the first row
+        const std::vector<std::uint8_t> faint = CannyEdges(
+            greyOf(100, 60, [](int x, int) { return x < 50 ? 0.5 : 0.52; }), sigma, 0.1, 0.2);
+        EXPECT_EQ(std::count(faint.begin(), faint.end(), 1), 0);
+    }
+}
+
+// A page with a line on the photograph's step finds it and draws nothing else; a line 2 mm
+// away from it misses it and is drawn where there is no edge.
+TEST(PageMetrics, recallAndPrecisionFollowThePhotographsEdges) {
+    const GreyMap photo = greyOf(400, 300, [](int x, int) { return x < 200 ? 0.1 : 0.9; });
+    const auto lineAt = [](int column) {
+        InkMap map{400, 300, std::vector<std::uint8_t>(400 * 300)};
+        for (int y = 0; y < 300; ++y) {
+            for (int x = column - 1; x <= column + 1; ++x) {
+                map.ink[static_cast<std::size_t>(y) * 400 + x] = 1;
+            }
+        }
+        return map;
+    };
+    const Faithfulness on = MeasureFaithfulness(lineAt(200), photo);
+    EXPECT_DOUBLE_EQ(on.recall, 1.0);
+    EXPECT_DOUBLE_EQ(on.precision, 1.0);
+    const Faithfulness off = MeasureFaithfulness(lineAt(212), photo);  // 2 mm to the right
+    EXPECT_DOUBLE_EQ(off.recall, 0.0);
+    EXPECT_DOUBLE_EQ(off.precision, 0.0);
+    const Faithfulness blank =
+        MeasureFaithfulness(InkMap{400, 300, std::vector<std::uint8_t>(400 * 300)}, photo);
+    EXPECT_DOUBLE_EQ(blank.recall, 0.0);
+    EXPECT_DOUBLE_EQ(blank.precision, 1.0);  // no ink, none drawn wrong
+}
+
 // ---- the tool -------------------------------------------------------------------------------
 
 struct ToolRun {
@@ -189,6 +278,23 @@ TEST(PageMetricsTool, printsEveryMeasureOfAPageAndTheAgreementOfTwo) {
     EXPECT_NEAR(std::stod(valueOf(single, "line-width")), 5.0, 0.05);
     EXPECT_EQ(valueOf(single, "ink-share"), "0.0023");  // 5001 of 1754 × 1240
     EXPECT_EQ(valueOf(single, "agreement"), "");
+    EXPECT_EQ(valueOf(single, "ends"), "2");  // the bar's; the dot has no neighbour
+    EXPECT_EQ(valueOf(single, "dashes"), "1");
+    EXPECT_EQ(valueOf(single, "areas"), "1");
+    EXPECT_EQ(valueOf(single, "recall"), "");
+
+    // With its photograph: a step where the bar lies, from top to bottom, where the bar runs
+    // from row 100 to 1100 only: the rows within 1.5 mm of it, 1017 of the 1238 inner rows.
+    const DibImage photo = MakePicture(1754, 1240, [](int x, int) {
+        return x < 302 ? Bgr{30, 30, 30} : Bgr{220, 220, 220};
+    });
+    ASSERT_TRUE(
+        picture::WriteBmpFile(dir / "photo.bmp", photo.bits.data(), photo.width, photo.height).ok);
+    const ToolRun withPhoto =
+        runTool("--photo " + (dir / "photo.bmp").string() + " " + (dir / "one.bmp").string());
+    EXPECT_EQ(withPhoto.status, 0) << withPhoto.output;
+    EXPECT_NEAR(std::stod(valueOf(withPhoto, "recall")), 1017.0 / 1238.0, 0.005);
+    EXPECT_NE(valueOf(withPhoto, "precision"), "");
 
     // The second page (a PNG file), enlarged to the first's size, has its bar at x 300 to 305 from
     // y 100 on: 5000 pixels on both of 6841 on either.

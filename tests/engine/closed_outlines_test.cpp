@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Closing the outlines of a page for paper: gaps bridged in a line's direction, texture and
+// short open lines taken away, lines that run to the picture's edge kept, and weak edges merged.
+
+#include "engine/closed_outlines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/ink_components.h"
+
+namespace orvane::engine {
+namespace {
+
+constexpr std::int32_t kWidth = 120;
+constexpr std::int32_t kHeight = 80;
+// Working pixels of 0.6 mm: bridges reach 6.7 pixels, then 16.7.
+const ClosingSizes kSizes = ClosingSizesFor(0.6);
+
+// An outline plane (0 ink, 255 paper) with ink where `ink(x, y)` holds.
+std::vector<std::uint8_t> outlinesOf(const std::function<bool(int, int)>& ink) {
+    std::vector<std::uint8_t> plane(static_cast<std::size_t>(kWidth) * kHeight, 255);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (ink(x, y)) {
+                plane[static_cast<std::size_t>(y) * kWidth + x] = 0;
+            }
+        }
+    }
+    return plane;
+}
+
+// A working picture, grey `inside` within the box [x0, x1) × [y0, y1) and `outside` around it.
+std::vector<std::uint8_t> pictureOf(int x0, int y0, int x1, int y1, std::uint8_t inside,
+                                    std::uint8_t outside) {
+    std::vector<std::uint8_t> picture(3 * static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+            for (int c = 0; c < 3; ++c) {
+                picture[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c] = in ? inside : outside;
+            }
+        }
+    }
+    return picture;
+}
+
+std::vector<std::uint8_t> close(const std::vector<std::uint8_t>& outlines,
+                                const std::vector<std::uint8_t>& picture, int pattern = 50) {
+    ComponentLabeller labeller;
+    return ClosedCentreLines(outlines.data(), kWidth, kHeight, kWidth, picture.data(), pattern,
+                             kSizes, labeller);
+}
+
+std::int64_t count(const std::vector<std::uint8_t>& lines) {
+    std::int64_t n = 0;
+    for (const std::uint8_t v : lines) {
+        n += v;
+    }
+    return n;
+}
+
+// Lines with one 8-neighbour only, away from the picture's edge.
+std::int64_t endsOf(const std::vector<std::uint8_t>& lines) {
+    std::int64_t ends = 0;
+    for (int y = 1; y + 1 < kHeight; ++y) {
+        for (int x = 1; x + 1 < kWidth; ++x) {
+            if (lines[static_cast<std::size_t>(y) * kWidth + x] == 0) {
+                continue;
+            }
+            int around = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    around += (dx != 0 || dy != 0) &&
+                                      lines[static_cast<std::size_t>(y + dy) * kWidth + x + dx]
+                                  ? 1
+                                  : 0;
+                }
+            }
+            ends += around == 1 ? 1 : 0;
+        }
+    }
+    return ends;
+}
+
+// Paper areas (4-connected) of the lines.
+std::int32_t areasOf(const std::vector<std::uint8_t>& lines) {
+    std::vector<std::uint8_t> plane(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        plane[i] = lines[i] != 0 ? 0 : 255;
+    }
+    ComponentLabeller labeller;
+    return labeller.label(plane.data(), kWidth, kHeight, kWidth, PageSide::Paper);
+}
+
+// The outline of the box [30, 90) × [20, 60), one pixel wide, with a gap of `gap` pixels in its
+// top side; the picture has a strong step there.
+bool boxOutline(int x, int y, int gap) {
+    const bool side = (x == 30 || x == 89) && y >= 20 && y < 60;
+    const bool level = (y == 20 || y == 59) && x >= 30 && x < 90;
+    const bool inGap = y == 20 && x >= 58 && x < 58 + gap;
+    return (side || level) && !inGap;
+}
+
+TEST(ClosedOutlines, aGapWithinReachIsBridgedAndTheBoxEnclosesItsArea) {
+    const std::vector<std::uint8_t> picture = pictureOf(30, 20, 90, 60, 40, 220);
+    for (const int gap : {1, 3, 6}) {
+        SCOPED_TRACE(gap);
+        const std::vector<std::uint8_t> lines =
+            close(outlinesOf([gap](int x, int y) { return boxOutline(x, y, gap); }), picture);
+        EXPECT_EQ(endsOf(lines), 0);
+        EXPECT_EQ(areasOf(lines), 2);  // inside and outside
+        // The bridge runs along the row of the side it closes.
+        for (int x = 58; x < 58 + gap; ++x) {
+            EXPECT_EQ(lines[static_cast<std::size_t>(20) * kWidth + x], 1) << x;
+        }
+    }
+}
+
+TEST(ClosedOutlines, dashesGoAndLongLinesToTheEdgeStay) {
+    const std::vector<std::uint8_t> picture = pictureOf(0, 40, kWidth, kHeight, 40, 220);
+    const std::vector<std::uint8_t> lines =
+        close(outlinesOf([](int x, int y) {
+                  const bool dash = y == 10 && x >= 20 && x < 24;  // 2.4 mm, far from everything
+                  const bool acrossThePicture = y == 40;           // the step from edge to edge
+                  return dash || acrossThePicture;
+              }),
+              picture);
+    for (int x = 20; x < 24; ++x) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(10) * kWidth + x], 0) << x;
+    }
+    for (int x = 0; x < kWidth; ++x) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(40) * kWidth + x], 1) << x;
+    }
+    EXPECT_EQ(count(lines), kWidth);
+}
+
+// A short open line hanging on a closed outline goes; a long one along a strong edge stays.
+TEST(ClosedOutlines, shortOpenLinesGoLongOnesStay) {
+    std::vector<std::uint8_t> picture = pictureOf(30, 20, 90, 60, 40, 220);
+    // A second step inside the box along the row 40, from the left side to x 80.
+    for (int y = 40; y < 60; ++y) {
+        for (int x = 31; x < 81; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                picture[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c] = 140;
+            }
+        }
+    }
+    const std::vector<std::uint8_t> lines =
+        close(outlinesOf([](int x, int y) {
+                  const bool spur = x == 60 && y > 20 && y < 27;   // 3.6 mm down from the top side
+                  const bool ledge = y == 40 && x > 30 && x < 81;  // 30 mm from the left side
+                  return boxOutline(x, y, 0) || spur || ledge;
+              }),
+              picture);
+    for (int y = 22; y < 27; ++y) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(y) * kWidth + 60], 0) << y;
+    }
+    // The ledge ends 8 pixels short of the right side: its end is bridged across.
+    for (int x = 31; x < 89; ++x) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(40) * kWidth + x], 1) << x;
+    }
+    EXPECT_EQ(endsOf(lines), 0);
+    EXPECT_EQ(areasOf(lines), 3);
+}
+
+// The same ring over a strong step stays and over a faint one goes; the faint one stays at a
+// pattern that keeps weaker edges only if the threshold is below it.
+TEST(ClosedOutlines, runsAlongWeakEdgesMergeTheirAreas) {
+    const auto ring = outlinesOf([](int x, int y) { return boxOutline(x, y, 0); });
+    EXPECT_EQ(areasOf(close(ring, pictureOf(30, 20, 90, 60, 40, 220))), 2);
+    EXPECT_EQ(count(close(ring, pictureOf(30, 20, 90, 60, 200, 210))), 0);
+    EXPECT_GT(WeakEdgeThreshold(0), WeakEdgeThreshold(25));
+    EXPECT_GT(WeakEdgeThreshold(25), WeakEdgeThreshold(50));
+    // Between the two thresholds: kept at 50, merged away at 0.
+    const auto step = static_cast<std::uint8_t>(210 - 2 * WeakEdgeThreshold(50));
+    EXPECT_EQ(areasOf(close(ring, pictureOf(30, 20, 90, 60, step, 210), 50)), 2);
+    EXPECT_EQ(count(close(ring, pictureOf(30, 20, 90, 60, step, 210), 0)), 0);
+}
+
+}  // namespace
+}  // namespace orvane::engine
