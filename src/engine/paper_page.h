@@ -10,7 +10,9 @@
 // 2. The outline rule of the default page, with its pattern, draws the outlines there.
 // 3. Specks of ink smaller than the speck size on paper are removed, and pin holes of paper
 //    inside lines smaller than it are filled.
-// 4. The outlines are thinned to their centre lines, smoothed, and drawn again as strokes of
+// 4. The outlines are thinned to their centre lines and closed (closed_outlines.h: texture
+//    and short open lines go, ends are bridged on to the line ahead), smoothed, and drawn
+//    again as strokes of
 //    the chosen width at the print's own resolution, 300 dots per inch over the fitted area,
 //    with anti-aliased edges (line_strokes.h). That is the page, whatever the picture's size:
 //    the page is the print.
