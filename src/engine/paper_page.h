@@ -12,10 +12,9 @@
 //    inside lines smaller than it are filled.
 // 4. The outlines are thinned to their centre lines and closed (closed_outlines.h: texture
 //    and short open lines go, ends are bridged on to the line ahead), smoothed, and drawn
-//    again as strokes of
-//    the chosen width at the print's own resolution, 300 dots per inch over the fitted area,
-//    with anti-aliased edges (line_strokes.h). That is the page, whatever the picture's size:
-//    the page is the print.
+//    again as strokes of the chosen width at the print's own resolution, 300 dots per inch
+//    over the fitted area, with anti-aliased edges (line_strokes.h). That is the page,
+//    whatever the picture's size: the page is the print.
 
 #include <cstdint>
 #include <memory>
