@@ -241,6 +241,133 @@ std::vector<float> edgeStrength(const std::uint8_t* picture, std::int32_t width,
     return strength;
 }
 
+
+double tuning(const char* name, double fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::atof(v) : fallback;
+}
+
+// The edges of the working picture as lines one pixel wide: the grey picture smoothed with a
+// Gaussian, its gradient, the pixels where the gradient is largest across the edge, and of
+// those the ones joined to a strong edge through edges of at least the low threshold.
+std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t width,
+                                    std::int32_t height, double sigma, float low, float high,
+                                    std::vector<float>& magnitude) {
+    const auto w = static_cast<std::size_t>(width);
+    const std::size_t n = w * static_cast<std::size_t>(height);
+    std::vector<float> grey(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* p = picture + 3 * i;
+        grey[i] = 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
+    }
+    const auto radius = static_cast<std::int32_t>(std::ceil(3 * sigma));
+    std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
+    float total = 0;
+    for (std::int32_t i = -radius; i <= radius; ++i) {
+        kernel[static_cast<std::size_t>(i + radius)] =
+            static_cast<float>(std::exp(-0.5 * i * i / (sigma * sigma)));
+        total += kernel[static_cast<std::size_t>(i + radius)];
+    }
+    for (float& k : kernel) {
+        k /= total;
+    }
+    std::vector<float> across(n);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            float sum = 0;
+            for (std::int32_t i = -radius; i <= radius; ++i) {
+                const std::int32_t sx = std::clamp(x + i, 0, width - 1);
+                sum += kernel[static_cast<std::size_t>(i + radius)] * grey[y * w + sx];
+            }
+            across[y * w + x] = sum;
+        }
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            float sum = 0;
+            for (std::int32_t i = -radius; i <= radius; ++i) {
+                const std::int32_t sy = std::clamp(y + i, 0, height - 1);
+                sum += kernel[static_cast<std::size_t>(i + radius)] * across[sy * w + x];
+            }
+            grey[y * w + x] = sum;
+        }
+    }
+    const auto g = [&](std::int32_t x, std::int32_t y) {
+        return grey[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * w +
+                    static_cast<std::size_t>(std::clamp(x, 0, width - 1))];
+    };
+    std::vector<float> gx(n), gy(n);
+    magnitude.assign(n, 0.0f);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const float dx = ((g(x + 1, y - 1) + 2 * g(x + 1, y) + g(x + 1, y + 1)) -
+                              (g(x - 1, y - 1) + 2 * g(x - 1, y) + g(x - 1, y + 1))) /
+                             8;
+            const float dy = ((g(x - 1, y + 1) + 2 * g(x, y + 1) + g(x + 1, y + 1)) -
+                              (g(x - 1, y - 1) + 2 * g(x, y - 1) + g(x + 1, y - 1))) /
+                             8;
+            gx[y * w + x] = dx;
+            gy[y * w + x] = dy;
+            magnitude[y * w + x] = std::sqrt(dx * dx + dy * dy);
+        }
+    }
+    const auto m = [&](float x, float y) {
+        // Bilinear magnitude, clamped to the picture.
+        x = std::clamp(x, 0.0f, static_cast<float>(width - 1));
+        y = std::clamp(y, 0.0f, static_cast<float>(height - 1));
+        const auto x0 = static_cast<std::int32_t>(x), y0 = static_cast<std::int32_t>(y);
+        const std::int32_t x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+        const float fx = x - x0, fy = y - y0;
+        const float top = magnitude[y0 * w + x0] * (1 - fx) + magnitude[y0 * w + x1] * fx;
+        const float bottom = magnitude[y1 * w + x0] * (1 - fx) + magnitude[y1 * w + x1] * fx;
+        return top * (1 - fy) + bottom * fy;
+    };
+    // 2 strong, 1 weak, 0 none.
+    std::vector<std::uint8_t> kind(n);
+    std::vector<std::size_t> stack;
+    for (std::int32_t y = 1; y + 1 < height; ++y) {
+        for (std::int32_t x = 1; x + 1 < width; ++x) {
+            const std::size_t i = y * w + x;
+            const float here = magnitude[i];
+            if (here < low) {
+                continue;
+            }
+            const float ux = gx[i] / here, uy = gy[i] / here;
+            if (here < m(x + ux, y + uy) || here <= m(x - ux, y - uy)) {
+                continue;
+            }
+            kind[i] = here >= high ? 2 : 1;
+            if (kind[i] == 2) {
+                stack.push_back(i);
+            }
+        }
+    }
+    std::vector<std::uint8_t> lines(n);
+    for (const std::size_t i : stack) {
+        lines[i] = 1;
+    }
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        const auto x = static_cast<std::int32_t>(i % w), y = static_cast<std::int32_t>(i / w);
+        for (std::int32_t dy = -1; dy <= 1; ++dy) {
+            for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                const std::int32_t nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height) {
+                    continue;
+                }
+                const std::size_t j = ny * w + nx;
+                if (kind[j] != 0 && lines[j] == 0) {
+                    lines[j] = 1;
+                    stack.push_back(j);
+                }
+            }
+        }
+    }
+    ThinInk(lines.data(), width, height);
+    return lines;
+}
+
 // Takes away the runs of the network between forks (or around a loop) whose edges are weaker
 // than `threshold` on average: the two areas on either side become one. Returns whether any
 // went.
@@ -409,7 +536,16 @@ std::vector<std::uint8_t> ClosedCentreLines(const std::uint8_t* outlines, std::i
             centre[static_cast<std::size_t>(y) * w + x] = IsInk(outlines[y * stride + x]) ? 1 : 0;
         }
     }
-    ThinInk(centre.data(), width, height);
+    std::vector<float> magnitude;
+    const bool edges = tuning("ORVANE_EDGES", 0) != 0;
+    if (edges) {
+        const float scale = static_cast<float>(std::exp2((50.0 - std::clamp(pattern, 0, 50)) / kPatternPerDoubling));
+        centre = edgeLines(picture, width, height, tuning("ORVANE_SIGMA", 1.0),
+                           scale * static_cast<float>(tuning("ORVANE_LOW", 3)),
+                           scale * static_cast<float>(tuning("ORVANE_HIGH", 8)), magnitude);
+    } else {
+        ThinInk(centre.data(), width, height);
+    }
     LineGrid grid(width, height);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
@@ -443,7 +579,7 @@ std::vector<std::uint8_t> ClosedCentreLines(const std::uint8_t* outlines, std::i
     // 1. Texture first: short pieces and runs along weak edges.
     dropSmallPieces(sizes.firstPiecePixels);
     const std::vector<float> strength = edgeStrength(picture, width, height);
-    const float threshold = WeakEdgeThreshold(pattern);
+    const float threshold = edges ? static_cast<float>(tuning("ORVANE_WEAK", 15)) : WeakEdgeThreshold(pattern);
     for (int round = 0; round < 3 && dropWeakRuns(grid, strength, threshold); ++round) {
         dropSmallPieces(sizes.firstPiecePixels);
     }

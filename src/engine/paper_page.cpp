@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "engine/closed_outlines.h"
@@ -116,6 +117,16 @@ OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines,
     const std::vector<std::uint8_t> closed = ClosedCentreLines(
         outlines.data(), geometry.workWidth, geometry.workHeight, geometry.workWidth,
         workingPicture.data(), pattern, ClosingSizesFor(geometry.workPixelMm), labeller);
+    if (std::getenv("ORVANE_EDGES") != nullptr) {
+        std::vector<std::uint8_t> lines(closed.size());
+        for (std::size_t i = 0; i < closed.size(); ++i) {
+            lines[i] = closed[i] != 0 ? 0 : 255;
+        }
+        return OutlineStrokes(lines.data(), geometry.workWidth, geometry.workHeight,
+                              geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
+                              geometry.lineWidth, geometry.minCentrePixels, labeller,
+                              closed.data());
+    }
     return OutlineStrokes(outlines.data(), geometry.workWidth, geometry.workHeight,
                           geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
                           geometry.lineWidth, geometry.minCentrePixels, labeller, closed.data());
