@@ -112,14 +112,13 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
         [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
             const PaperGeometry geometry = geometryOf(source);
-            const std::vector<std::uint8_t> working = engine::WorkingPicture(source, geometry);
             const std::vector<std::uint8_t> outlines = outlinesOf(source);
             std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
                                            geometry.pageHeight);
             engine::ComponentLabeller labeller;
             for (auto _ : run) {
                 const engine::OutlineStrokes strokes =
-                    engine::StrokesOf(outlines, working, geometry, 50, labeller);
+                    engine::StrokesOf(outlines, geometry, labeller);
                 for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
                     strokes.row(y, page.data() + static_cast<std::size_t>(y) * geometry.pageWidth);
                 }

@@ -81,8 +81,7 @@ std::vector<std::uint8_t> paperPlane(const picture::DibImage& photo,
         engine::WorkingOutlines(working, geometry, pattern, labeller);
     std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
                                    geometry.pageHeight);
-    const engine::OutlineStrokes strokes =
-        engine::StrokesOf(outlines, working, geometry, pattern, labeller);
+    const engine::OutlineStrokes strokes = engine::StrokesOf(outlines, geometry, labeller);
     for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
         strokes.row(y, page.data() + static_cast<std::size_t>(y) * geometry.pageWidth);
     }

@@ -26,8 +26,16 @@ constexpr double kShortOpenMm = 8.0;
 constexpr double kMinPieceMm = 8.0;
 // The edge strength below which a run goes at pattern 50, in grey levels; each 12.5 of pattern
 // lower doubles it.
-constexpr double kWeakEdgeAt50 = 15.0;
+constexpr double kWeakRunAt50 = 15.0;
 constexpr double kPatternPerDoubling = 12.5;
+// The edges: the grey picture is smoothed with a Gaussian of kEdgeSigma working pixels, little
+// more than the working picture's own blur, so that a line lies on the sharp edges it follows
+// and a soft gradient has too little slope to count. A pixel whose gradient (in grey levels a
+// working pixel) peaks across the edge is on a line if it reaches kStrongEdgeAt50, or kWeakEdgeAt50
+// and is joined to one that does; each 12.5 of pattern lower doubles both.
+constexpr double kEdgeSigma = 0.6;
+constexpr float kWeakEdgeAt50 = 8.0f;
+constexpr float kStrongEdgeAt50 = 16.0f;
 // A bridge's target must lie within this angle of the line's direction; among those, a target
 // off the line's direction counts as this much further for each unit of 1 − cos(angle).
 constexpr double kMaxBridgeAngleDegrees = 40.0;
@@ -241,18 +249,11 @@ std::vector<float> edgeStrength(const std::uint8_t* picture, std::int32_t width,
     return strength;
 }
 
-
-double tuning(const char* name, double fallback) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? std::atof(v) : fallback;
-}
-
 // The edges of the working picture as lines one pixel wide: the grey picture smoothed with a
 // Gaussian, its gradient, the pixels where the gradient is largest across the edge, and of
 // those the ones joined to a strong edge through edges of at least the low threshold.
 std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t width,
-                                    std::int32_t height, double sigma, float low, float high,
-                                    std::vector<float>& magnitude) {
+                                    std::int32_t height, double sigma, float low, float high) {
     const auto w = static_cast<std::size_t>(width);
     const std::size_t n = w * static_cast<std::size_t>(height);
     std::vector<float> grey(n);
@@ -296,8 +297,7 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
         return grey[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * w +
                     static_cast<std::size_t>(std::clamp(x, 0, width - 1))];
     };
-    std::vector<float> gx(n), gy(n);
-    magnitude.assign(n, 0.0f);
+    std::vector<float> gx(n), gy(n), magnitude(n);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             const float dx = ((g(x + 1, y - 1) + 2 * g(x + 1, y) + g(x + 1, y + 1)) -
@@ -505,11 +505,19 @@ bool dropShortOpenLines(LineGrid& grid, double shortest, std::vector<std::ptrdif
     return dropped;
 }
 
+double patternScale(std::int32_t pattern) {
+    return std::exp2((50.0 - std::clamp(pattern, 0, 50)) / kPatternPerDoubling);
+}
+
 }  // namespace
 
 float WeakEdgeThreshold(std::int32_t pattern) {
-    return static_cast<float>(kWeakEdgeAt50 *
-                              std::exp2((50.0 - std::clamp(pattern, 0, 50)) / kPatternPerDoubling));
+    return static_cast<float>(kWeakRunAt50 * patternScale(pattern));
+}
+
+EdgeThresholds EdgeThresholdsFor(std::int32_t pattern) {
+    const auto scale = static_cast<float>(patternScale(pattern));
+    return {kWeakEdgeAt50 * scale, kStrongEdgeAt50 * scale};
 }
 
 ClosingSizes ClosingSizesFor(double workPixelMm) {
@@ -524,38 +532,26 @@ ClosingSizes ClosingSizesFor(double workPixelMm) {
     return sizes;
 }
 
-std::vector<std::uint8_t> ClosedCentreLines(const std::uint8_t* outlines, std::int32_t width,
-                                            std::int32_t height, std::ptrdiff_t stride,
-                                            const std::uint8_t* picture, std::int32_t pattern,
-                                            const ClosingSizes& sizes,
-                                            ComponentLabeller& labeller) {
+std::vector<std::uint8_t> EdgeCentreLines(const std::uint8_t* picture, std::int32_t width,
+                                          std::int32_t height, std::int32_t pattern) {
+    const EdgeThresholds thresholds = EdgeThresholdsFor(pattern);
+    return edgeLines(picture, width, height, kEdgeSigma, thresholds.weak, thresholds.strong);
+}
+
+void CloseCentreLines(std::vector<std::uint8_t>& lines, std::int32_t width, std::int32_t height,
+                      const std::uint8_t* picture, std::int32_t pattern, const ClosingSizes& sizes,
+                      ComponentLabeller& labeller) {
     const auto w = static_cast<std::size_t>(width);
-    std::vector<std::uint8_t> centre(w * static_cast<std::size_t>(height));
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            centre[static_cast<std::size_t>(y) * w + x] = IsInk(outlines[y * stride + x]) ? 1 : 0;
-        }
-    }
-    std::vector<float> magnitude;
-    const bool edges = tuning("ORVANE_EDGES", 0) != 0;
-    if (edges) {
-        const float scale = static_cast<float>(std::exp2((50.0 - std::clamp(pattern, 0, 50)) / kPatternPerDoubling));
-        centre = edgeLines(picture, width, height, tuning("ORVANE_SIGMA", 1.0),
-                           scale * static_cast<float>(tuning("ORVANE_LOW", 3)),
-                           scale * static_cast<float>(tuning("ORVANE_HIGH", 8)), magnitude);
-    } else {
-        ThinInk(centre.data(), width, height);
-    }
     LineGrid grid(width, height);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            grid.put(grid.at(x, y), centre[static_cast<std::size_t>(y) * w + x] != 0);
+            grid.put(grid.at(x, y), lines[static_cast<std::size_t>(y) * w + x] != 0);
         }
     }
 
     std::vector<std::ptrdiff_t> ends;
     std::vector<std::ptrdiff_t> path;
-    std::vector<std::uint8_t> plane(centre.size());
+    std::vector<std::uint8_t> plane(lines.size());
     const auto dropSmallPieces = [&](std::int64_t smallest) {
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < width; ++x) {
@@ -579,7 +575,7 @@ std::vector<std::uint8_t> ClosedCentreLines(const std::uint8_t* outlines, std::i
     // 1. Texture first: short pieces and runs along weak edges.
     dropSmallPieces(sizes.firstPiecePixels);
     const std::vector<float> strength = edgeStrength(picture, width, height);
-    const float threshold = edges ? static_cast<float>(tuning("ORVANE_WEAK", 15)) : WeakEdgeThreshold(pattern);
+    const float threshold = WeakEdgeThreshold(pattern);
     for (int round = 0; round < 3 && dropWeakRuns(grid, strength, threshold); ++round) {
         dropSmallPieces(sizes.firstPiecePixels);
     }
@@ -608,13 +604,24 @@ std::vector<std::uint8_t> ClosedCentreLines(const std::uint8_t* outlines, std::i
     far.reach = sizes.farReach;
     bridgeAll(far);
     dropShort();
+    // 3. Little rings.
     dropSmallPieces(sizes.minPiecePixels);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            centre[static_cast<std::size_t>(y) * w + x] = grid.set(grid.at(x, y)) ? 1 : 0;
+            lines[static_cast<std::size_t>(y) * w + x] = grid.set(grid.at(x, y)) ? 1 : 0;
         }
     }
-    return centre;
+}
+
+std::vector<std::uint8_t> ClosedOutlines(const std::uint8_t* picture, std::int32_t width,
+                                         std::int32_t height, std::int32_t pattern,
+                                         const ClosingSizes& sizes, ComponentLabeller& labeller) {
+    std::vector<std::uint8_t> lines = EdgeCentreLines(picture, width, height, pattern);
+    CloseCentreLines(lines, width, height, picture, pattern, sizes, labeller);
+    for (std::uint8_t& value : lines) {
+        value = value != 0 ? 0 : 255;
+    }
+    return lines;
 }
 
 }  // namespace orvane::engine

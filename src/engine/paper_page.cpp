@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 #include "engine/closed_outlines.h"
-#include "engine/line_art.h"
 #include "engine/page_tone.h"
 #include "engine/resample.h"
 
@@ -86,50 +84,21 @@ std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
                                           ComponentLabeller& labeller) {
-    const std::int32_t width = geometry.workWidth;
-    const std::int32_t height = geometry.workHeight;
-    const auto w = static_cast<std::size_t>(width);
-    std::vector<std::uint8_t> outlines(w * static_cast<std::size_t>(height));
-    // The untoned page (lineTone 255) has the edge values as its bytes; the filter hands them
-    // out beside the page row.
-    const EdgeRule rule(pattern);
-    const PageTone untoned = PageTone::Toned(0, false);
-    LineArtRows filter(width, height, rule, untoned);
-    std::vector<std::uint8_t> pageRow(3 * w);
-    for (;;) {
-        while (filter.pageRowReady()) {
-            filter.takePageRow(pageRow.data(), outlines.data() + filter.nextPageRow() * w);
-        }
-        if (!filter.needsSourceRow()) {
-            break;
-        }
-        filter.pushSourceRow(workingPicture.data() + filter.nextSourceRow() * 3 * w);
-    }
-    CleanPage(outlines.data(), width, height, width, geometry.minAreaPixels, geometry.minAreaPixels,
-              labeller);
-    return outlines;
+    return ClosedOutlines(workingPicture.data(), geometry.workWidth, geometry.workHeight, pattern,
+                          ClosingSizesFor(geometry.workPixelMm), labeller);
 }
 
-OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines,
-                         const std::vector<std::uint8_t>& workingPicture,
-                         const PaperGeometry& geometry, std::int32_t pattern,
+OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
                          ComponentLabeller& labeller) {
-    const std::vector<std::uint8_t> closed = ClosedCentreLines(
-        outlines.data(), geometry.workWidth, geometry.workHeight, geometry.workWidth,
-        workingPicture.data(), pattern, ClosingSizesFor(geometry.workPixelMm), labeller);
-    if (std::getenv("ORVANE_EDGES") != nullptr) {
-        std::vector<std::uint8_t> lines(closed.size());
-        for (std::size_t i = 0; i < closed.size(); ++i) {
-            lines[i] = closed[i] != 0 ? 0 : 255;
-        }
-        return OutlineStrokes(lines.data(), geometry.workWidth, geometry.workHeight,
-                              geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                              geometry.lineWidth, geometry.minCentrePixels, labeller,
-                              closed.data());
+    // The closed outlines are centre lines already: thinning them again would take corners
+    // off their steps.
+    std::vector<std::uint8_t> centre(outlines.size());
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        centre[i] = IsInk(outlines[i]) ? 1 : 0;
     }
     return OutlineStrokes(outlines.data(), geometry.workWidth, geometry.workHeight,
                           geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                          geometry.lineWidth, geometry.minCentrePixels, labeller, closed.data());
+                          geometry.lineWidth, geometry.minCentrePixels, labeller, centre.data());
 }
 
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
@@ -139,7 +108,7 @@ std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
     const std::vector<std::uint8_t> working = WorkingPicture(picture, geometry);
     const std::vector<std::uint8_t> outlines =
         WorkingOutlines(working, geometry, pattern, labeller);
-    const OutlineStrokes strokes = StrokesOf(outlines, working, geometry, pattern, labeller);
+    const OutlineStrokes strokes = StrokesOf(outlines, geometry, labeller);
     const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
     std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
     for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
@@ -198,7 +167,7 @@ void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
 
 void PaperPageMaker::makeOutlines(std::int32_t pattern) {
     outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_);
-    strokes_.emplace(StrokesOf(outlines_, working_, geometry_, pattern, labeller_));
+    strokes_.emplace(StrokesOf(outlines_, geometry_, labeller_));
 }
 
 void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,

@@ -5,16 +5,15 @@
 //
 // 1. The picture is resampled to its working size: the size at which it lies fitted on the
 //    sheet as a print places it, counted in working pixels of 0.6 mm (for lines up to 1.2 mm;
-//    half the line width for wider ones). The outline rule sees the same shapes there whether
-//    the picture has 0.3 or 24 megapixels.
-// 2. The outline rule of the default page, with its pattern, draws the outlines there.
-// 3. Specks of ink smaller than the speck size on paper are removed, and pin holes of paper
-//    inside lines smaller than it are filled.
-// 4. The outlines are thinned to their centre lines and closed (closed_outlines.h: texture
-//    and short open lines go, ends are bridged on to the line ahead), smoothed, and drawn
-//    again as strokes of the chosen width at the print's own resolution, 300 dots per inch
-//    over the fitted area, with anti-aliased edges (line_strokes.h). That is the page,
-//    whatever the picture's size: the page is the print.
+//    half the line width for wider ones). The outlines are found there, so they follow the
+//    same shapes whether the picture has 0.3 or 24 megapixels.
+// 2. The picture's edges there, as strong as the pattern asks, become lines one pixel wide
+//    that lie on the edges.
+// 3. The lines are closed (closed_outlines.h): texture and short open lines go, ends are
+//    bridged on to the line ahead, so that every line ends on another or on the picture's edge.
+// 4. The lines are smoothed and drawn again as strokes of the chosen width at the print's own
+//    resolution, 300 dots per inch over the fitted area, with anti-aliased edges
+//    (line_strokes.h). That is the page, whatever the picture's size: the page is the print.
 
 #include <cstdint>
 #include <memory>
@@ -74,17 +73,15 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
 std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
                                          const PaperGeometry& geometry);
 
-// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`: one byte a pixel, 0 ink
-// and 255 paper (other values for a pattern outside 0..127), rows top first. Throws std::bad_alloc.
+// Steps 2 and 3: the closed outlines of a working picture for `pattern` (closed_outlines.h):
+// one byte a pixel, 0 on a line (one pixel wide) and 255 elsewhere, rows top first. Throws
+// std::bad_alloc.
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
                                           ComponentLabeller& labeller);
 
-// Step 4: the cleaned outlines of `workingPicture` for `pattern`, closed (closed_outlines.h), as
-// strokes of the line width on the page.
-OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines,
-                         const std::vector<std::uint8_t>& workingPicture,
-                         const PaperGeometry& geometry, std::int32_t pattern,
+// Step 4: the closed outlines as strokes of the line width on the page.
+OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
                          ComponentLabeller& labeller);
 
 // All four steps: the untoned page as one byte a pixel, pageWidth × pageHeight, rows top

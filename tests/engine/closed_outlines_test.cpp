@@ -50,9 +50,13 @@ std::vector<std::uint8_t> pictureOf(int x0, int y0, int x1, int y1, std::uint8_t
 
 std::vector<std::uint8_t> close(const std::vector<std::uint8_t>& outlines,
                                 const std::vector<std::uint8_t>& picture, int pattern = 50) {
+    std::vector<std::uint8_t> lines(outlines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = outlines[i] < 128 ? 1 : 0;
+    }
     ComponentLabeller labeller;
-    return ClosedCentreLines(outlines.data(), kWidth, kHeight, kWidth, picture.data(), pattern,
-                             kSizes, labeller);
+    CloseCentreLines(lines, kWidth, kHeight, picture.data(), pattern, kSizes, labeller);
+    return lines;
 }
 
 std::int64_t count(const std::vector<std::uint8_t>& lines) {
