@@ -23,7 +23,7 @@ constexpr double kFarReachMm = 10.0;
 constexpr double kDirectionMm = 3.0;
 constexpr double kFirstPieceMm = 4.0;
 constexpr double kShortOpenMm = 8.0;
-constexpr double kMinPieceMm = 8.0;
+constexpr double kMinPieceMm = 12.0;
 // The edge strength below which a run goes at pattern 50, in grey levels; each 12.5 of pattern
 // lower doubles it.
 constexpr double kWeakRunAt50 = 15.0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Closing the outlines of a page for paper: gaps bridged in a line's direction, texture and
-// short open lines taken away, lines that run to the picture's edge kept, and weak edges merged.
+// The outlines of a page for paper: lines on the picture's edges, and their closing (gaps
+// bridged in a line's direction, texture and short open lines taken away, lines that run to the
+// picture's edge kept, and weak edges merged).
 
 #include "engine/closed_outlines.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "engine/ink_components.h"
@@ -183,6 +185,85 @@ TEST(ClosedOutlines, runsAlongWeakEdgesMergeTheirAreas) {
     const auto step = static_cast<std::uint8_t>(210 - 2 * WeakEdgeThreshold(50));
     EXPECT_EQ(areasOf(close(ring, pictureOf(30, 20, 90, 60, step, 210), 50)), 2);
     EXPECT_EQ(count(close(ring, pictureOf(30, 20, 90, 60, step, 210), 0)), 0);
+}
+
+// A box edge drawn where the picture steps: every line pixel within half a pixel of the step
+// (between columns 29 and 30, rows 19 and 20, ...), none on the dark side further in. A bar six
+// pixels wide is drawn as its two sides, not as one line down its middle.
+TEST(EdgeLines, lieOnTheStepsOfThePicture) {
+    const std::vector<std::uint8_t> box =
+        EdgeCentreLines(pictureOf(30, 20, 90, 60, 60, 200).data(), kWidth, kHeight, 50);
+    std::int64_t onStep = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (box[static_cast<std::size_t>(y) * kWidth + x] == 0) {
+                continue;
+            }
+            const bool nearSide = (x == 29 || x == 30 || x == 89 || x == 90) && y >= 18 && y <= 61;
+            const bool nearLevel = (y == 19 || y == 20 || y == 59 || y == 60) && x >= 28 && x <= 91;
+            EXPECT_TRUE(nearSide || nearLevel) << x << ", " << y;
+            onStep += nearSide || nearLevel ? 1 : 0;
+        }
+    }
+    EXPECT_GE(onStep, 2 * (60 + 40) - 8);
+
+    const std::vector<std::uint8_t> bar =
+        EdgeCentreLines(pictureOf(57, 0, 63, kHeight, 60, 200).data(), kWidth, kHeight, 50);
+    for (int y = 5; y < kHeight - 5; ++y) {
+        std::vector<int> columns;
+        for (int x = 0; x < kWidth; ++x) {
+            if (bar[static_cast<std::size_t>(y) * kWidth + x] != 0) {
+                columns.push_back(x);
+            }
+        }
+        ASSERT_EQ(columns.size(), 2u) << y;
+        EXPECT_TRUE(columns[0] == 56 || columns[0] == 57) << y;
+        EXPECT_TRUE(columns[1] == 62 || columns[1] == 63) << y;
+    }
+}
+
+// A step is drawn if its contrast reaches the pattern's strong edge and not if it stays under
+// the weak one; a lower pattern asks for more contrast.
+TEST(EdgeLines, thePatternSetsHowStrongAnEdgeMustBe) {
+    const auto linesOf = [](std::uint8_t inside, int pattern) {
+        return count(EdgeCentreLines(pictureOf(30, 20, 90, 60, inside, 200).data(), kWidth, kHeight,
+                                     pattern));
+    };
+    EXPECT_GT(EdgeThresholdsFor(0).strong, EdgeThresholdsFor(25).strong);
+    EXPECT_GT(EdgeThresholdsFor(25).weak, EdgeThresholdsFor(50).weak);
+    EXPECT_LT(EdgeThresholdsFor(50).weak, EdgeThresholdsFor(50).strong);
+    EXPECT_GT(linesOf(60, 50), 150);   // a step of 140 grey levels
+    EXPECT_EQ(linesOf(190, 50), 0);    // of 10
+    EXPECT_GT(linesOf(150, 50), 150);  // of 50: found at 50 ...
+    EXPECT_EQ(linesOf(150, 0), 0);     // ... and not at 0
+}
+
+// A field of dark grains, each a working pixel across and some touching, gives no strokes at
+// all (no dashes and no little rings), while a box drawn through the field still closes.
+TEST(ClosedOutlines, textureGivesNoStrokesAndOutlinesThroughItClose) {
+    std::vector<std::uint8_t> picture = pictureOf(30, 20, 90, 60, 90, 200);
+    std::mt19937 random(7);
+    for (int grain = 0; grain < 400; ++grain) {
+        const int gx = static_cast<int>(random() % (kWidth - 2));
+        const int gy = static_cast<int>(random() % (kHeight - 2));
+        for (int y = gy; y < gy + 1; ++y) {
+            for (int x = gx; x < gx + 1; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    std::uint8_t& v = picture[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c];
+                    v = static_cast<std::uint8_t>(v - 60);
+                }
+            }
+        }
+    }
+    ComponentLabeller labeller;
+    const std::vector<std::uint8_t> plane =
+        ClosedOutlines(picture.data(), kWidth, kHeight, 50, kSizes, labeller);
+    std::vector<std::uint8_t> lines(plane.size());
+    for (std::size_t i = 0; i < plane.size(); ++i) {
+        lines[i] = plane[i] == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(endsOf(lines), 0);
+    EXPECT_EQ(areasOf(lines), 2);
 }
 
 }  // namespace

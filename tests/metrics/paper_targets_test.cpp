@@ -185,7 +185,8 @@ class SamplePhotoTargets : public ::testing::TestWithParam<SamplePhotoCase> {};
 
 // Every page: at most 50 line ends and 5 dashes a sheet, at most 10 specks, lines near the
 // width chosen, neither empty nor mostly black, the same outlines from the photo at half its
-// width and height, and nine tenths of the photo's long strong edges drawn.
+// width and height, nine tenths of the photo's long strong edges drawn, and three quarters of
+// the ink on the photo's sharp edges.
 TEST_P(SamplePhotoTargets, areMet) {
     const SamplePhotoCase& c = GetParam();
     const DibImage photo = samplePhoto(c.sample, c.width, c.height, c.seed);
@@ -200,19 +201,24 @@ TEST_P(SamplePhotoTargets, areMet) {
     EXPECT_GE(measures.inkShare, 0.03);
     EXPECT_LE(measures.inkShare, 0.30);
     EXPECT_GE(Agreement(map, FitPage(paperPage(half, c.lineMm), {map.width, map.height})), 0.80);
-    EXPECT_GE(MeasureFaithfulness(map, PhotoGrey(photo, {map.width, map.height})).recall, 0.90);
+    const Faithfulness faithfulness =
+        MeasureFaithfulness(map, PhotoGrey(photo, {map.width, map.height}));
+    EXPECT_GE(faithfulness.recall, 0.90);
+    EXPECT_GE(faithfulness.precision, 0.75);
 }
 
-// Coffee is a picture of 600 × 400 pixels: these photographs have no detail finer than a few
-// of their pixels, only grain. (Chelsea's fur is a texture of short strokes that the grain
-// moves about: its closed pages draw 84 to 90 % of its long edges and agree with the page of
-// the photo at half its size at 0.63 to 0.82, so it is measured by scripts/paper-targets, not
-// held here.)
+// Coffee and chelsea are pictures of 600 × 400 and 451 × 300 pixels: these photographs have no
+// detail finer than a few of their pixels, only grain. Chelsea at 0.3 mm is not held here:
+// its closed page draws the cat's few sharp edges and none of its fur, 2 % of the page in
+// lines that thin, under the 3 % a page needs not to look empty (scripts/paper-targets
+// reports it).
 INSTANTIATE_TEST_SUITE_P(SamplesAsPhotographs, SamplePhotoTargets,
                          ::testing::Values(SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.8, 4.72},
                                            SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.5, 2.95},
-                                           SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.3,
-                                                           1.77}));
+                                           SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.3, 1.77},
+                                           SamplePhotoCase{"chelsea.jpg", 3000, 2000, 2, 0.8, 4.72},
+                                           SamplePhotoCase{"chelsea.jpg", 3000, 2000, 2, 0.5,
+                                                           2.95}));
 
 }  // namespace
 }  // namespace orvane::metrics
