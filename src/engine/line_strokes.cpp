@@ -86,7 +86,8 @@ void smoothRun(std::vector<std::uint32_t>& run, bool closed, std::vector<float>&
 // of each point.
 void smoothChains(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
                   const std::vector<std::uint8_t>& degree, std::vector<float>& pointX,
-                  std::vector<float>& pointY) {
+                  std::vector<float>& pointY, std::vector<std::vector<std::uint32_t>>& openRuns,
+                  std::vector<std::vector<std::uint32_t>>& loops) {
     // The joins of each point, as indices into a and b.
     const std::size_t points = degree.size();
     std::vector<std::uint32_t> start(points + 1, 0);
@@ -128,6 +129,7 @@ void smoothChains(const std::vector<std::uint32_t>& a, const std::vector<std::ui
             if (walked[joins[k]] == 0) {
                 walk(p, joins[k]);
                 smoothRun(run, false, pointX, pointY, scratch);
+                openRuns.push_back(run);
             }
         }
     }
@@ -137,6 +139,7 @@ void smoothChains(const std::vector<std::uint32_t>& a, const std::vector<std::ui
             walk(a[j], j);
             run.pop_back();  // the loop comes back to its first point
             smoothRun(run, true, pointX, pointY, scratch);
+            loops.push_back(run);
         }
     }
 }
@@ -199,7 +202,7 @@ OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
                                std::int32_t outHeight, double lineWidth,
                                std::int64_t minCentrePixels, ComponentLabeller& labeller,
                                const std::uint8_t* centreLines)
-    : outWidth_(outWidth), radius_(static_cast<float>(lineWidth / 2)) {
+    : outWidth_(outWidth), lineWidth_(lineWidth), radius_(static_cast<float>(lineWidth / 2)) {
     assert(width > 0 && height > 0 && outWidth > 0 && outHeight > 0);
     const auto w = static_cast<std::size_t>(width);
     const auto pixels = w * static_cast<std::size_t>(height);
@@ -305,7 +308,28 @@ OutlineStrokes::OutlineStrokes(const std::uint8_t* outlines, std::int32_t width,
             }
         }
     }
-    smoothChains(joinA, joinB, degree, pointX, pointY);
+    std::vector<std::vector<std::uint32_t>> openRuns;
+    std::vector<std::vector<std::uint32_t>> loops;
+    smoothChains(joinA, joinB, degree, pointX, pointY, openRuns, loops);
+    const auto polylineOf = [&](const std::vector<std::uint32_t>& run, bool closed) {
+        Polyline line;
+        line.closed = closed;
+        line.points.reserve(run.size());
+        for (const std::uint32_t p : run) {
+            line.points.push_back({pointX[p], pointY[p]});
+        }
+        polylines_.push_back(std::move(line));
+    };
+    polylines_.reserve(openRuns.size() + loops.size() + dots.size());
+    for (const auto& run : openRuns) {
+        polylineOf(run, false);
+    }
+    for (const auto& run : loops) {
+        polylineOf(run, true);
+    }
+    for (const std::uint32_t dot : dots) {
+        polylineOf({dot}, false);
+    }
 
     const float reach = radius_ + 0.5f;
     strokes_.reserve(joinA.size() + dots.size());

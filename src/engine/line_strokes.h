@@ -44,6 +44,20 @@ public:
     // The number of straight strokes.
     std::size_t strokes() const { return strokes_.size(); }
 
+    // The lines as a vector drawing writes them: each a polyline of the large page's
+    // coordinates (pixel x covers [x, x + 1)) stroked with lineWidth() and round ends and joins.
+    // An open polyline runs from an end or fork to an end or fork, a closed one is a loop
+    // without forks (its last point joins its first), and one point alone is a dot.
+    struct Point {
+        float x, y;
+    };
+    struct Polyline {
+        std::vector<Point> points;
+        bool closed = false;
+    };
+    const std::vector<Polyline>& polylines() const { return polylines_; }
+    double lineWidth() const { return lineWidth_; }
+
 private:
     // A stroke from a to b, in the large page's coordinates (pixel x covers [x, x + 1)), and
     // the box beyond which it leaves the page untouched.
@@ -54,7 +68,9 @@ private:
     static constexpr std::int32_t kBandRows = 16;
 
     std::int32_t outWidth_;
+    double lineWidth_;
     float radius_;
+    std::vector<Polyline> polylines_;
     std::vector<Stroke> strokes_;
     // The strokes that reach into each band of kBandRows rows: band k's are
     // bandStrokes_[bandStart_[k] .. bandStart_[k + 1]).

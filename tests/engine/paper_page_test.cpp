@@ -224,6 +224,68 @@ TEST(PaperPage, strokesHaveTheLineWidthWhateverTheOutlinesWidth) {
     EXPECT_GT(greys, 6 * kScale);  // grey pixels where the rows cross the edges
 }
 
+// The strokes handed out as polylines, as a vector drawing would write them: a T is three open
+// polylines from its fork, a ring one closed polyline, a point alone a dot; together they hold
+// every stroke, and each point lies where the page is inked, enlarged with the page.
+TEST(PaperPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
+    const std::vector<std::string> rows = {
+        "..............",  //
+        ".#######......",  // the T's bar, x 1 to 7
+        "....#.....###.",  // its stem, x 4; a ring at x 10 to 12
+        "....#.....#.#.",  //
+        "....#.....###.",  //
+        "....#.........",  //
+        "..........#...",  // a dot
+        "..............",
+    };
+    constexpr std::int32_t kWidth = 14, kHeight = 8, kScale = 8;
+    const std::vector<std::uint8_t> plane = planeOf(rows);
+    ComponentLabeller labeller;
+    const OutlineStrokes strokes(plane.data(), kWidth, kHeight, kWidth, kWidth * kScale,
+                                 kHeight * kScale, 5.0, 1, labeller);
+    EXPECT_EQ(strokes.lineWidth(), 5.0);
+    const std::vector<std::uint8_t> page =
+        stroke(plane, kWidth, kHeight, kWidth * kScale, kHeight * kScale, 5.0);
+    int open = 0, closed = 0, dots = 0;
+    std::size_t segments = 0;
+    for (const OutlineStrokes::Polyline& line : strokes.polylines()) {
+        ASSERT_FALSE(line.points.empty());
+        if (line.points.size() == 1) {
+            ++dots;
+            segments += 1;
+            EXPECT_NEAR(line.points[0].x, 10.5 * kScale, 1.0);
+            EXPECT_NEAR(line.points[0].y, 6.5 * kScale, 1.0);
+        } else if (line.closed) {
+            ++closed;
+            segments += line.points.size();
+            EXPECT_EQ(line.points.size(), 8u);
+        } else {
+            ++open;
+            segments += line.points.size() - 1;
+        }
+        for (const OutlineStrokes::Point& p : line.points) {
+            const auto x = static_cast<std::int32_t>(p.x), y = static_cast<std::int32_t>(p.y);
+            EXPECT_TRUE(IsInk(page[static_cast<std::size_t>(y) * kWidth * kScale + x]))
+                << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_EQ(open, 3);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(dots, 1);
+    EXPECT_EQ(segments, strokes.strokes());
+    // The three arms of the T share its fork, the stem's top at (4.5, 1.5) working pixels.
+    int atFork = 0;
+    for (const OutlineStrokes::Polyline& line : strokes.polylines()) {
+        for (const OutlineStrokes::Point* end : {&line.points.front(), &line.points.back()}) {
+            atFork +=
+                std::abs(end->x - 4.5f * kScale) < 1.0f && std::abs(end->y - 1.5f * kScale) < 4.0f
+                    ? 1
+                    : 0;
+        }
+    }
+    EXPECT_EQ(atFork, 3);
+}
+
 // A line that the working pixels drew as a staircase, one pixel wide and falling a pixel every
 // four, runs straight on the page: the middle of its stroke in every page column lies within
 // a page pixel of one straight line. Drawn as blocks, or through the middles of the steps, it
