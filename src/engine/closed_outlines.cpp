@@ -272,27 +272,24 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
     for (float& k : kernel) {
         k /= total;
     }
+    // The kernel along the rows (dx 1) or the columns (dy 1), the picture's edge repeated.
+    const auto smooth = [&](const std::vector<float>& from, std::vector<float>& to, std::int32_t dx,
+                            std::int32_t dy) {
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                float sum = 0;
+                for (std::int32_t i = -radius; i <= radius; ++i) {
+                    const std::int32_t sx = std::clamp(x + i * dx, 0, width - 1);
+                    const std::int32_t sy = std::clamp(y + i * dy, 0, height - 1);
+                    sum += kernel[static_cast<std::size_t>(i + radius)] * from[sy * w + sx];
+                }
+                to[y * w + x] = sum;
+            }
+        }
+    };
     std::vector<float> across(n);
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            float sum = 0;
-            for (std::int32_t i = -radius; i <= radius; ++i) {
-                const std::int32_t sx = std::clamp(x + i, 0, width - 1);
-                sum += kernel[static_cast<std::size_t>(i + radius)] * grey[y * w + sx];
-            }
-            across[y * w + x] = sum;
-        }
-    }
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            float sum = 0;
-            for (std::int32_t i = -radius; i <= radius; ++i) {
-                const std::int32_t sy = std::clamp(y + i, 0, height - 1);
-                sum += kernel[static_cast<std::size_t>(i + radius)] * across[sy * w + x];
-            }
-            grey[y * w + x] = sum;
-        }
-    }
+    smooth(grey, across, 1, 0);
+    smooth(across, grey, 0, 1);
     const auto g = [&](std::int32_t x, std::int32_t y) {
         return grey[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * w +
                     static_cast<std::size_t>(std::clamp(x, 0, width - 1))];
