@@ -12,13 +12,12 @@
 #include <string>
 #include <utility>
 
+#include "engine/fingerprint.h"
 #include "engine/page_engine.h"
 #include "engine/reference_pipeline.h"
 
 namespace orvane::bench {
 namespace {
-
-using engine::Kernel;
 
 engine::PictureRows rowsOf(const picture::DibImage& image) {
     return {image.bits.data(), image.width, image.height};
@@ -31,33 +30,39 @@ void countPixels(benchmark::State& run, const picture::DibImage& image) {
 // As the converter makes it: a page for a new pattern, allocation of the page included, so
 // the kernel's first mapping of the memory counts too. With `keepEdges`, as the window makes
 // it, with the edge values it re-tones from.
-void registerConversion(const std::string& name, const picture::DibImage& image, bool colorize,
-                        std::int32_t threads, bool keepEdges = false) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [&image, colorize, threads, keepEdges](benchmark::State& run) {
-                                     for (auto _ : run) {
-                                         engine::Page page =
-                                             engine::MakePage(rowsOf(image), {50, 255, colorize},
-                                                              {threads, Kernel::Best, keepEdges});
-                                         benchmark::DoNotOptimize(page.rows.data());
-                                     }
-                                     countPixels(run, image);
-                                 })
+void registerConversion(const std::string& name, const picture::DibImage& image,
+                        BenchContext& context, bool colorize, std::int32_t threads,
+                        bool keepEdges = false) {
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [&image, &context, colorize, threads, keepEdges](benchmark::State& run) {
+            for (auto _ : run) {
+                engine::Page page = engine::MakePage(rowsOf(image), {50, 255, colorize},
+                                                     context.run(threads, keepEdges));
+                benchmark::DoNotOptimize(page.rows.data());
+            }
+            countPixels(run, image);
+        })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
 
-// Toning the shown page again from its edge values, as a new line tone or colorize does.
-void registerTone(const std::string& name, const picture::DibImage& image, bool colorize,
-                  Kernel kernel) {
+// Toning the shown page again from its edge values, as a new line tone or colorize does, with
+// the kernel being measured or with the plain one.
+void registerTone(const std::string& name, const picture::DibImage& image, BenchContext& context,
+                  bool colorize, bool plainKernel) {
     benchmark::RegisterBenchmark(
         name.c_str(),
-        [&image, colorize, kernel](benchmark::State& run) {
+        [&image, &context, colorize, plainKernel](benchmark::State& run) {
             engine::Page page =
-                engine::MakePage(rowsOf(image), {}, {0, Kernel::Best, /*keepEdges=*/true});
+                engine::MakePage(rowsOf(image), {}, context.run(0, /*keepEdges=*/true));
+            engine::RunContext tone = context.run(0);
+            if (plainKernel) {
+                tone.kernel = engine::Kernel::Plain();
+            }
             for (auto _ : run) {
                 engine::TonePage(rowsOf(image), {50, 200, colorize}, page.edges.data(),
-                                 page.rows.data(), kernel);
+                                 page.rows.data(), tone);
                 benchmark::ClobberMemory();
             }
             countPixels(run, image);
@@ -68,11 +73,12 @@ void registerTone(const std::string& name, const picture::DibImage& image, bool 
 
 }  // namespace
 
-void RegisterEngineBenchmarks(const picture::DibImage& image) {
-    registerConversion(kConversionOneThread, image, false, 1);
-    registerConversion(kConversionTwoThreads, image, false, 2);
-    registerConversion("Conversion/colorized/threads:1", image, true, 1);
-    registerConversion("Conversion/shown_page/threads:1", image, false, 1, /*keepEdges=*/true);
+void RegisterEngineBenchmarks(const picture::DibImage& image, BenchContext& context) {
+    registerConversion(kConversionOneThread, image, context, false, 1);
+    registerConversion(kConversionTwoThreads, image, context, false, 2);
+    registerConversion("Conversion/colorized/threads:1", image, context, true, 1);
+    registerConversion("Conversion/shown_page/threads:1", image, context, false, 1,
+                       /*keepEdges=*/true);
 
     benchmark::RegisterBenchmark("Conversion/literal_five_passes",
                                  [&image](benchmark::State& run) {
@@ -100,9 +106,43 @@ void RegisterEngineBenchmarks(const picture::DibImage& image) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 
-    registerTone(kTonePlain, image, false, Kernel::Best);
-    registerTone(kToneColorized, image, true, Kernel::Best);
-    registerTone("TonePage/colorized/plain_kernel", image, true, Kernel::Plain);
+    // The fingerprint under which a page style keeps what it takes of a picture, read again
+    // for every page made with what was kept.
+    benchmark::RegisterBenchmark(
+        "Fingerprint/picture",
+        [&image, &context](benchmark::State& run) {
+            for (auto _ : run) {
+                benchmark::DoNotOptimize(engine::FingerprintOf(rowsOf(image), context.run(0)));
+            }
+            countPixels(run, image);
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    // A page made for paper from what was kept of the picture for its page before, as the
+    // window makes it for a new pattern: the fingerprint, the outlines, the strokes and the
+    // tone, the picture not resampled again.
+    benchmark::RegisterBenchmark(
+        "PaperPage/kept_picture",
+        [&image, &context](benchmark::State& run) {
+            engine::PageValues values;
+            values.paper = engine::PaperSettings{};
+            engine::PictureKeep keep;
+            engine::RunOptions options = context.run(0, /*keepEdges=*/true);
+            options.keepPicture = true;
+            options.keep = &keep;
+            engine::MakePage(rowsOf(image), values, options);
+            for (auto _ : run) {
+                engine::Page page = engine::MakePage(rowsOf(image), values, options);
+                benchmark::DoNotOptimize(page.rows.data());
+            }
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    registerTone(kTonePlain, image, context, false, false);
+    registerTone(kToneColorized, image, context, true, false);
+    registerTone("TonePage/colorized/plain_kernel", image, context, true, true);
 }
 
 }  // namespace orvane::bench

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bench_context.h"
 #include "picture/dib.h"
 
 namespace orvane::bench {
@@ -12,7 +13,8 @@ inline constexpr const char* kCopyName = "Copy/page";
 inline constexpr const char* kTonePlain = "TonePage/plain";
 inline constexpr const char* kToneColorized = "TonePage/colorized";
 
-// Registers the pipeline benchmarks; `image` must outlive the benchmark run.
-void RegisterEngineBenchmarks(const picture::DibImage& image);
+// Registers the pipeline benchmarks, made in `context`; `image` and `context` must outlive
+// the benchmark run.
+void RegisterEngineBenchmarks(const picture::DibImage& image, BenchContext& context);
 
 }  // namespace orvane::bench

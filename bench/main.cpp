@@ -2,7 +2,8 @@
 // Builds the bench picture once, registers every benchmark against it, runs those that the
 // command line selects (the usual --benchmark_* options apply), then measures the engine's
 // figures against their baselines as medians of paired runs. All of it runs with the vector
-// code of the processor's best instruction set, or of each one in turn (ORVANE_BENCH_TARGETS).
+// code of the processor's best instruction set, or of each one in turn (ORVANE_BENCH_TARGETS),
+// handed to every benchmark as the kernel it makes its pages with.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_context.h"
 #include "bench_picture.h"
 #include "codec_bench.h"
 #include "decode_bench.h"
@@ -45,7 +47,7 @@ std::vector<VectorTarget> targetsToMeasure() {
     const char* wanted = std::getenv("ORVANE_BENCH_TARGETS");
     const std::vector<VectorTarget> supported = orvane::engine::SupportedVectorTargets();
     if (wanted == nullptr || *wanted == '\0') {
-        return {orvane::engine::ActiveVectorTarget()};
+        return {orvane::engine::Kernel::Best().target()};
     }
     const std::string list = wanted;
     if (list == "each" || list == "all") {
@@ -121,7 +123,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    orvane::bench::RegisterEngineBenchmarks(picture.image);
+    // Every benchmark makes its pages with the kernel of context.kernel, set for each round.
+    orvane::bench::BenchContext context;
+    orvane::bench::RegisterEngineBenchmarks(picture.image, context);
     orvane::bench::RegisterCodecBenchmarks(picture.image, folder);
     orvane::bench::RegisterPaperBenchmarks(picture.image);
     std::vector<orvane::bench::DecodeFigures> decodes;
@@ -129,10 +133,10 @@ int main(int argc, char** argv) {
     using namespace orvane::bench;
     std::vector<std::pair<std::string, std::vector<PairedRatio>>> figures;
     for (const VectorTarget& target : targets) {
-        orvane::engine::ForceVectorTarget(target.id);
-        std::printf("\n==== vector code: %s (%s)\n", target.name.c_str(),
-                    orvane::engine::VectorKernelAvailable() ? "vector instructions"
-                                                            : "no vector instructions");
+        context.kernel = *orvane::engine::Kernel::ForTarget(target.id);
+        std::printf(
+            "\n==== vector code: %s (%s)\n", target.name.c_str(),
+            context.kernel.vectorInstructions() ? "vector instructions" : "no vector instructions");
         std::fflush(stdout);
         decodes.clear();
         // A reporter of its own for each run: the library's default one does not survive a
@@ -145,10 +149,9 @@ int main(int argc, char** argv) {
             continue;
         }
         figures.emplace_back(target.name, MeasurePairedRatios(picture.image, folder, pairsToRun(),
-                                                              toneTargetFor(target.name)));
+                                                              toneTargetFor(target.name), context));
         printPaired(figures.back().second, target.name);
     }
-    orvane::engine::ForceVectorTarget(0);
     benchmark::Shutdown();
     if (figures.size() > 1) {
         std::printf("\nEvery instruction set measured:\n");

@@ -54,7 +54,7 @@ PairedRatio pairUp(const std::string& what, int pairs, double target,
 
 std::vector<PairedRatio> MeasurePairedRatios(const picture::DibImage& image,
                                              const std::filesystem::path& folder, int pairs,
-                                             double toneTarget) {
+                                             double toneTarget, BenchContext& context) {
     const engine::PictureRows rows{image.bits.data(), image.width, image.height};
     const std::filesystem::path source = folder / "paired.jpg";
     const std::filesystem::path target = folder / "paired_nri.jpg";
@@ -63,7 +63,7 @@ std::vector<PairedRatio> MeasurePairedRatios(const picture::DibImage& image,
     }
     // The round trip of a plain program: decode the picture's JPEG, encode a page (made once,
     // untimed) as JPEG.
-    const engine::Page page = engine::MakePage(rows, {}, {0, engine::Kernel::Best, true});
+    const engine::Page page = engine::MakePage(rows, {}, context.run(0, true));
     const auto roundTrip = [&] {
         const picture::ReadResult read = picture::ReadJpegFile(source);
         if (!read.ok() ||
@@ -73,9 +73,9 @@ std::vector<PairedRatio> MeasurePairedRatios(const picture::DibImage& image,
         benchmark::DoNotOptimize(read.picture->bits.data());
     };
     const auto conversion = [&](std::int32_t threads) {
-        return [&rows, threads] {
+        return [&rows, &context, threads] {
             const engine::Page made =
-                engine::MakePage(rows, {50, 255, false}, {threads, engine::Kernel::Best, false});
+                engine::MakePage(rows, {50, 255, false}, context.run(threads));
             benchmark::DoNotOptimize(made.rows.data());
         };
     };
@@ -87,7 +87,8 @@ std::vector<PairedRatio> MeasurePairedRatios(const picture::DibImage& image,
     };
     const auto tone = [&](bool colorize) {
         return [&, colorize] {
-            engine::TonePage(rows, {50, 200, colorize}, page.edges.data(), shown.data());
+            engine::TonePage(rows, {50, 200, colorize}, page.edges.data(), shown.data(),
+                             context.run(0));
             benchmark::ClobberMemory();
         };
     };

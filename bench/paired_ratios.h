@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_context.h"
 #include "picture/dib.h"
 
 namespace orvane::bench {
@@ -23,10 +24,10 @@ struct PairedRatio {
 
 // Conversion with one and with two threads against a JPEG decode + encode round trip of the
 // picture (its JPEG file written into `folder`), and re-toning a page, plain and colorized,
-// against a copy of the page; `pairs` pairs each. `toneTarget` is the re-toning's target for
-// the instruction set that runs.
+// against a copy of the page; `pairs` pairs each, made in `context`. `toneTarget` is the
+// re-toning's target for the instruction set that runs.
 std::vector<PairedRatio> MeasurePairedRatios(const picture::DibImage& image,
                                              const std::filesystem::path& folder, int pairs,
-                                             double toneTarget);
+                                             double toneTarget, BenchContext& context);
 
 }  // namespace orvane::bench

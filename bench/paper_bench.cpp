@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ink_components.h"
-#include "engine/paper_page.h"
+#include "engine/pen/components.h"
+#include "engine/pen/page_maker.h"
 #include "engine/resample.h"
 
 // clang-format off

@@ -12,3 +12,13 @@ endif()
 if(ORVANE_WERROR)
   target_compile_options(orvane_warnings INTERFACE -Werror)
 endif()
+# The core (every library and program without Qt) is also held to conversions that could change
+# a value and to names that hide others: the pixel arithmetic relies on both.
+add_library(orvane_strict_warnings INTERFACE)
+target_link_libraries(orvane_strict_warnings INTERFACE orvane_warnings)
+target_compile_options(orvane_strict_warnings INTERFACE -Wconversion -Wshadow)
+# Clang's -Wconversion also reports every signed index into a container, which GCC's leaves to
+# -Wsign-conversion; both compilers hold the core to the same rule.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(orvane_strict_warnings INTERFACE -Wno-sign-conversion)
+endif()

@@ -17,13 +17,12 @@ set(expected
   share/orvane/nurie_manual.pdf
   share/orvane/nurie_manual_en.pdf
   share/orvane/translations/orvane_en.qm
-  share/applications/orvane.desktop
+  share/applications/org.orvane.Orvane.desktop
   share/metainfo/org.orvane.Orvane.metainfo.xml
   share/man/man1/orvane-convert.1
-  share/doc/orvane/copyright
-  share/icons/hicolor/scalable/apps/orvane.svg)
+  share/icons/hicolor/scalable/apps/org.orvane.Orvane.svg)
 foreach(size 16 32 48 64 128 256)
-  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/orvane.png)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/org.orvane.Orvane.png)
 endforeach()
 
 set(missing)
@@ -35,16 +34,21 @@ endforeach()
 if(missing)
   message(FATAL_ERROR "check_install: not installed: ${missing}")
 endif()
+# The copyright file belongs to the package (scripts/package asks for it), not to an
+# installation that a distribution packs with its own.
+if(EXISTS "${PREFIX}/share/doc/orvane/copyright")
+  message(FATAL_ERROR "check_install: a plain installation wrote share/doc/orvane/copyright")
+endif()
 
 # The desktop entry starts the installed program and names the installed icon.
-file(STRINGS "${PREFIX}/share/applications/orvane.desktop" exec REGEX "^Exec=")
-file(STRINGS "${PREFIX}/share/applications/orvane.desktop" icon REGEX "^Icon=")
+file(STRINGS "${PREFIX}/share/applications/org.orvane.Orvane.desktop" exec REGEX "^Exec=")
+file(STRINGS "${PREFIX}/share/applications/org.orvane.Orvane.desktop" icon REGEX "^Icon=")
 foreach(line IN LISTS exec)
   if(NOT line MATCHES "^Exec=orvane( |$)")
     message(FATAL_ERROR "check_install: the desktop entry runs something else: ${line}")
   endif()
 endforeach()
-if(NOT icon STREQUAL "Icon=orvane")
+if(NOT icon STREQUAL "Icon=org.orvane.Orvane")
   message(FATAL_ERROR "check_install: the desktop entry names the icon '${icon}'")
 endif()
 

@@ -12,9 +12,9 @@ ran=0
 
 if command -v desktop-file-validate >/dev/null 2>&1; then
   # It prints hints as well as errors; a hint or error fails the check.
-  out=$(desktop-file-validate "$root/res/orvane.desktop" 2>&1) || { echo "$out"; exit 1; }
+  out=$(desktop-file-validate "$root/res/org.orvane.Orvane.desktop" 2>&1) || { echo "$out"; exit 1; }
   if [[ -n "$out" ]]; then echo "$out"; exit 1; fi
-  echo "desktop-file-validate: res/orvane.desktop is valid"
+  echo "desktop-file-validate: res/org.orvane.Orvane.desktop is valid"
   ran=1
 fi
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ink_components.h"
-#include "engine/line_strokes.h"
 #include "engine/page_engine.h"
-#include "engine/paper_page.h"
+#include "engine/pen/components.h"
+#include "engine/pen/page_maker.h"
+#include "engine/pen/stroke_raster.h"
 #include "engine/resample.h"
 #include "metrics/page_metrics.h"
 #include "picture/bmp_reader.h"

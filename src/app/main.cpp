@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "fileio/process_guard.h"
 #include "ui/orvane_app.h"
@@ -27,9 +29,18 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
+    // The desktop matches the window to its entry and icon by the application's id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvane.Orvane"));
     // Qt has taken its own options out of the arguments by now.
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     orvane::ui::COrvaneApp app(orvane::ui::COrvaneApp::DefaultConfigDir());
+    // ORVANE_VECTOR_TARGET: the vector code the pages are made with, as for orvane-convert.
+    if (const char* target = std::getenv("ORVANE_VECTOR_TARGET")) {
+        if (const std::optional<orvane::engine::Kernel> kernel =
+                orvane::engine::Kernel::Named(target)) {
+            app.doc().setKernel(*kernel);
+        }
+    }
     const qsizetype print = arguments.indexOf(QStringLiteral("--print"));
     if (print >= 0) {
         if (print + 1 >= arguments.size()) {

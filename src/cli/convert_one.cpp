@@ -25,6 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace messages = document::messages;
 
+// Where a picture's page is made: the run's workers, with options.threads threads (1 when
+// unset), and its kernel.
+engine::RunContext runContextOf(const ConvertOptions& options) {
+    return {options.pool, static_cast<std::int32_t>(options.threads.value_or(1)), options.kernel};
+}
+
 JobResult failed(JobOutcome outcome, std::string detail = {}) {
     JobResult result;
     result.outcome = outcome;
@@ -174,7 +180,8 @@ bool streamable(const ConversionJob& job, const ConvertOptions& options) {
 
 // The page of an opened JPEG picture, decoded, made and encoded a few rows at a time.
 JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
-                     const engine::PageValues& values, unsigned threads, PendingAdj& adj) {
+                     const engine::PageValues& values, const engine::RunContext& context,
+                     PendingAdj& adj) {
     if (JobResult prepared = adj.prepare(); !prepared.ok()) {
         return prepared;
     }
@@ -184,8 +191,7 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
         !started.ok) {
         return storeFailed(PageFormat::Jpg, started.detail);
     }
-    engine::RunOptions run;
-    run.threads = static_cast<std::int32_t>(threads);
+    const engine::RunOptions run{context};
     if (engine::StreamPage(reader, writer, values, run) == engine::StreamOutcome::SourceFailed) {
         return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
     }
@@ -198,7 +204,7 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
 // is written before the page, so that a page is only ever written when everything that
 // belongs with it was.
 JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& options,
-                               const engine::PageValues& values, unsigned threads,
+                               const engine::PageValues& values, const engine::RunContext& context,
                                PendingAdj& adj) {
     picture::ReadResult read = document::ReadPictureFile(job.input);
     if (!read.ok()) {
@@ -209,8 +215,7 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
     }
     const picture::DibImage& source = *read.picture;
     const engine::PictureRows rows{source.bits.data(), source.width, source.height};
-    engine::RunOptions run;
-    run.threads = static_cast<std::int32_t>(threads);
+    engine::RunOptions run{context};
     // A page made for paper goes beside the picture resampled to its size.
     run.keepPicture = job.composite.has_value();
     const engine::Page page = engine::MakePage(rows, values, run);
@@ -219,7 +224,7 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
     }
     if (job.composite) {
         const document::Composite composite = document::ComposePageWithPicture(
-            page.rows.data(), values.paper ? page.picture->data() : source.bits.data(), page.width,
+            page.rows.data(), page.picture ? page.picture->data() : source.bits.data(), page.width,
             page.height);
         JobResult written = writePicture(*job.composite, composite.rows.data(), composite.width,
                                          composite.height, options.format);
@@ -233,18 +238,19 @@ JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& o
 // The page files of the picture, made as a stream of rows when the picture allows it, else
 // from the picture read whole.
 JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
-                        const engine::PageValues& values, unsigned threads, PendingAdj& adj) {
+                        const engine::PageValues& values, const engine::RunContext& context,
+                        PendingAdj& adj) {
     if (streamable(job, options)) {
         picture::JpegRowReader reader;
         if (!reader.open(job.input)) {
             return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
         }
         if (reader.orientation() == 1) {
-            return streamPage(reader, job, values, threads, adj);
+            return streamPage(reader, job, values, context, adj);
         }
     }
     // A picture to be turned upright needs it whole, as every other does.
-    return pageFromWholePicture(job, options, values, threads, adj);
+    return pageFromWholePicture(job, options, values, context, adj);
 }
 
 // The ADJ files that may hold the values of `input`: where this run writes it (in the --out
@@ -337,10 +343,10 @@ JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
         return *problem;
     }
     const engine::PageValues& values = std::get<engine::PageValues>(found);
-    const unsigned threads = options.threads.value_or(1);
     try {
         PendingAdj adj(job, values);
-        if (JobResult made = makePageFiles(job, options, values, threads, adj); !made.ok()) {
+        if (JobResult made = makePageFiles(job, options, values, runContextOf(options), adj);
+            !made.ok()) {
             return made;
         }
         return adj.commit();
@@ -374,9 +380,8 @@ BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
         made.source = std::move(*read.picture);
         const engine::PictureRows rows{made.source.bits.data(), made.source.width,
                                        made.source.height};
-        engine::RunOptions run;
-        run.threads = static_cast<std::int32_t>(options.threads.value_or(1));
-        made.page = engine::MakePage(rows, std::get<engine::PageValues>(found), run);
+        made.page =
+            engine::MakePage(rows, std::get<engine::PageValues>(found), {runContextOf(options)});
     } catch (const std::bad_alloc&) {
         made = BookPage{};
         made.result = failed(JobOutcome::OutOfMemory);

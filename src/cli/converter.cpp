@@ -4,7 +4,9 @@
 
 #include "cli/converter.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -13,8 +15,8 @@
 
 #include "adjust/adj_file.h"
 #include "cli/progress.h"
+#include "concurrency/parallel.h"
 #include "document/paper_lines.h"
-#include "engine/parallel.h"
 
 namespace orvane::cli {
 namespace {
@@ -54,7 +56,7 @@ std::string prepareOutFolder(const fs::path& out) {
 }
 
 // Work done in the order of the jobs, whichever job gets there first: each waits until the
-// work of every job before it is done. Jobs are taken in order (engine::RunJobs), so the jobs
+// work of every job before it is done. Jobs are taken in order (concurrency::RunJobs), so the jobs
 // waited for are all running or done, and every job must take its turn once.
 class InTurn {
 public:
@@ -79,8 +81,8 @@ void makeBook(pdf::PdfBook& book, const std::vector<ConversionJob>& jobs,
               const ConvertOptions& options, const std::optional<engine::PageValues>& base,
               std::vector<JobResult>& results, const std::function<void(std::size_t)>& done) {
     InTurn inTurn;
-    engine::RunJobs(
-        jobs.size(), options.jobs,
+    concurrency::RunJobs(
+        options.pool, options.jobs, jobs.size(),
         [&](std::size_t i) {
             BookPage page = MakeBookPage(jobs[i], options, base);
             inTurn.take(i, [&] {
@@ -137,6 +139,17 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     ConvertOptions resolved = options;
     resolved.threads =
         ThreadsPerPicture(options, plan.jobs.size(), std::thread::hardware_concurrency());
+    // One pool for the whole run: the pictures converted at once and the bands of each share
+    // its workers. It has the threads --jobs and --threads ask for together as far as the
+    // processor runs them, and never fewer than either asks for alone; the calling thread is
+    // one of them.
+    const std::uint64_t atOnce = std::max(options.jobs, 1u);
+    const std::uint64_t perPicture = std::max(*resolved.threads, 1u);
+    const std::uint64_t threads =
+        std::max({atOnce, perPicture,
+                  std::min<std::uint64_t>(atOnce * perPicture, concurrency::HardwareThreads())});
+    concurrency::WorkerPool pool(static_cast<unsigned>(threads - 1));
+    resolved.pool = &pool;
     const std::vector<ConversionJob>& jobs = plan.jobs;
     std::vector<JobResult> results(jobs.size());
     std::size_t failed = 0;
@@ -150,8 +163,8 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     if (book) {
         makeBook(*book, jobs, resolved, base, results, done);
     } else {
-        engine::RunJobs(
-            jobs.size(), options.jobs,
+        concurrency::RunJobs(
+            &pool, options.jobs, jobs.size(),
             [&](std::size_t i) { results[i] = ConvertOne(jobs[i], resolved, base); }, done);
     }
     report.finish();

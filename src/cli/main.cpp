@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -61,5 +62,15 @@ int main(int argc, char** argv) {
     const std::optional<orvane::document::MessageCatalogue> catalogue =
         orvane::document::UserCatalogue(folders);
     options.catalogue = catalogue ? &*catalogue : nullptr;
+    // ORVANE_VECTOR_TARGET names an instruction set (AVX2, SSE4, ...; `orvane_bench
+    // --vector-targets` lists them) or "plain": its code makes the pages in place of the
+    // processor's best, to measure on one machine how the converter runs on a processor with
+    // less. A name the processor does not offer changes nothing.
+    if (const char* target = std::getenv("ORVANE_VECTOR_TARGET")) {
+        if (const std::optional<orvane::engine::Kernel> kernel =
+                orvane::engine::Kernel::Named(target)) {
+            options.kernel = *kernel;
+        }
+    }
     return RunConverter(options, std::cerr, ::isatty(STDERR_FILENO) == 1);
 }

@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include "concurrency/worker_pool.h"
 #include "document/catalogue.h"
+#include "engine/kernel.h"
 #include "engine/paper_settings.h"
 #include "layout/paper.h"
 
@@ -52,6 +54,11 @@ struct ConvertOptions {
     // The language of the reasons given for failures: the catalogue of the user's language,
     // or none for the program's own words. Not from the command line: main() finds it.
     const document::MessageCatalogue* catalogue = nullptr;
+    // Where the pages are made, not from the command line either: the workers of the run
+    // (RunConverter makes them; null: every picture on its calling thread alone) and the
+    // kernel of the row loops (main() may choose another than the processor's best).
+    concurrency::WorkerPool* pool = nullptr;
+    engine::Kernel kernel = engine::Kernel::Best();
 };
 
 // What the command line asks for: a conversion, the usage text, the version, or a usage

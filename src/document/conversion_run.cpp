@@ -19,13 +19,13 @@ std::optional<engine::Page> COrvaneDoc::runConversion(const engine::PageValues& 
                                                       bool keepEdges, engine::Page* recycle) {
     // The view is painted once the page's memory exists and after each stage, so the progress
     // bar moves through 1, 10, 30, 50, 70 and 100 while the run holds the thread.
-    engine::RunOptions options;
+    engine::RunOptions options{runContext()};
     options.keepEdges = keepEdges;
     // A page made for paper that is shown keeps the picture at its size, to be blended with
     // and shown beside.
     options.keepPicture = keepEdges;
-    // The open picture resampled for one page made for paper serves the next ones too.
-    options.reuse = &paperReuse_;
+    // What the page style takes of the open picture for one page serves the next ones too.
+    options.keep = &pictureKeep_;
     options.recycle = recycle;
     try {
         return engine::MakePage(pictureRows(), values, options, [this](std::int32_t progress) {
@@ -66,17 +66,14 @@ void COrvaneDoc::CreatePage() {
     // the slider's range (from a hand-edited last-used file) is brought into it.
     engine::PageValues shown = state_.values;
     shown.lineTone = engine::ClampLineTone(shown.lineTone);
-    // A page made for paper is written into the blocks of the page before it (a page of the
-    // print's size is large, and new memory is slow to touch); the view shows no page
-    // meanwhile. The default page is made in new memory, with the old page freed first.
+    // The new page may be written into the blocks of the page before it (a page of the
+    // print's size is large, and new memory is slow to touch), as its style decides; the view
+    // shows no page meanwhile.
     engine::Page recycled;
-    if (shown.paper) {
-        recycled.rows = std::move(pageBits_);
-        recycled.edges = std::move(edges_);
-    }
+    recycled.rows = std::move(pageBits_);
+    recycled.edges = std::move(edges_);
     ReleasePage();
-    std::optional<engine::Page> page =
-        runConversion(shown, /*keepEdges=*/true, shown.paper ? &recycled : nullptr);
+    std::optional<engine::Page> page = runConversion(shown, /*keepEdges=*/true, &recycled);
     recycled = engine::Page{};
     if (!page) {
         return;
@@ -97,7 +94,8 @@ void COrvaneDoc::ReTonePage() {
     if (!pageBits_) {
         return;
     }
-    engine::TonePage(pagePictureRows(), state_.values, edges_.data(), pageBits_.data());
+    engine::TonePage(pagePictureRows(), state_.values, edges_.data(), pageBits_.data(),
+                     runContext());
     state_.progress = 0;
     state_.paintRequest = PaintRequest::Progress;
 }

@@ -88,7 +88,8 @@ bool COrvaneDoc::SavePage() {
     pagePicture_ = std::move(keptPicture);
     pageWidth_ = keptWidth;
     pageHeight_ = keptHeight;
-    engine::TonePage(pagePictureRows(), state_.values, keptEdges.data(), pageBits_.data());
+    engine::TonePage(pagePictureRows(), state_.values, keptEdges.data(), pageBits_.data(),
+                     runContext());
     edges_ = std::move(keptEdges);
     pageHeader_ = std::move(keptHeader);
     return false;

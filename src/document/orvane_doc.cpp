@@ -53,7 +53,7 @@ void COrvaneDoc::reportReadFailure(const picture::ReadResult& result) {
 }
 
 void COrvaneDoc::takePicture(picture::DibImage&& image) {
-    paperReuse_.clear();
+    pictureKeep_.clear();
     width_ = image.width;
     height_ = image.height;
     sourceHeader_ = image.header;
@@ -98,7 +98,7 @@ engine::PictureRows COrvaneDoc::pagePictureRows() const {
 void COrvaneDoc::ReleasePictures() {
     sourceHeader_.reset();
     sourceBits_.reset();
-    paperReuse_.clear();
+    pictureKeep_.clear();
     ReleasePage();
 }
 

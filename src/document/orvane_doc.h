@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "concurrency/worker_pool.h"
 #include "document/conversion_state.h"
 #include "document/document_host.h"
 #include "document/output_names.h"
@@ -86,6 +87,8 @@ public:
     void setPaper(const std::optional<engine::PaperSettings>& paper) {
         state_.values.paper = paper;
     }
+    // The kernel pages are made with: the processor's best unless the program chooses another.
+    void setKernel(engine::Kernel kernel) { kernel_ = kernel; }
 
     // --- Adjustment files -------------------------------------------------------------
     // Writes the pattern and line tone in force as an ADJ file, and the settings for paper when
@@ -204,6 +207,8 @@ private:
     void reportReadFailure(const picture::ReadResult& result);
     // Takes a successfully read picture into the source slots and geometry.
     void takePicture(picture::DibImage&& image);
+    // Where the document's pages are made: its workers and its kernel.
+    engine::RunContext runContext() { return {&pool_, 0, kernel_}; }
     // Sets the paint request and has the view painted at once.
     void paint(std::int32_t progress, PaintRequest request);
     // Makes the page of the open picture with `values`, painting after each stage. Nothing,
@@ -239,8 +244,13 @@ private:
     picture::PixelBlock edges_;
     // A page made for paper: the picture at the page's size. Else empty.
     std::shared_ptr<const picture::PixelBlock> pagePicture_;
-    // The open picture as pages for paper take it, kept for its next page.
-    engine::PaperReuse paperReuse_;
+    // What the page style keeps of the open picture for its next page.
+    engine::PictureKeep pictureKeep_;
+    // The workers that share the making and re-toning of pages with the calling thread, for as
+    // long as the document lives (they start with the first page that needs them), and the
+    // kernel of the row loops.
+    concurrency::WorkerPool pool_{concurrency::HardwareThreads() - 1};
+    engine::Kernel kernel_ = engine::Kernel::Best();
     std::int32_t pageWidth_ = 0;
     std::int32_t pageHeight_ = 0;
     std::int32_t width_ = 0;

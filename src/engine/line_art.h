@@ -30,7 +30,7 @@ public:
     // `sourceRowsStay`, in which case a pushed row must stay valid and unchanged until the page
     // row of the same number has been taken (only read with colorize). Throws std::bad_alloc.
     LineArtRows(std::int32_t width, std::int32_t height, const EdgeRule& rule, const PageTone& tone,
-                Kernel kernel = Kernel::Best, std::int32_t firstRow = 0, std::int32_t endRow = -1,
+                Kernel kernel, std::int32_t firstRow = 0, std::int32_t endRow = -1,
                 bool sourceRowsStay = false);
     ~LineArtRows();
     LineArtRows(const LineArtRows&) = delete;

@@ -8,12 +8,17 @@
 //   TonePage(picture, ...)     the page again from its edge values, for new tone or colour
 //   StreamPage(source, sink)   the page of a picture passed row by row, made row by row
 //   PageSizeOf(...)            the size of the page: the picture's, or the print's
+//   MakePageStrokes(...)       the page's lines as polylines, for vector output
+//
+// Each of them is the work of the page style the values choose (page_style.h): the default
+// page, or the page made for paper.
 //
 // Every form gives the same bytes for the same picture and values, with any number of
-// threads and either kernel. The arithmetic is exact: integer steps cannot overflow for any
-// 32-bit pattern or lineTone, floating-point steps are IEEE doubles with each product rounded
-// separately, every conversion to an integer truncates toward zero, and stored bytes keep the
-// low eight bits of the integer result. Page row y (top first) of a picture is:
+// threads and any kernel; the caller says which threads and which kernel (RunContext). The
+// arithmetic is exact: integer steps cannot overflow for any 32-bit pattern or lineTone,
+// floating-point steps are IEEE doubles with each product rounded separately, every
+// conversion to an integer truncates toward zero, and stored bytes keep the low eight bits of
+// the integer result. Page row y (top first) of a picture is:
 // - untoned, its edge values v: 0 for an outline pixel and 255 for background (other values
 //   only for a pattern outside 0..127). A pixel is an outline pixel when 24·g minus its 24
 //   neighbours in the 5×5 window is at most −(2300 − 16·pattern), g being 16 × luma; the
@@ -23,15 +28,19 @@
 //   colorize is set (PageTone).
 //
 // A page made for paper (PageValues::paper) is the print instead: the same outline rule drawn
-// at a working size tied to the sheet and the line width, cleaned of specks and enlarged to
-// 300 dpi over the picture fitted on the sheet (paper_page.h), then toned and colour-blended
-// with the picture resampled to that size. Its size is the print's, whatever the picture's.
+// at a working size tied to the sheet and the line width, cleaned of specks and drawn again as
+// strokes at 300 dpi over the picture fitted on the sheet (pen/page_maker.h), then toned and
+// colour-blended with the picture resampled to that size. Its size is the print's, whatever
+// the picture's.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "concurrency/worker_pool.h"
+#include "engine/kernel.h"
 #include "engine/page_tone.h"
 #include "engine/paper_settings.h"
 #include "picture/dib.h"
@@ -81,55 +90,79 @@ struct PictureRows {
     std::int32_t height = 0;
 };
 
-class PaperPageMaker;
 struct Page;
-
-// What MakePage keeps of a picture between its pages made for paper: the picture at its working
-// size and at the page's size, so that the page for another pattern, tone or colour is made
-// without resampling the picture again. It holds no more than it is given to keep; it belongs
-// to one picture and must be cleared when that picture's rows change or go.
-class PaperReuse {
-public:
-    PaperReuse();
-    ~PaperReuse();
-    PaperReuse(const PaperReuse&) = delete;
-    PaperReuse& operator=(const PaperReuse&) = delete;
-    void clear();
-
-private:
-    friend class PaperReuseAccess;
-    std::unique_ptr<PaperPageMaker> maker_;
-    const std::uint8_t* bits_ = nullptr;
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    PaperSettings settings_;
-};
-
-struct RunOptions {
-    // Threads that share the work: 0 for one per hardware thread. MakePage shares the rows,
-    // using fewer threads when the picture has too few rows to give each a useful share;
-    // StreamPage with more than one decodes on a thread of its own. The page is the same for
-    // any number.
-    std::int32_t threads = 0;
-    Kernel kernel = Kernel::Best;
-    // MakePage also keeps the page's edge values, from which TonePage makes the page again.
-    bool keepEdges = false;
-    // A page for paper also keeps the picture resampled to the page's size (Page::picture),
-    // for a page shown beside its picture or blended with its colours later.
-    bool keepPicture = false;
-    // For pages made for paper: what to keep of the picture for its next page, and to take
-    // from when it was kept for the same picture and settings. Null: nothing is kept.
-    PaperReuse* reuse = nullptr;
-    // For pages made for paper: an earlier page whose blocks (rows, edges) MakePage writes the
-    // new page into where they have the new page's sizes, and frees where they do not, so that
-    // a window making page after page of one picture touches no new memory. Null: new blocks.
-    Page* recycle = nullptr;
-};
+class PageStyle;
 
 struct PageSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
     bool operator==(const PageSize&) const = default;
+};
+
+// What a page style keeps of a picture between its pages, so that the page for another
+// pattern, tone or colour is made without the work that depends on the picture alone: the
+// default page keeps nothing, the page made for paper the picture at its working size and at
+// the page's size. It holds what one style keeps of one picture, under a fingerprint of the
+// picture's pixels (fingerprint.h): it is taken for the same pixels only, wherever they lie,
+// and dropped for others. Clearing it when the picture goes frees its memory.
+class PictureKeep {
+public:
+    // What one style keeps; each style keeps a kind of its own.
+    class Kept {
+    public:
+        virtual ~Kept() = default;
+    };
+
+    PictureKeep();
+    ~PictureKeep();
+    PictureKeep(const PictureKeep&) = delete;
+    PictureKeep& operator=(const PictureKeep&) = delete;
+    void clear();
+
+    // For page styles: what `style` kept of the picture of this fingerprint and size, or null.
+    Kept* find(const PageStyle& style, std::uint64_t fingerprint, PageSize picture) const;
+    // For page styles: keeps `kept` as what `style` keeps of that picture, in place of what
+    // was kept before.
+    Kept& keep(const PageStyle& style, std::uint64_t fingerprint, PageSize picture,
+               std::unique_ptr<Kept> kept);
+
+private:
+    const PageStyle* style_ = nullptr;
+    std::uint64_t fingerprint_ = 0;
+    PageSize picture_;
+    std::unique_ptr<Kept> kept_;
+};
+
+// Where the work of a page runs, as its caller hands it over: the calling thread and the free
+// workers of a pool that lives as long as the caller's program or run, and the kernel of the
+// row loops. The engine starts no thread of its own and keeps no choice between calls.
+struct RunContext {
+    // Workers that may share the work with the calling thread; null: the calling thread alone.
+    // MakePage and TonePage share the rows in bands, using fewer threads when the picture has
+    // too few rows to give each a useful share; StreamPage with a free worker decodes on it.
+    // A band no worker is free for is made on the calling thread. The page is the same for any
+    // number.
+    concurrency::WorkerPool* pool = nullptr;
+    // At most this many threads for the page, the calling thread among them; 0 for the calling
+    // thread and every worker of the pool. 1 keeps the work on the calling thread.
+    std::int32_t threads = 0;
+    Kernel kernel = Kernel::Best();
+};
+
+struct RunOptions : RunContext {
+    // MakePage also keeps the page's edge values, from which TonePage makes the page again.
+    bool keepEdges = false;
+    // A page for paper also keeps the picture resampled to the page's size (Page::picture),
+    // for a page shown beside its picture or blended with its colours later.
+    bool keepPicture = false;
+    // What to keep of the picture for its next page, and to take from when it was kept for
+    // the same picture and page style (and its settings). Null: nothing is kept.
+    PictureKeep* keep = nullptr;
+    // An earlier page whose blocks (rows, edges) MakePage takes: the page for paper writes the
+    // new page into those that have the new page's sizes, so that a window making page after
+    // page of one picture touches no new memory; every block it does not take is freed before
+    // the new page's memory is had. Null: new blocks.
+    Page* recycle = nullptr;
 };
 
 // The size of the page of a `width` × `height` picture (both positive): the picture's own, or
@@ -150,7 +183,7 @@ struct Page {
     picture::PixelBlock edges;
     // For a page made for paper with RunOptions::keepPicture: the picture resampled to the
     // page's size, in the layout of `rows` (fill bytes zero), never written again; shared with
-    // RunOptions::reuse when that keeps it. Else null: the default page's picture is the
+    // RunOptions::keep when that keeps it. Else null: the default page's picture is the
     // picture itself.
     std::shared_ptr<const picture::PixelBlock> picture;
 };
@@ -172,7 +205,7 @@ Page MakePage(const PictureRows& picture, const PageValues& values, const RunOpt
 // page made for paper, `picture` is the picture at the page's size (Page::picture with the
 // page's width and height).
 void TonePage(const PictureRows& picture, const PageValues& values, const std::uint8_t* edges,
-              std::uint8_t* pageRows, Kernel kernel = Kernel::Best);
+              std::uint8_t* pageRows, const RunContext& context = {});
 
 // How a streamed page ended.
 enum class StreamOutcome {
@@ -184,16 +217,47 @@ enum class StreamOutcome {
 // Makes the page of the picture that `source` delivers, top row first, and hands its rows to
 // `sink`, top row first, as they are made: the rows of MakePage's page for the same picture
 // (PageSizeOf gives their number and width). Memory stays at a few dozen rows; a page made for
-// paper also holds the picture at its working size and, with colorize, at the page's size. With
-// options.threads above 1 the source is read on a thread of its own: for a page of the picture's
-// size its page rows are made there too, while the calling thread hands them on (the sink is
-// always called on the calling thread); the thread has ended when this returns. Throws
-// std::bad_alloc when the rows cannot be had; what the source or the sink throws is passed on.
+// paper also holds the picture at its working size and, with colorize, at the page's size. When
+// the context allows more than one thread and a worker of its pool is free, the source is read
+// on that worker: for a page of the picture's size its page rows are made there too, while the
+// calling thread hands them on (the sink is always called on the calling thread); the worker's
+// part has ended when this returns. Throws std::bad_alloc when the rows cannot be had; what the
+// source or the sink throws is passed on.
 StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
                          const PageValues& values, const RunOptions& options = {});
 
-// The number of threads MakePage uses for a picture of `height` rows when asked for
-// `requested` (0: one per hardware thread).
+// A line of a page for vector output: its points in the page's pixels (pixel x covers
+// [x, x + 1)), joined in order by straight strokes with round ends, the last to the first when
+// closed. A single point is a round dot.
+struct PagePoint {
+    float x = 0;
+    float y = 0;
+    bool operator==(const PagePoint&) const = default;
+};
+struct Polyline {
+    std::vector<PagePoint> points;
+    bool closed = false;
+};
+
+// The lines a page is drawn with, all of one width in the page's pixels; none for a page that
+// is not drawn with lines (the default page).
+struct PageStrokes {
+    double lineWidth = 0.0;
+    std::vector<Polyline> lines;
+};
+
+// The lines of the page MakePage makes of `picture` with `values`, for vector output: for a page
+// made for paper the strokes it draws, each join of its centre lines in one polyline. Takes what
+// options.keep kept of the picture and keeps what it makes there. Throws std::bad_alloc.
+PageStrokes MakePageStrokes(const PictureRows& picture, const PageValues& values,
+                            const RunOptions& options = {});
+
+// The number of bands MakePage shares a picture of `height` rows into when `requested` threads
+// may work on it (at least 1).
 std::int32_t ThreadsFor(std::int32_t height, std::int32_t requested);
+
+// The threads a context allows for one page: the calling thread and the pool's workers, no
+// more than context.threads when that is set.
+std::int32_t ThreadsOf(const RunContext& context);
 
 }  // namespace orvane::engine

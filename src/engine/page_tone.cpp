@@ -119,8 +119,8 @@ PageTone PageTone::Toned(std::int64_t toneBase, bool colorize) {
 
 void ToneRow(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
              std::uint8_t* out, std::int32_t width, Kernel kernel, RowStores stores) {
-    if (kernel == Kernel::Best) {
-        vector_rows::ToneRow(tone, edges, source, out, width, stores == RowStores::Streamed);
+    if (const vector_rows::RowLoops* loops = kernel.loops()) {
+        loops->toneRow(tone, edges, source, out, width, stores == RowStores::Streamed);
         return;
     }
     ToneRowPlain(tone, edges, source, out, 0, width);

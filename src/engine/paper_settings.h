@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a page made for paper is made with: the sheet, the width of its lines and the size of
-// the specks it is cleaned of (paper_page.h makes it).
+// the specks it is cleaned of (pen/page_maker.h makes it).
 
 #include "layout/paper.h"
 

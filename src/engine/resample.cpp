@@ -188,8 +188,7 @@ struct RowResampler::Plan {
 
 RowResampler::RowResampler(std::int32_t inWidth, std::int32_t inHeight, std::int32_t outWidth,
                            std::int32_t outHeight, int channels, ResampleFilter filter)
-    : inWidth_(inWidth),
-      inHeight_(inHeight),
+    : inHeight_(inHeight),
       outWidth_(outWidth),
       outHeight_(outHeight),
       channels_(channels),

@@ -56,7 +56,6 @@ public:
 private:
     struct Plan;
 
-    std::int32_t inWidth_;
     std::int32_t inHeight_;
     std::int32_t outWidth_;
     std::int32_t outHeight_;

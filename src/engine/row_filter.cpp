@@ -41,8 +41,8 @@ std::uint8_t EdgeRule::valueFor(std::int32_t r) const {
 }
 
 void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width, Kernel kernel) {
-    if (kernel == Kernel::Best) {
-        vector_rows::GrayRow(bgr, gray, width);
+    if (const vector_rows::RowLoops* loops = kernel.loops()) {
+        loops->grayRow(bgr, gray, width);
         return;
     }
     // The weights add up to 8192 = 16 · 512, so the shift by 9 leaves 16 × luma; the sum is at
@@ -57,10 +57,10 @@ void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width,
 void EdgeRow(const std::uint16_t* const window[kWindowRows], const EdgeRule& rule,
              std::uint16_t* sums, std::uint8_t* edges, std::ptrdiff_t width, Kernel kernel) {
     const std::uint16_t* const r2 = window[2];
-    if (kernel == Kernel::Best) {
-        vector_rows::ColumnSums(window, sums, width);
+    if (const vector_rows::RowLoops* loops = kernel.loops()) {
+        loops->columnSums(window, sums, width);
         if (rule.isThreshold()) {
-            vector_rows::ThresholdEdges(sums, r2, rule.threshold(), edges, width);
+            loops->thresholdEdges(sums, r2, rule.threshold(), edges, width);
             return;
         }
     } else {

@@ -41,15 +41,13 @@ private:
 
 // The gray values of a row of `width` pixels of blue, green, red bytes: 16 × luma as
 // (4809·G + 2449·R + 934·B) >> 9.
-void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width,
-             Kernel kernel = Kernel::Best);
+void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width, Kernel kernel);
 
 // The edge values of one row for the gray values of the five rows of its window (`window[2]`
 // the row itself): for 2 ≤ x < width − 2, edges[x] = rule.valueFor(r) with r = 25·g minus the
 // sum of g over the 5×5 window, which is 24·g minus its 24 neighbours. The two pixels at each
 // end are not written. `sums` is room for `width` column sums. At least 5 pixels wide.
 void EdgeRow(const std::uint16_t* const window[kWindowRows], const EdgeRule& rule,
-             std::uint16_t* sums, std::uint8_t* edges, std::ptrdiff_t width,
-             Kernel kernel = Kernel::Best);
+             std::uint16_t* sums, std::uint8_t* edges, std::ptrdiff_t width, Kernel kernel);
 
 }  // namespace orvane::engine

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The vector forms of the row loops and the tone row, written once with Highway and compiled
 // for every instruction set it knows (this file is included once for each by
-// foreach_target.h); the best one the processor runs is chosen at the first call. All the
-// arithmetic is integer, so every instruction set gives the bytes of the plain loops.
+// foreach_target.h). Each instruction set's loops are gathered in a table (RowLoops) that a
+// Kernel points to; which one runs is the caller's choice, never the library's dispatch. All
+// the arithmetic is integer, so every instruction set gives the bytes of the plain loops.
 
 // AVX-512 with VBMI is compiled in too (the library leaves it out unless asked).
 #ifndef HWY_WANT_AVX3_DL
@@ -10,12 +11,11 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "engine/kernel.h"
 #include "engine/vector_rows.h"
@@ -326,123 +326,108 @@ void ToneRowV(const PageTone& tone, const std::uint8_t* edges, const std::uint8_
 }
 #endif  // HWY_TARGET == HWY_SCALAR
 
+// The loops of this instruction set, for the Kernel that names it: data only, so that it is
+// read on any processor, whatever the instruction set its functions need.
+const vector_rows::RowLoops kRowLoops{HWY_TARGET, &GrayRowV, &ColumnSumsV, &ThresholdEdgesV,
+                                      &ToneRowV};
+
 }  // namespace orvane::engine::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace orvane::engine {
 
-HWY_EXPORT(GrayRowV);
-HWY_EXPORT(ColumnSumsV);
-HWY_EXPORT(ThresholdEdgesV);
-HWY_EXPORT(ToneRowV);
-
 namespace {
 
-// The forced target, 0 for none.
-std::atomic<std::int64_t> forcedTarget{0};
-
-void chooseTargets(std::int64_t mask) {
-    hwy::SetSupportedTargetsForTest(mask);
-    hwy::GetChosenTarget().Update(hwy::SupportedTargets());
-}
-
-// ORVANE_VECTOR_TARGET names an instruction set (as SupportedVectorTargets() names them, e.g.
-// AVX2 or SSE4) that the vector code is to use in place of the processor's best: how a whole
-// program is measured on one machine as it runs on a processor with less. A name the
-// processor does not offer changes nothing.
-void applyEnvironment() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const char* wanted = std::getenv("ORVANE_VECTOR_TARGET");
-        if (wanted == nullptr || *wanted == '\0') {
-            return;
-        }
-        for (std::int64_t rest = hwy::SupportedTargets() & HWY_TARGETS; rest != 0;
-             rest &= rest - 1) {
-            const std::int64_t target = rest & -rest;
-            if (std::strcmp(hwy::TargetName(target), wanted) == 0) {
-                forcedTarget.store(target);
-                chooseTargets(target);
+// The loops of every instruction set compiled in, best first (a lower bit is a better
+// target): the library's list of targets for this processor architecture and its portable
+// fallback, which may also be the baseline target listed before it. A table of pointers to
+// constant tables, made once.
+const std::vector<const vector_rows::RowLoops*>& compiledLoops() {
+    static const std::vector<const vector_rows::RowLoops*> loops = [] {
+#ifdef HWY_CHOOSE_TARGET_LIST
+        const vector_rows::RowLoops* const listed[] = {HWY_CHOOSE_TARGET_LIST(kRowLoops),
+                                                       HWY_CHOOSE_FALLBACK(kRowLoops)};
+#else
+        // An architecture the library has no list of targets for: its baseline alone.
+        const vector_rows::RowLoops* const listed[] = {&HWY_STATIC_DISPATCH(kRowLoops)};
+#endif
+        std::vector<const vector_rows::RowLoops*> all;
+        for (const vector_rows::RowLoops* entry : listed) {
+            if (entry != nullptr && std::find(all.begin(), all.end(), entry) == all.end()) {
+                all.push_back(entry);
             }
         }
-    });
+        std::sort(all.begin(), all.end(),
+                  [](const vector_rows::RowLoops* a, const vector_rows::RowLoops* b) {
+                      return a->target < b->target;
+                  });
+        return all;
+    }();
+    return loops;
 }
 
-}  // namespace
-
-namespace vector_rows {
-
-void GrayRow(const std::uint8_t* bgr, std::uint16_t* gray, std::ptrdiff_t width) {
-    applyEnvironment();
-    HWY_DYNAMIC_DISPATCH(GrayRowV)(bgr, gray, width);
-}
-
-void ColumnSums(const std::uint16_t* const window[5], std::uint16_t* sums, std::ptrdiff_t width) {
-    applyEnvironment();
-    HWY_DYNAMIC_DISPATCH(ColumnSumsV)(window, sums, width);
-}
-
-void ThresholdEdges(const std::uint16_t* sums, const std::uint16_t* centre, std::int32_t threshold,
-                    std::uint8_t* edges, std::ptrdiff_t width) {
-    applyEnvironment();
-    HWY_DYNAMIC_DISPATCH(ThresholdEdgesV)(sums, centre, threshold, edges, width);
-}
-
-void ToneRow(const PageTone& tone, const std::uint8_t* edges, const std::uint8_t* source,
-             std::uint8_t* out, std::ptrdiff_t width, bool streamed) {
-    applyEnvironment();
-    HWY_DYNAMIC_DISPATCH(ToneRowV)(tone, edges, source, out, width, streamed);
-}
-
-}  // namespace vector_rows
-
-namespace {
-
-// The targets of this file the processor can run, best first (a lower bit is a better
-// target).
-std::int64_t runnableTargets() {
-    return hwy::SupportedTargets() & HWY_TARGETS;
-}
-
-VectorTarget targetOf(std::int64_t id) {
-    return {id, hwy::TargetName(id)};
+// The loops of the instruction sets this processor runs, best first, found out once: what a
+// processor offers does not change while a program runs.
+const std::vector<const vector_rows::RowLoops*>& runnableLoops() {
+    static const std::vector<const vector_rows::RowLoops*> runnable = [] {
+        const std::int64_t offered = hwy::SupportedTargets();
+        std::vector<const vector_rows::RowLoops*> loops;
+        for (const vector_rows::RowLoops* compiled : compiledLoops()) {
+            if ((compiled->target & offered) != 0) {
+                loops.push_back(compiled);
+            }
+        }
+        return loops;
+    }();
+    return runnable;
 }
 
 }  // namespace
 
 std::vector<VectorTarget> SupportedVectorTargets() {
-    applyEnvironment();
-    // A forced target hides the others from the library, so ask without it for the while.
-    const std::int64_t forced = forcedTarget.load();
-    if (forced != 0) {
-        chooseTargets(0);
-    }
     std::vector<VectorTarget> targets;
-    for (std::int64_t rest = runnableTargets(); rest != 0; rest &= rest - 1) {
-        targets.push_back(targetOf(rest & -rest));
-    }
-    if (forced != 0) {
-        chooseTargets(forced);
+    for (const vector_rows::RowLoops* loops : runnableLoops()) {
+        targets.push_back({loops->target, hwy::TargetName(loops->target)});
     }
     return targets;
 }
 
-VectorTarget ActiveVectorTarget() {
-    applyEnvironment();
-    const std::int64_t targets = runnableTargets();
-    return targetOf(targets & -targets);
+Kernel Kernel::Best() {
+    // The portable fallback is always runnable, so the list is never empty.
+    return Kernel(runnableLoops().front());
 }
 
-void ForceVectorTarget(std::int64_t id) {
-    applyEnvironment();
-    forcedTarget.store(id);
-    chooseTargets(id);
+std::optional<Kernel> Kernel::ForTarget(std::int64_t target) {
+    for (const vector_rows::RowLoops* loops : runnableLoops()) {
+        if (loops->target == target) {
+            return Kernel(loops);
+        }
+    }
+    return std::nullopt;
 }
 
-bool VectorKernelAvailable() {
-    const std::int64_t id = ActiveVectorTarget().id;
-    return id != HWY_EMU128 && id != HWY_SCALAR;
+std::optional<Kernel> Kernel::Named(std::string_view name) {
+    if (name == "plain") {
+        return Plain();
+    }
+    for (const vector_rows::RowLoops* loops : runnableLoops()) {
+        if (name == hwy::TargetName(loops->target)) {
+            return Kernel(loops);
+        }
+    }
+    return std::nullopt;
+}
+
+VectorTarget Kernel::target() const {
+    if (loops_ == nullptr) {
+        return {0, "plain"};
+    }
+    return {loops_->target, hwy::TargetName(loops_->target)};
+}
+
+bool Kernel::vectorInstructions() const {
+    return loops_ != nullptr && loops_->target != HWY_EMU128 && loops_->target != HWY_SCALAR;
 }
 
 }  // namespace orvane::engine

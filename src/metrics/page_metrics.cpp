@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <limits>
 
-#include "engine/ink_components.h"
-#include "engine/line_strokes.h"
+#include "engine/pen/components.h"
+#include "engine/pen/skeleton.h"
 #include "engine/resample.h"
 
 namespace orvane::metrics {

@@ -153,8 +153,10 @@ TEST(UserCatalogue, theUsersLanguageThenItsLanguageThenEnglishFromTheFirstFolder
         {"ja_JP.UTF-8", ""}, {"C.UTF-8", ""},    {"en_US.UTF-8", "Color"},
         {"de_AT", "Farbe"},  {"fr_FR", "Color"}, {"pt_BR.UTF-8", "Color"},
     };
-    for (const auto& [locale, expected] : cases) {
-        SCOPED_TRACE(locale);
+    for (const auto& [language, expected] : cases) {
+        SCOPED_TRACE(language);
+        // A structured binding is copied into a name of its own: clang 14 cannot capture one.
+        const std::string& locale = language;
         const auto catalogue = UserCatalogue(folders, [&locale](const char* name) -> const char* {
             return std::string_view(name) == "LANG" ? locale.c_str() : nullptr;
         });

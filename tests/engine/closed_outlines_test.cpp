@@ -3,7 +3,8 @@
 // bridged in a line's direction, texture and short open lines taken away, lines that run to the
 // picture's edge kept, and weak edges merged).
 
-#include "engine/closed_outlines.h"
+#include "engine/pen/closing.h"
+#include "engine/pen/edges.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/ink_components.h"
+#include "engine/pen/components.h"
 
 namespace orvane::engine {
 namespace {

@@ -116,11 +116,12 @@ void ExpectSameAsReference(const DibImage& source, std::int32_t pattern, const F
         for (const std::int32_t threads : threadCounts) {
             SCOPED_TRACE(::testing::Message()
                          << finish << ", " << name << " kernel, " << threads << " thread(s)");
-            const Page page = MakePage(RowsOf(source), values, {threads, kernel, true});
+            const Page page =
+                MakePage(RowsOf(source), values, test::OnThreads(threads, kernel, true));
             ExpectSameRows(page.rows, toned, source.stride());
             ExpectEdgesOf(page.edges, untoned, source.width, source.height);
-            ExpectSameRows(MakePage(RowsOf(source), values, {threads, kernel, false}).rows, toned,
-                           source.stride());
+            ExpectSameRows(MakePage(RowsOf(source), values, test::OnThreads(threads, kernel)).rows,
+                           toned, source.stride());
         }
     });
 }
@@ -205,7 +206,7 @@ TEST(LineArtRows, makesEachPageRowTwoRowsAfterItsPictureRowFromCopiedRows) {
 
             const EdgeRule rule(50);
             const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
-            LineArtRows filter(70, height, rule, tone);
+            LineArtRows filter(70, height, rule, tone, Kernel::Best());
             std::vector<std::uint8_t> row(3 * 70);
             std::vector<std::uint8_t> pageRow(3 * 70);
             std::vector<std::uint8_t> edges(70);
@@ -246,7 +247,7 @@ TEST(LineArtRows, bandsOfAnySizeMakeTheSameRowsAsTheWholePicture) {
         for (const std::int32_t bandRows : {1, 2, 3, 5, 16}) {
             SCOPED_TRACE(::testing::Message() << bandRows << " rows a band");
             for (std::int32_t first = 0; first < source.height; first += bandRows) {
-                LineArtRows filter(9, 17, rule, tone, Kernel::Best, first, first + bandRows);
+                LineArtRows filter(9, 17, rule, tone, Kernel::Best(), first, first + bandRows);
                 EXPECT_EQ(filter.nextSourceRow(), std::max(0, first - 2));
                 while (filter.needsSourceRow() || filter.pageRowReady()) {
                     if (filter.pageRowReady()) {

@@ -2,7 +2,7 @@
 // Connected areas of ink and paper, and the cleaning of specks and pin holes: small pages
 // drawn as text, and random pages against a plain flood fill.
 
-#include "engine/ink_components.h"
+#include "engine/pen/components.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <new>
@@ -331,10 +332,31 @@ TEST(MakePage, reportsEachStageInOrder) {
             const DibImage source = MakePicture(
                 12, height, [](std::int32_t x, std::int32_t) { return Grey(x < 6 ? 0 : 255); });
             std::vector<std::int32_t> progress;
-            MakePage(RowsOf(source), {}, RunOptions{threads, Kernel::Best, false},
+            MakePage(RowsOf(source), {}, test::OnThreads(threads),
                      [&](std::int32_t value) { progress.push_back(value); });
             EXPECT_THAT(progress, ::testing::ElementsAre(1, 10, 30, 50, 70, 100));
         }
+    }
+}
+
+// A page made in place of another frees the other's blocks before it has its own, so that the
+// two are never held at once, whatever their sizes.
+TEST(MakePage, freesTheBlocksOfThePageItIsMadeInPlaceOf) {
+    const DibImage source = HalfBlackHalfWhite();
+    RunOptions options;
+    options.keepEdges = true;
+    const Page fresh = MakePage(RowsOf(source), {}, options);
+    for (const std::int32_t size : {0, 1, static_cast<std::int32_t>(fresh.rows.size())}) {
+        SCOPED_TRACE(size);
+        Page before;
+        before.rows = picture::PixelBlock::Zeroed(static_cast<std::size_t>(size) + 1);
+        before.edges = picture::PixelBlock::Zeroed(static_cast<std::size_t>(size) + 1);
+        options.recycle = &before;
+        const Page page = MakePage(RowsOf(source), {}, options);
+        EXPECT_FALSE(before.rows || before.edges);
+        ASSERT_EQ(page.rows.size(), fresh.rows.size());
+        EXPECT_EQ(0, std::memcmp(page.rows.data(), fresh.rows.data(), fresh.rows.size()));
+        EXPECT_EQ(0, std::memcmp(page.edges.data(), fresh.edges.data(), fresh.edges.size()));
     }
 }
 
@@ -400,7 +422,7 @@ TEST(MakePage, passesOnAFailureInTheMiddleOfTheRunOnceItsThreadsHaveEnded) {
         SCOPED_TRACE(::testing::Message() << "height " << height);
         const DibImage tall = MakePicture(
             12, height, [](std::int32_t x, std::int32_t) { return Grey(x < 6 ? 0 : 255); });
-        EXPECT_THROW(MakePage(RowsOf(tall), {}, RunOptions{2, Kernel::Best, false},
+        EXPECT_THROW(MakePage(RowsOf(tall), {}, test::OnThreads(2),
                               [](std::int32_t value) {
                                   if (value == 50) {
                                       throw std::bad_alloc();

@@ -3,11 +3,15 @@
 // Making pages of pictures made in a test, and reading them back as pictures so that pixels
 // can be looked at with PixelAt.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "concurrency/worker_pool.h"
 #include "engine/kernel.h"
 #include "engine/page_engine.h"
 #include "picture/dib.h"
@@ -15,18 +19,35 @@
 namespace orvane::engine::test {
 
 // Calls check(kernel, name) for every kernel this machine can run: the plain code, then the
-// vector code of each instruction set the processor offers, forced in turn (the best one
-// alone would leave the others untested on a machine that has a better one).
+// vector code of each instruction set the processor offers (the best one alone would leave
+// the others untested on a machine that has a better one).
 template <typename Check>
 void ForEachKernel(Check&& check) {
-    check(Kernel::Plain, std::string("plain"));
+    check(Kernel::Plain(), std::string("plain"));
     for (const VectorTarget& target : SupportedVectorTargets()) {
-        struct Unforce {
-            ~Unforce() { ForceVectorTarget(0); }
-        } unforce;
-        ForceVectorTarget(target.id);
-        check(Kernel::Best, target.name);
+        const std::optional<Kernel> kernel = Kernel::ForTarget(target.id);
+        ASSERT_TRUE(kernel.has_value()) << target.name;
+        check(*kernel, target.name);
     }
+}
+
+// The workers the engine's tests share their pages with, for as long as the test program
+// runs: four, so that runs of up to five threads are really shared.
+inline concurrency::WorkerPool& TestPool() {
+    static concurrency::WorkerPool pool(4);
+    return pool;
+}
+
+// Options for a page shared by up to `threads` threads (the calling one and TestPool's
+// workers), made with `kernel`.
+inline RunOptions OnThreads(std::int32_t threads, Kernel kernel = Kernel::Best(),
+                            bool keepEdges = false) {
+    RunOptions options;
+    options.pool = &TestPool();
+    options.threads = threads;
+    options.kernel = kernel;
+    options.keepEdges = keepEdges;
+    return options;
 }
 
 inline PictureRows RowsOf(const picture::DibImage& source) {

@@ -2,7 +2,7 @@
 // The page made for paper: its sizes on each sheet, the outlines at the working size, and
 // their strokes of the line width at the print's resolution.
 
-#include "engine/paper_page.h"
+#include "engine/pen/page_maker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,13 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/ink_components.h"
-#include "engine/line_strokes.h"
 #include "engine/page_engine.h"
+#include "engine/page_helpers.h"
+#include "engine/pen/components.h"
+#include "engine/pen/stroke_raster.h"
 #include "engine/resample.h"
 #include "support/test_support.h"
 
@@ -241,14 +243,16 @@ TEST(PaperPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
     constexpr std::int32_t kWidth = 14, kHeight = 8, kScale = 8;
     const std::vector<std::uint8_t> plane = planeOf(rows);
     ComponentLabeller labeller;
-    const OutlineStrokes strokes(plane.data(), kWidth, kHeight, kWidth, kWidth * kScale,
-                                 kHeight * kScale, 5.0, 1, labeller);
-    EXPECT_EQ(strokes.lineWidth(), 5.0);
+    const CentreLines lines = CentreLinesOf(plane.data(), kWidth, kHeight, kWidth, kWidth * kScale,
+                                            kHeight * kScale, 1, labeller);
+    const OutlineStrokes strokes(lines, kWidth * kScale, kHeight * kScale, 5.0);
+    const PageStrokes polylines = lines.polylines(5.0);
+    EXPECT_EQ(polylines.lineWidth, 5.0);
     const std::vector<std::uint8_t> page =
         stroke(plane, kWidth, kHeight, kWidth * kScale, kHeight * kScale, 5.0);
     int open = 0, closed = 0, dots = 0;
     std::size_t segments = 0;
-    for (const OutlineStrokes::Polyline& line : strokes.polylines()) {
+    for (const Polyline& line : polylines.lines) {
         ASSERT_FALSE(line.points.empty());
         if (line.points.size() == 1) {
             ++dots;
@@ -263,7 +267,7 @@ TEST(PaperPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
             ++open;
             segments += line.points.size() - 1;
         }
-        for (const OutlineStrokes::Point& p : line.points) {
+        for (const PagePoint& p : line.points) {
             const auto x = static_cast<std::int32_t>(p.x), y = static_cast<std::int32_t>(p.y);
             EXPECT_TRUE(IsInk(page[static_cast<std::size_t>(y) * kWidth * kScale + x]))
                 << p.x << ", " << p.y;
@@ -275,8 +279,8 @@ TEST(PaperPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
     EXPECT_EQ(segments, strokes.strokes());
     // The three arms of the T share its fork, the stem's top at (4.5, 1.5) working pixels.
     int atFork = 0;
-    for (const OutlineStrokes::Polyline& line : strokes.polylines()) {
-        for (const OutlineStrokes::Point* end : {&line.points.front(), &line.points.back()}) {
+    for (const Polyline& line : polylines.lines) {
+        for (const PagePoint* end : {&line.points.front(), &line.points.back()}) {
             atFork +=
                 std::abs(end->x - 4.5f * kScale) < 1.0f && std::abs(end->y - 1.5f * kScale) < 4.0f
                     ? 1
@@ -284,6 +288,64 @@ TEST(PaperPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
         }
     }
     EXPECT_EQ(atFork, 3);
+}
+
+// The strokes for vector output are the centre lines' runs: every join of two points lies in
+// exactly one polyline, as two points next to each other in it (or its last and first, when
+// it is closed), and a ring of ink comes out as one closed polyline.
+TEST(PaperPage, centreLinesComeOutAsPolylinesThatHoldEveryJoinOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> plane;
+        std::size_t closed;  // closed polylines among them
+    };
+    const Case cases[] = {
+        {"a line", {"..........", "..#######.", ".........."}, 0},
+        {"a fork",
+         {"....#.....", "....#.....", "....#.....", "#########.", "....#.....", "....#....."},
+         0},
+        {"a ring",
+         {"..........", "..#####...", "..#...#...", "..#...#...", "..#####...", ".........."},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto width = static_cast<std::int32_t>(c.plane[0].size());
+        const auto height = static_cast<std::int32_t>(c.plane.size());
+        ComponentLabeller labeller;
+        const std::vector<std::uint8_t> plane = planeOf(c.plane);
+        const CentreLines lines =
+            CentreLinesOf(plane.data(), width, height, width, 4 * width, 4 * height, 1, labeller);
+        ASSERT_FALSE(lines.joinA.empty());
+        using Join = std::pair<std::pair<float, float>, std::pair<float, float>>;
+        const auto joinOf = [](PagePoint a, PagePoint b) {
+            const std::pair<float, float> p{a.x, a.y}, q{b.x, b.y};
+            return p < q ? Join{p, q} : Join{q, p};
+        };
+        std::vector<Join> joins;
+        for (std::size_t j = 0; j < lines.joinA.size(); ++j) {
+            joins.push_back(joinOf({lines.pointX[lines.joinA[j]], lines.pointY[lines.joinA[j]]},
+                                   {lines.pointX[lines.joinB[j]], lines.pointY[lines.joinB[j]]}));
+        }
+        const PageStrokes strokes = lines.polylines(3.5);
+        EXPECT_EQ(strokes.lineWidth, 3.5);
+        std::vector<Join> drawn;
+        std::size_t closed = 0;
+        for (const Polyline& line : strokes.lines) {
+            ASSERT_GE(line.points.size(), 2u);
+            for (std::size_t i = 1; i < line.points.size(); ++i) {
+                drawn.push_back(joinOf(line.points[i - 1], line.points[i]));
+            }
+            if (line.closed) {
+                ++closed;
+                drawn.push_back(joinOf(line.points.back(), line.points.front()));
+            }
+        }
+        std::sort(joins.begin(), joins.end());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, joins);
+        EXPECT_EQ(closed, c.closed);
+    }
 }
 
 // A line that the working pixels drew as a staircase, one pixel wide and falling a pixel every
@@ -451,9 +513,10 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
         const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, pattern);
         // In two bands, as two threads would make them.
         const PageTone plain = PageTone::Toned(0, false);
-        maker.toneRows(plain, 0, 100, rows.data(), static_cast<std::ptrdiff_t>(stride));
+        maker.toneRows(plain, 0, 100, rows.data(), static_cast<std::ptrdiff_t>(stride), nullptr, 0,
+                       Kernel::Best());
         maker.toneRows(plain, 100, geometry.pageHeight, rows.data() + 100 * stride,
-                       static_cast<std::ptrdiff_t>(stride));
+                       static_cast<std::ptrdiff_t>(stride), nullptr, 0, Kernel::Best());
         for (std::size_t i = 0; i < untoned.size(); ++i) {
             ASSERT_EQ(rows[3 * i], untoned[i]) << i;
             ASSERT_EQ(rows[3 * i + 2], untoned[i]) << i;
@@ -467,8 +530,8 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
     EXPECT_EQ(0, std::memcmp(kept->data(), resampled.bits.data(), resampled.bits.size()));
 
     const PageTone colour = PageTone::Toned(55, true);
-    maker.toneRows(colour, 0, geometry.pageHeight, rows.data(),
-                   static_cast<std::ptrdiff_t>(stride));
+    maker.toneRows(colour, 0, geometry.pageHeight, rows.data(), static_cast<std::ptrdiff_t>(stride),
+                   nullptr, 0, Kernel::Best());
     const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, 10);
     for (const std::int32_t y : {0, geometry.pageHeight / 2, geometry.pageHeight - 1}) {
         for (std::int32_t x = 0; x < geometry.pageWidth; x += 7) {
@@ -532,9 +595,7 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
 
     for (const std::int32_t threads : {1, 3}) {
         SCOPED_TRACE(threads);
-        RunOptions plain;
-        plain.threads = threads;
-        const Page again = MakePage(rows, values, plain);
+        const Page again = MakePage(rows, values, test::OnThreads(threads));
         ASSERT_EQ(again.rows.size(), page.rows.size());
         EXPECT_EQ(0, std::memcmp(again.rows.data(), page.rows.data(), page.rows.size()));
         EXPECT_EQ(again.edges.size(), 0u);
@@ -549,10 +610,10 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     // What is kept of the picture for its next page gives the same pages, with the progress of
     // any page; other settings, or another picture, make it afresh. Each page is written into
     // the blocks of the one before, which hold other bytes, or another size.
-    PaperReuse reuse;
+    PictureKeep keep;
     Page previous;
     RunOptions reusing;
-    reusing.reuse = &reuse;
+    reusing.keep = &keep;
     reusing.recycle = &previous;
     reusing.keepEdges = true;
     reusing.keepPicture = true;
@@ -590,6 +651,114 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     TonePage({page.picture->data(), page.width, page.height}, toned, page.edges.data(),
              retoned.data());
     EXPECT_EQ(0, std::memcmp(retoned.data(), colour.rows.data(), retoned.size()));
+}
+
+// What is kept of a picture belongs to its rows, not to where they lie: another picture of
+// the same size read into the same memory (a picture opened after another, or the same file
+// changed and opened again) makes its own page.
+TEST(PaperPage, whatIsKeptOfAPictureIsNotTakenForAnotherInTheSameMemory) {
+    const auto stripes = [](int period) {
+        return MakePicture(240, 160, [period](int x, int y) {
+            const auto v = static_cast<std::uint8_t>(((x / period + y / 16) % 2) != 0 ? 40 : 230);
+            return Bgr{v, v, static_cast<std::uint8_t>(255 - v)};
+        });
+    };
+    const DibImage first = stripes(20);
+    const DibImage second = stripes(7);
+    PageValues values{50, 255, false};
+    values.paper = PaperSettings{};
+    picture::PixelBlock memory = first.bits.Clone();
+    const PictureRows rows{memory.data(), first.width, first.height};
+
+    PictureKeep keep;
+    RunOptions keeping;
+    keeping.keep = &keep;
+    const Page ofFirst = MakePage(rows, values, keeping);
+    std::memcpy(memory.data(), second.bits.data(), memory.size());
+    const Page ofSecond = MakePage(rows, values, keeping);
+    const Page fresh = MakePage(test::RowsOf(second), values);
+    ASSERT_EQ(ofSecond.rows.size(), fresh.rows.size());
+    EXPECT_NE(0, std::memcmp(ofFirst.rows.data(), fresh.rows.data(), fresh.rows.size()))
+        << "the two pictures have different pages";
+    EXPECT_EQ(0, std::memcmp(ofSecond.rows.data(), fresh.rows.data(), fresh.rows.size()));
+}
+
+// The lines of a page for vector output: the default page has none; the page made for paper
+// has the strokes it draws, of its line width, each on ink of the page and together covering
+// all of its ink; what was kept of the picture for a page gives the same lines.
+TEST(PaperPage, itsStrokesForVectorOutputAreTheLinesItDraws) {
+    const DibImage photo = MakePicture(300, 200, [](int x, int y) {
+        // Squares light and dark in every channel: the page for paper finds edges of brightness.
+        const auto v = static_cast<std::uint8_t>(((x / 25 + y / 20) % 2) != 0 ? 50 : 220);
+        return Bgr{v, static_cast<std::uint8_t>(v / 2 + x / 4), static_cast<std::uint8_t>(v)};
+    });
+    const PictureRows rows = test::RowsOf(photo);
+    EXPECT_TRUE(MakePageStrokes(rows, {}).lines.empty());
+
+    PaperSettings settings;
+    settings.paper = Paper::A5;
+    PageValues values{40, 255, false};
+    values.paper = settings;
+    const PaperGeometry geometry = PaperPageGeometry(photo.width, photo.height, settings);
+    const PageStrokes strokes = MakePageStrokes(rows, values);
+    EXPECT_EQ(strokes.lineWidth, geometry.lineWidth);
+    ASSERT_FALSE(strokes.lines.empty());
+
+    const std::vector<std::uint8_t> page = UntonedPaperPlane(photo, settings, 40);
+    const auto at = [&](float x, float y) {
+        return page[static_cast<std::size_t>(y) * geometry.pageWidth + static_cast<std::size_t>(x)];
+    };
+    struct Segment {
+        PagePoint a, b;
+    };
+    std::vector<Segment> segments;
+    for (const Polyline& line : strokes.lines) {
+        for (std::size_t i = 0; i < line.points.size(); ++i) {
+            ASSERT_TRUE(IsInk(at(line.points[i].x, line.points[i].y)));
+            if (i > 0) {
+                segments.push_back({line.points[i - 1], line.points[i]});
+            }
+        }
+        if (line.closed) {
+            segments.push_back({line.points.back(), line.points.front()});
+        }
+    }
+    // Every 7th pixel of ink lies within the line's half width (and the half pixel of its
+    // anti-aliased edge) of a segment.
+    const double reach = strokes.lineWidth / 2 + 0.5;
+    std::size_t checked = 0;
+    for (std::size_t i = 0; i < page.size(); i += 7) {
+        if (!IsInk(page[i])) {
+            continue;
+        }
+        const double px = static_cast<double>(i % geometry.pageWidth) + 0.5;
+        const double py = static_cast<double>(i / geometry.pageWidth) + 0.5;
+        double nearest = 1e30;
+        for (const Segment& s : segments) {
+            const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+            const double length2 = dx * dx + dy * dy;
+            const double t =
+                length2 > 0
+                    ? std::clamp(((px - s.a.x) * dx + (py - s.a.y) * dy) / length2, 0.0, 1.0)
+                    : 0.0;
+            const double ex = px - s.a.x - t * dx, ey = py - s.a.y - t * dy;
+            nearest = std::min(nearest, ex * ex + ey * ey);
+        }
+        ASSERT_LE(std::sqrt(nearest), reach) << px << ", " << py;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100u);
+
+    PictureKeep keep;
+    RunOptions keeping;
+    keeping.keep = &keep;
+    MakePage(rows, values, keeping);
+    const PageStrokes again = MakePageStrokes(rows, values, keeping);
+    ASSERT_EQ(again.lines.size(), strokes.lines.size());
+    for (std::size_t i = 0; i < again.lines.size(); ++i) {
+        ASSERT_EQ(again.lines[i].points, strokes.lines[i].points);
+        ASSERT_EQ(again.lines[i].closed, strokes.lines[i].closed);
+    }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // their blue bytes are the edge values.
 void ToneFromRows(std::int32_t lineTone, bool colorize, std::int32_t width, std::int32_t height,
                   const std::uint8_t* untoned, const std::uint8_t* source, std::uint8_t* page,
-                  Kernel kernel = Kernel::Best) {
+                  Kernel kernel = Kernel::Best()) {
     const auto stride = static_cast<std::size_t>(StrideFor(width));
     std::vector<std::uint8_t> edges(static_cast<std::size_t>(width) * height);
     for (std::size_t m = 0; m < static_cast<std::size_t>(height); ++m) {
@@ -40,7 +40,8 @@ void ToneFromRows(std::int32_t lineTone, bool colorize, std::int32_t width, std:
             edges[m * width + x] = untoned[m * stride + 3 * x];
         }
     }
-    TonePage({source, width, height}, {50, lineTone, colorize}, edges.data(), page, kernel);
+    TonePage({source, width, height}, {50, lineTone, colorize}, edges.data(), page,
+             test::OnThreads(0, kernel));
 }
 
 // The blend worked out with every intermediate forced into a double in memory, so that no
@@ -245,7 +246,7 @@ TEST(TonePage, everyKernelMatchesTheLiteralReToning) {
                     test::ForEachKernel([&](Kernel kernel, const std::string& name) {
                         std::vector<std::uint8_t> page = filled;
                         TonePage({source.data(), width, height}, {50, lineTone, colorize != 0},
-                                 plane.data(), page.data(), kernel);
+                                 plane.data(), page.data(), test::OnThreads(0, kernel));
                         EXPECT_EQ(page, want) << name << " kernel";
                     });
                 }

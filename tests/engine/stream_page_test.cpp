@@ -84,8 +84,7 @@ TEST(StreamPage, writesTheBytesOfTheWholePicturesPageForAnyValuesAndThreads) {
                 picture::JpegRowWriter writer;
                 const fs::path page = dir / "page.jpg";
                 ASSERT_TRUE(writer.start(page, reader.width(), reader.height()).ok);
-                RunOptions options;
-                options.threads = threads;
+                const RunOptions options = test::OnThreads(threads);
                 ASSERT_EQ(StreamPage(reader, writer, values, options), StreamOutcome::Made);
                 ASSERT_TRUE(writer.finish().ok);
                 ASSERT_EQ(ReadBytes(page), expected);
@@ -182,8 +181,7 @@ TEST(StreamPage, endsWhereTheSourceOrTheSinkFailsWithTheRowsMadeBeforeHandedOn) 
     for (const StreamCase& c : cases) {
         for (const std::int32_t threads : {1, 2}) {
             SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
-            RunOptions options;
-            options.threads = threads;
+            const RunOptions options = test::OnThreads(threads);
             expectStream(picture, values, options, page, c);
         }
     }
@@ -213,8 +211,7 @@ TEST(StreamPage, makesThePageForPaperOfTheWholePicture) {
             for (const std::int32_t threads : {1, 2}) {
                 SCOPED_TRACE(std::string(c.name) + (colorize ? ", colorized" : "") + ", threads " +
                              std::to_string(threads));
-                RunOptions options;
-                options.threads = threads;
+                const RunOptions options = test::OnThreads(threads);
                 expectStream(picture, values, options, page, c);
             }
         }
@@ -247,8 +244,7 @@ TEST(StreamPage, passesOnWhatTheSourceThrowsOnEitherThread) {
                          << "threads " << threads << (values.paper ? ", for paper" : ""));
             ThrowingSource source;
             KeepingSink sink(8, -1);
-            RunOptions options;
-            options.threads = threads;
+            const RunOptions options = test::OnThreads(threads);
             EXPECT_THROW(StreamPage(source, sink, values, options), std::runtime_error);
         }
     }
@@ -272,8 +268,7 @@ TEST(StreamPage, aJpegDamagedAfterItsLastRowFailsAsItsSource) {
         picture::JpegRowReader reader;
         ASSERT_TRUE(reader.open(dir / "late.jpg"));
         KeepingSink sink(40, -1);
-        RunOptions options;
-        options.threads = threads;
+        const RunOptions options = test::OnThreads(threads);
         EXPECT_EQ(StreamPage(reader, sink, {}, options), StreamOutcome::SourceFailed);
         EXPECT_EQ(reader.error(), picture::PictureError::JpegRead);
     }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/paper_page.h"
+#include "engine/pen/page_maker.h"
 #include "engine/resample.h"
 #include "metrics/camera_photo.h"
 #include "metrics/page_metrics.h"

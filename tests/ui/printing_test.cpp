@@ -28,7 +28,7 @@
 #include "document/commands.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
-#include "engine/paper_page.h"
+#include "engine/pen/page_maker.h"
 #include "picture/dib.h"
 #include "ui/command_table.h"
 #include "ui/geometry.h"

@@ -7,12 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <vector>
 
-#include "engine/parallel.h"
+#include "concurrency/worker_pool.h"
 
-namespace orvane::engine {
+namespace orvane::concurrency {
 
 // A bounded queue of rows of equal length between one producing and one consuming thread.
 // The rows live in the queue: the producer fills a slot in place and publishes it; the
@@ -119,48 +120,57 @@ private:
 // How a run of PipeRows ended.
 enum class PipeOutcome { Done, ProducerFailed, ConsumerFailed, NoThread };
 
-// Passes `rows` rows of `rowBytes` bytes from `produce` (bool(std::uint8_t* row), on a thread
-// of its own) to `consume` (bool(const std::uint8_t* row), on this thread) through a RowQueue
-// of `capacity` rows, woken `batch` rows at a time. A side that returns false ends the run: the
-// rows produced before a producer failed are still consumed. An exception on either side
-// stops the other and is thrown here once the thread is joined. NoThread, with no row taken,
-// when no thread could be started: the caller then does the work on one thread.
+// Passes `rows` rows of `rowBytes` bytes from `produce` (bool(std::uint8_t* row), on a free
+// worker of `pool`) to `consume` (bool(const std::uint8_t* row), on this thread) through a
+// RowQueue of `capacity` rows, woken `batch` rows at a time. A side that returns false ends the
+// run: the rows produced before a producer failed are still consumed. An exception on either
+// side stops the other and is thrown here once the producer has ended. NoThread, with no row
+// taken, when `pool` is null or has no free worker: the caller then does the work on one
+// thread.
 template <class Produce, class Consume>
-PipeOutcome PipeRows(std::size_t rowBytes, std::int32_t rows, std::size_t capacity,
-                     std::size_t batch, Produce&& produce, Consume&& consume) {
+PipeOutcome PipeRows(WorkerPool* pool, std::size_t rowBytes, std::int32_t rows,
+                     std::size_t capacity, std::size_t batch, Produce&& produce,
+                     Consume&& consume) {
+    if (pool == nullptr) {
+        return PipeOutcome::NoThread;
+    }
     RowQueue queue(rowBytes, capacity, batch);
-    bool producerFailed = false;  // written by the thread, read after joining it
+    bool producerFailed = false;  // written by the producer, read after it has ended
     std::exception_ptr thrown;    // likewise
     bool consumerFailed = false;
-    {
-        Workers producer;
-        const bool started = producer.start([&] {
-            try {
-                for (std::int32_t y = 0; y < rows; ++y) {
-                    std::uint8_t* slot = queue.slotToFill();
-                    if (slot == nullptr) {
-                        return;  // the consuming side gave up
-                    }
-                    if (!produce(slot)) {
-                        producerFailed = true;
-                        break;
-                    }
-                    queue.publish();
+    const std::function<void()> producer = [&] {
+        try {
+            for (std::int32_t y = 0; y < rows; ++y) {
+                std::uint8_t* slot = queue.slotToFill();
+                if (slot == nullptr) {
+                    break;  // the consuming side gave up
                 }
-                queue.close();
-            } catch (...) {
-                thrown = std::current_exception();
-                queue.stop();
+                if (!produce(slot)) {
+                    producerFailed = true;
+                    break;
+                }
+                queue.publish();
             }
-        });
-        if (!started) {
-            return PipeOutcome::NoThread;
+            queue.close();
+        } catch (...) {
+            thrown = std::current_exception();
+            queue.stop();
         }
-        // However this scope is left, the queue is stopped before the thread is joined.
+    };
+    Helpers helper;
+    if (pool->startOnFree(1, producer, helper) == 0) {
+        return PipeOutcome::NoThread;
+    }
+    {
+        // However this scope is left, the queue is stopped and the producer has ended.
         struct Stopper {
             RowQueue& queue;
-            ~Stopper() { queue.stop(); }
-        } stopper{queue};
+            Helpers& helper;
+            ~Stopper() {
+                queue.stop();
+                helper.wait();
+            }
+        } stopper{queue, helper};
         while (const std::uint8_t* row = queue.nextRow()) {
             if (!consume(row)) {
                 consumerFailed = true;
@@ -178,4 +188,4 @@ PipeOutcome PipeRows(std::size_t rowBytes, std::int32_t rows, std::size_t capaci
     return producerFailed ? PipeOutcome::ProducerFailed : PipeOutcome::Done;
 }
 
-}  // namespace orvane::engine
+}  // namespace orvane::concurrency

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/closed_outlines.h"
+#include "engine/pen/closing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
-#include "engine/ink_components.h"
-#include "engine/line_strokes.h"
+#include "engine/pen/edges.h"
 
 namespace orvane::engine {
 
@@ -25,17 +24,8 @@ constexpr double kFirstPieceMm = 4.0;
 constexpr double kShortOpenMm = 8.0;
 constexpr double kMinPieceMm = 12.0;
 // The edge strength below which a run goes at pattern 50, in grey levels; each 12.5 of pattern
-// lower doubles it.
+// lower doubles it (PatternScale).
 constexpr double kWeakRunAt50 = 15.0;
-constexpr double kPatternPerDoubling = 12.5;
-// The edges: the grey picture is smoothed with a Gaussian of kEdgeSigma working pixels, little
-// more than the working picture's own blur, so that a line lies on the sharp edges it follows
-// and a soft gradient has too little slope to count. A pixel whose gradient (in grey levels a
-// working pixel) peaks across the edge is on a line if it reaches kStrongEdgeAt50, or kWeakEdgeAt50
-// and is joined to one that does; each 12.5 of pattern lower doubles both.
-constexpr double kEdgeSigma = 0.6;
-constexpr float kWeakEdgeAt50 = 8.0f;
-constexpr float kStrongEdgeAt50 = 16.0f;
 // A bridge's target must lie within this angle of the line's direction; among those, a target
 // off the line's direction counts as this much further for each unit of 1 − cos(angle).
 constexpr double kMaxBridgeAngleDegrees = 40.0;
@@ -205,166 +195,6 @@ void bridgeEnd(LineGrid& grid, std::ptrdiff_t e, const ClosingSizes& sizes,
     }
 }
 
-// How strong the picture's edges are around each working pixel: the largest Sobel gradient of
-// the grey picture (luma) within the pixel's 3 × 3 neighbourhood, divided by 4 so that a step
-// between two grey levels measures about their difference. A line of the outline rule lies on
-// or beside the steepest change, so the neighbourhood finds it either way.
-std::vector<float> edgeStrength(const std::uint8_t* picture, std::int32_t width,
-                                std::int32_t height) {
-    const auto w = static_cast<std::size_t>(width);
-    std::vector<float> grey(w * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < grey.size(); ++i) {
-        const std::uint8_t* p = picture + 3 * i;
-        grey[i] = 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
-    }
-    const auto g = [&](std::int32_t x, std::int32_t y) {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return grey[static_cast<std::size_t>(y) * w + x];
-    };
-    std::vector<float> gradient(grey.size());
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const float gx = (g(x + 1, y - 1) + 2 * g(x + 1, y) + g(x + 1, y + 1)) -
-                             (g(x - 1, y - 1) + 2 * g(x - 1, y) + g(x - 1, y + 1));
-            const float gy = (g(x - 1, y + 1) + 2 * g(x, y + 1) + g(x + 1, y + 1)) -
-                             (g(x - 1, y - 1) + 2 * g(x, y - 1) + g(x + 1, y - 1));
-            gradient[static_cast<std::size_t>(y) * w + x] = std::sqrt(gx * gx + gy * gy) / 4;
-        }
-    }
-    std::vector<float> strength(grey.size());
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            float most = 0;
-            for (std::int32_t dy = -1; dy <= 1; ++dy) {
-                for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                    const std::int32_t nx = std::clamp(x + dx, 0, width - 1);
-                    const std::int32_t ny = std::clamp(y + dy, 0, height - 1);
-                    most = std::max(most, gradient[static_cast<std::size_t>(ny) * w + nx]);
-                }
-            }
-            strength[static_cast<std::size_t>(y) * w + x] = most;
-        }
-    }
-    return strength;
-}
-
-// The edges of the working picture as lines one pixel wide: the grey picture smoothed with a
-// Gaussian, its gradient, the pixels where the gradient is largest across the edge, and of
-// those the ones joined to a strong edge through edges of at least the low threshold.
-std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t width,
-                                    std::int32_t height, double sigma, float low, float high) {
-    const auto w = static_cast<std::size_t>(width);
-    const std::size_t n = w * static_cast<std::size_t>(height);
-    std::vector<float> grey(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t* p = picture + 3 * i;
-        grey[i] = 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
-    }
-    const auto radius = static_cast<std::int32_t>(std::ceil(3 * sigma));
-    std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
-    float total = 0;
-    for (std::int32_t i = -radius; i <= radius; ++i) {
-        kernel[static_cast<std::size_t>(i + radius)] =
-            static_cast<float>(std::exp(-0.5 * i * i / (sigma * sigma)));
-        total += kernel[static_cast<std::size_t>(i + radius)];
-    }
-    for (float& k : kernel) {
-        k /= total;
-    }
-    // The kernel along the rows (dx 1) or the columns (dy 1), the picture's edge repeated.
-    const auto smooth = [&](const std::vector<float>& from, std::vector<float>& to, std::int32_t dx,
-                            std::int32_t dy) {
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++x) {
-                float sum = 0;
-                for (std::int32_t i = -radius; i <= radius; ++i) {
-                    const std::int32_t sx = std::clamp(x + i * dx, 0, width - 1);
-                    const std::int32_t sy = std::clamp(y + i * dy, 0, height - 1);
-                    sum += kernel[static_cast<std::size_t>(i + radius)] * from[sy * w + sx];
-                }
-                to[y * w + x] = sum;
-            }
-        }
-    };
-    std::vector<float> across(n);
-    smooth(grey, across, 1, 0);
-    smooth(across, grey, 0, 1);
-    const auto g = [&](std::int32_t x, std::int32_t y) {
-        return grey[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * w +
-                    static_cast<std::size_t>(std::clamp(x, 0, width - 1))];
-    };
-    std::vector<float> gx(n), gy(n), magnitude(n);
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const float dx = ((g(x + 1, y - 1) + 2 * g(x + 1, y) + g(x + 1, y + 1)) -
-                              (g(x - 1, y - 1) + 2 * g(x - 1, y) + g(x - 1, y + 1))) /
-                             8;
-            const float dy = ((g(x - 1, y + 1) + 2 * g(x, y + 1) + g(x + 1, y + 1)) -
-                              (g(x - 1, y - 1) + 2 * g(x, y - 1) + g(x + 1, y - 1))) /
-                             8;
-            gx[y * w + x] = dx;
-            gy[y * w + x] = dy;
-            magnitude[y * w + x] = std::sqrt(dx * dx + dy * dy);
-        }
-    }
-    const auto m = [&](float x, float y) {
-        // Bilinear magnitude, clamped to the picture.
-        x = std::clamp(x, 0.0f, static_cast<float>(width - 1));
-        y = std::clamp(y, 0.0f, static_cast<float>(height - 1));
-        const auto x0 = static_cast<std::int32_t>(x), y0 = static_cast<std::int32_t>(y);
-        const std::int32_t x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
-        const float fx = x - x0, fy = y - y0;
-        const float top = magnitude[y0 * w + x0] * (1 - fx) + magnitude[y0 * w + x1] * fx;
-        const float bottom = magnitude[y1 * w + x0] * (1 - fx) + magnitude[y1 * w + x1] * fx;
-        return top * (1 - fy) + bottom * fy;
-    };
-    // 2 strong, 1 weak, 0 none.
-    std::vector<std::uint8_t> kind(n);
-    std::vector<std::size_t> stack;
-    for (std::int32_t y = 1; y + 1 < height; ++y) {
-        for (std::int32_t x = 1; x + 1 < width; ++x) {
-            const std::size_t i = y * w + x;
-            const float here = magnitude[i];
-            if (here < low) {
-                continue;
-            }
-            const float ux = gx[i] / here, uy = gy[i] / here;
-            if (here < m(x + ux, y + uy) || here <= m(x - ux, y - uy)) {
-                continue;
-            }
-            kind[i] = here >= high ? 2 : 1;
-            if (kind[i] == 2) {
-                stack.push_back(i);
-            }
-        }
-    }
-    std::vector<std::uint8_t> lines(n);
-    for (const std::size_t i : stack) {
-        lines[i] = 1;
-    }
-    while (!stack.empty()) {
-        const std::size_t i = stack.back();
-        stack.pop_back();
-        const auto x = static_cast<std::int32_t>(i % w), y = static_cast<std::int32_t>(i / w);
-        for (std::int32_t dy = -1; dy <= 1; ++dy) {
-            for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                const std::int32_t nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= width || ny >= height) {
-                    continue;
-                }
-                const std::size_t j = ny * w + nx;
-                if (kind[j] != 0 && lines[j] == 0) {
-                    lines[j] = 1;
-                    stack.push_back(j);
-                }
-            }
-        }
-    }
-    ThinInk(lines.data(), width, height);
-    return lines;
-}
-
 // Takes away the runs of the network between forks (or around a loop) whose edges are weaker
 // than `threshold` on average: the two areas on either side become one. Returns whether any
 // went.
@@ -502,19 +332,10 @@ bool dropShortOpenLines(LineGrid& grid, double shortest, std::vector<std::ptrdif
     return dropped;
 }
 
-double patternScale(std::int32_t pattern) {
-    return std::exp2((50.0 - std::clamp(pattern, 0, 50)) / kPatternPerDoubling);
-}
-
 }  // namespace
 
 float WeakEdgeThreshold(std::int32_t pattern) {
-    return static_cast<float>(kWeakRunAt50 * patternScale(pattern));
-}
-
-EdgeThresholds EdgeThresholdsFor(std::int32_t pattern) {
-    const auto scale = static_cast<float>(patternScale(pattern));
-    return {kWeakEdgeAt50 * scale, kStrongEdgeAt50 * scale};
+    return static_cast<float>(kWeakRunAt50 * PatternScale(pattern));
 }
 
 ClosingSizes ClosingSizesFor(double workPixelMm) {
@@ -527,12 +348,6 @@ ClosingSizes ClosingSizesFor(double workPixelMm) {
     sizes.firstPiecePixels = static_cast<std::int64_t>(std::ceil(kFirstPieceMm / workPixelMm));
     sizes.minPiecePixels = static_cast<std::int64_t>(std::ceil(kMinPieceMm / workPixelMm));
     return sizes;
-}
-
-std::vector<std::uint8_t> EdgeCentreLines(const std::uint8_t* picture, std::int32_t width,
-                                          std::int32_t height, std::int32_t pattern) {
-    const EdgeThresholds thresholds = EdgeThresholdsFor(pattern);
-    return edgeLines(picture, width, height, kEdgeSigma, thresholds.weak, thresholds.strong);
 }
 
 void CloseCentreLines(std::vector<std::uint8_t>& lines, std::int32_t width, std::int32_t height,
@@ -569,15 +384,15 @@ void CloseCentreLines(std::vector<std::uint8_t>& lines, std::int32_t width, std:
         for (int round = 0; round < 6 && dropShortOpenLines(grid, sizes.shortOpen, path); ++round) {
         }
     };
-    // 1. Texture first: short pieces and runs along weak edges.
+    // Texture first: short pieces and runs along weak edges.
     dropSmallPieces(sizes.firstPiecePixels);
-    const std::vector<float> strength = edgeStrength(picture, width, height);
+    const std::vector<float> strength = EdgeStrength(picture, width, height);
     const float threshold = WeakEdgeThreshold(pattern);
     for (int round = 0; round < 3 && dropWeakRuns(grid, strength, threshold); ++round) {
         dropSmallPieces(sizes.firstPiecePixels);
     }
 
-    // 2. Bridges from the ends, in the order of the rows (a bridge made may close a later end),
+    // Bridges from the ends, in the order of the rows (a bridge made may close a later end),
     // then the open lines that are short go; the same with the far reach.
     const auto bridgeAll = [&](const ClosingSizes& bridging) {
         ends.clear();
@@ -601,7 +416,7 @@ void CloseCentreLines(std::vector<std::uint8_t>& lines, std::int32_t width, std:
     far.reach = sizes.farReach;
     bridgeAll(far);
     dropShort();
-    // 3. Little rings.
+    // Little rings.
     dropSmallPieces(sizes.minPiecePixels);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {

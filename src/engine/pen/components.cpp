@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/ink_components.h"
+#include "engine/pen/components.h"
 
 #include <algorithm>
 

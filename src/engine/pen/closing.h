@@ -1,31 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Outlines that close: a network of lines on the picture's edges in which every line ends on
-// another line or on the picture's edge, for a page whose areas a child can color.
+// Outlines that close: a network of lines on the picture's edges (edges.h) in which every line
+// ends on another line or on the picture's edge, for a page whose areas a child can color.
 //
-// 1. The edges of the working picture become lines one pixel wide: the grey picture is lightly
-//    smoothed, and the pixels where its gradient peaks across an edge are kept where the edge
-//    is strong, or weaker but joined to a strong one (the pattern sets both strengths: at 50
-//    the lowest, so the most areas; lower patterns keep only stronger edges). So a line lies
-//    on the edge between two areas, not on the dark side of it, and a dark band is drawn as its
-//    two sides.
-// 2. Texture goes: pieces of the network a few mm long in all (the dashes and dots of fur,
+// 1. Texture goes: pieces of the network a few mm long in all (the dashes and dots of fur,
 //    grass or grain), and the runs between forks that lie along weak edges of the picture.
-// 3. Gaps are closed: from each end of a line a straight bridge runs on in the line's own
+// 2. Gaps are closed: from each end of a line a straight bridge runs on in the line's own
 //    direction to the nearest line (or the picture's edge) that lies ahead of it within a
 //    reach of a few mm, the nearer and the straighter ahead the better. Open lines that are
 //    still short go; the ends left try again with a longer reach.
-// 4. Pieces shorter than a few mm in all, little rings that would print as dots, go.
+// 3. Pieces shorter than a few mm in all, little rings that would print as dots, go.
 // Long open lines that find nothing to close on stay: they follow an edge of the picture.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/ink_components.h"
+#include "engine/pen/components.h"
 
 namespace orvane::engine {
-
 // Sizes of the closing, in working pixels.
 struct ClosingSizes {
     // How far a bridge may reach from a line's end, and how many pixels back along the line
@@ -43,31 +36,17 @@ struct ClosingSizes {
 // The closing sizes for working pixels of `workPixelMm` on paper.
 ClosingSizes ClosingSizesFor(double workPixelMm);
 
-// The gradients (grey levels a working pixel) of the edges that become lines for `pattern`
-// (0 to 50): strong ones start a line, weak ones carry it on.
-struct EdgeThresholds {
-    float weak = 0.0f;
-    float strong = 0.0f;
-};
-EdgeThresholds EdgeThresholdsFor(std::int32_t pattern);
-
 // The mean edge strength below which a run of the network goes, for `pattern` (0 to 50).
 float WeakEdgeThreshold(std::int32_t pattern);
 
-// Step 1: the edges of `picture` (the working picture, `height` rows top first of 3 · `width`
-// bytes of blue, green, red each) for `pattern`, as lines one pixel wide: `height` rows of
-// `width` bytes, packed, 1 on a line and 0 elsewhere. Throws std::bad_alloc.
-std::vector<std::uint8_t> EdgeCentreLines(const std::uint8_t* picture, std::int32_t width,
-                                          std::int32_t height, std::int32_t pattern);
-
-// Steps 2 to 4 on `lines` (as EdgeCentreLines makes them: one pixel wide, 8-connected), in
+// The closing of `lines` (as EdgeCentreLines makes them: one pixel wide, 8-connected), in
 // place, judging edges on `picture` for `pattern`. Throws std::bad_alloc.
 void CloseCentreLines(std::vector<std::uint8_t>& lines, std::int32_t width, std::int32_t height,
                       const std::uint8_t* picture, std::int32_t pattern, const ClosingSizes& sizes,
                       ComponentLabeller& labeller);
 
-// All steps: the closed outlines of `picture` as a plane of `height` rows of `width` bytes,
-// 0 on a line (ink) and 255 elsewhere. Throws std::bad_alloc.
+// The edges of `picture` closed: a plane of `height` rows of `width` bytes, 0 on a line (ink)
+// and 255 elsewhere. Throws std::bad_alloc.
 std::vector<std::uint8_t> ClosedOutlines(const std::uint8_t* picture, std::int32_t width,
                                          std::int32_t height, std::int32_t pattern,
                                          const ClosingSizes& sizes, ComponentLabeller& labeller);
