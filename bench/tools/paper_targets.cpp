@@ -224,7 +224,13 @@ int main(int argc, char** argv) {
             Row row;
             row.milliseconds =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            const metrics::InkMap map = metrics::FitPage(page);
+            // The default page printed on the same sheet: in the rectangle of the page for paper.
+            engine::PaperSettings settings;
+            settings.paper = paper;
+            const engine::PaperGeometry geometry =
+                engine::PaperPageGeometry(photo.width, photo.height, settings);
+            const metrics::InkMap map = metrics::FitPage(
+                page, metrics::FittedSize(geometry.pageWidth, geometry.pageHeight));
             row.measures = metrics::Measure(map);
             row.faithfulness = metrics::MeasureFaithfulness(
                 map, metrics::PhotoGrey(photo, {map.width, map.height}));

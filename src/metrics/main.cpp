@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// orvane-page-metrics [--photo PHOTO] [--dump FOLDER] PAGE [OTHER]: measures a coloring page as
-// it comes out on paper (specks, line width, ink share, line ends, dashes, areas), given a
-// second page how well the two agree, and given its photograph how faithfully the page follows
-// it. One measure a line, its name and its value, so that scripts and tests can read them.
+// orvane-page-metrics [--dpi D] [--photo PHOTO] [--dump FOLDER] PAGE [OTHER]: measures a coloring
+// page as it comes out on paper (specks, line width, ink share, line ends, dashes, areas), given
+// a second page how well the two agree, and given its photograph how faithfully the page
+// follows it. One measure a line, its name and its value, so that scripts and tests can read them.
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -19,11 +20,11 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: orvane-page-metrics [--photo PHOTO] [--dump FOLDER] PAGE [OTHER]\n"
+    "usage: orvane-page-metrics [--dpi D] [--photo PHOTO] [--dump FOLDER] PAGE [OTHER]\n"
     "Measures a page (BMP, JPEG, PNG, WebP, TIFF or HEIF, known by its name's extension)\n"
-    "fitted to 1754 pixels on its longer side (an A4 sheet at 150 dpi), ink where luma is\n"
-    "below 128:\n"
-    "  size W H          the fitted size\n"
+    "printed at D dots per inch (300 unless told, a page made for paper's) at 150 dpi: shrunk\n"
+    "by area averaging (by half from 300 dpi), ink where luma is below 128:\n"
+    "  size W H          the size at 150 dpi\n"
     "  specks N          8-connected ink areas of fewer than 12 pixels\n"
     "  line-width X      ink pixels per pixel of their Zhang-Suen skeleton, in pixels\n"
     "  ink-share X       ink pixels per pixel\n"
@@ -33,13 +34,13 @@ constexpr std::string_view kUsage =
     "  dashes N          8-connected ink pieces whose skeleton is shorter than 5 mm\n"
     "  dashes-per-sheet X\n"
     "  areas N           4-connected paper areas of at least 25 mm2\n"
-    "  agreement X       with OTHER fitted to the same size: ink on both per ink on either\n"
-    "With --photo, the photograph resized to the fitted size, in grey 0..1:\n"
+    "  agreement X       with OTHER resized to the same size: ink on both per ink on either\n"
+    "With --photo, the photograph resized to the page's size, in grey 0..1:\n"
     "  recall X          share of its Canny edges (sigma 3 px, thresholds 0.08 0.2) in pieces\n"
     "                    of at least 10 mm that lie within 1.5 mm of ink\n"
     "  precision X       share of the ink's skeleton within 1 mm of a Canny edge (sigma 1.5 px,\n"
     "                    thresholds 0.1 0.2)\n"
-    "--dump writes the fitted maps into FOLDER as NumPy files (ink, skeleton, ends, grey,\n"
+    "--dump writes the maps at 150 dpi into FOLDER as NumPy files (ink, skeleton, ends, grey,\n"
     "canny3, canny15) for checking the measures with other tools.\n";
 
 // The page in a file, read by the reader its name's extension names.
@@ -96,11 +97,19 @@ int main(int argc, char** argv) {
     }
     const char* photoName = nullptr;
     const char* dumpFolder = nullptr;
+    double dpi = kPageDpi;
     std::vector<const char*> names;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if ((argument == "--photo" || argument == "--dump") && i + 1 < argc) {
             (argument == "--photo" ? photoName : dumpFolder) = argv[++i];
+        } else if (argument == "--dpi" && i + 1 < argc) {
+            char* end = nullptr;
+            dpi = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(dpi >= 1.0 && dpi <= 100000.0)) {
+                std::fprintf(stderr, "orvane-page-metrics: --dpi %s: not a resolution\n", argv[i]);
+                return 2;
+            }
         } else if (argument.starts_with("-")) {
             names.clear();  // an unknown option: bad use
             break;
@@ -124,7 +133,7 @@ int main(int argc, char** argv) {
     if (!page || (names.size() == 2 && !other) || (photoName != nullptr && !photo)) {
         return 1;
     }
-    const InkMap map = FitPage(*page);
+    const InkMap map = FitPage(*page, dpi);
     const PageMeasures measures = Measure(map);
     std::printf("size %d %d\n", map.width, map.height);
     std::printf("specks %lld\n", static_cast<long long>(measures.specks));

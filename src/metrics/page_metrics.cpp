@@ -108,17 +108,17 @@ std::vector<std::uint8_t> piecesOfAtLeast(const std::vector<std::uint8_t>& set, 
 
 }  // namespace
 
-FitSize FittedSize(std::int32_t width, std::int32_t height) {
-    const std::int32_t longer = std::max(width, height);
-    const std::int32_t shorter = std::min(width, height);
-    const auto fitted = std::max<std::int32_t>(
-        1, static_cast<std::int32_t>(
-               std::lround(static_cast<double>(shorter) * kFitLongSide / longer)));
-    return width >= height ? FitSize{kFitLongSide, fitted} : FitSize{fitted, kFitLongSide};
+FitSize FittedSize(std::int32_t width, std::int32_t height, double dpi) {
+    const auto scaled = [dpi](std::int32_t side) {
+        return std::max<std::int32_t>(
+            1,
+            static_cast<std::int32_t>(std::lround(static_cast<double>(side) * kMeasureDpi / dpi)));
+    };
+    return {scaled(width), scaled(height)};
 }
 
-InkMap FitPage(const picture::DibImage& page) {
-    return FitPage(page, FittedSize(page.width, page.height));
+InkMap FitPage(const picture::DibImage& page, double dpi) {
+    return FitPage(page, FittedSize(page.width, page.height, dpi));
 }
 
 InkMap FitPage(const picture::DibImage& page, FitSize size) {

@@ -5,9 +5,10 @@
 // dashes and areas to color it has, how well two pages agree, and how faithfully a page follows
 // the edges of its photograph.
 //
-// Every measure is taken on the page fitted to kFitLongSide pixels on its longer side (an A4
-// sheet at 150 dpi) by area averaging and thresholded: a pixel whose luma is below 128 is ink.
-// So pages of any resolution are measured alike, as they would look printed on the same sheet.
+// Every measure is taken on the page at 150 dpi: the page at its own resolution (300 dpi for a
+// page made for paper) shrunk by area averaging, by exactly half from 300 dpi, and thresholded:
+// a pixel whose luma is below 128 is ink. So pages of any size are measured at the scale they
+// have on paper.
 
 #include <cstdint>
 #include <vector>
@@ -16,11 +17,13 @@
 
 namespace orvane::metrics {
 
-inline constexpr std::int32_t kFitLongSide = 1754;
+// The resolution pages are measured at, and a page's own unless told, dots per inch.
+inline constexpr double kMeasureDpi = 150.0;
+inline constexpr double kPageDpi = 300.0;
 // Ink areas of fewer pixels than this (at 150 dpi, about 0.34 mm²) count as specks.
 inline constexpr std::int64_t kSpeckPixels = 12;
 // The fitted page's pixel on paper, in mm (150 dpi), and an A4 sheet's area in mm².
-inline constexpr double kFitPixelMm = 25.4 / 150.0;
+inline constexpr double kFitPixelMm = 25.4 / kMeasureDpi;
 inline constexpr double kSheetAreaMm2 = 210.0 * 297.0;
 // Sizes of the measures, in mm on paper (mm² for areas): skeleton pieces of a line's end
 // shorter than kSpurMm that touch a fork are thinning's own spurs, not ends; ends nearer the
@@ -38,18 +41,18 @@ struct InkMap {
     std::vector<std::uint8_t> ink;
 };
 
-// The size a page of `width` × `height` is fitted to: kFitLongSide on its longer side, the
-// other side in proportion, rounded, at least 1.
+// The size at 150 dpi of a page of `width` × `height` pixels at `dpi` (positive): each side
+// scaled by 150 / dpi, rounded, at least 1.
 struct FitSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
-FitSize FittedSize(std::int32_t width, std::int32_t height);
+FitSize FittedSize(std::int32_t width, std::int32_t height, double dpi = kPageDpi);
 
-// `page` (any size) resampled by area averaging to `size` and thresholded. Throws
-// std::bad_alloc.
+// `page` (any size) resampled by area averaging to `size` and thresholded; or to its size at
+// 150 dpi (FittedSize) when it has `dpi`. Throws std::bad_alloc.
 InkMap FitPage(const picture::DibImage& page, FitSize size);
-InkMap FitPage(const picture::DibImage& page);
+InkMap FitPage(const picture::DibImage& page, double dpi = kPageDpi);
 
 struct PageMeasures {
     std::int64_t inkPixels = 0;
