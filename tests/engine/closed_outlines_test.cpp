@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -237,6 +239,29 @@ TEST(EdgeLines, thePatternSetsHowStrongAnEdgeMustBe) {
     EXPECT_EQ(linesOf(190, 50), 0);    // of 10
     EXPECT_GT(linesOf(150, 50), 150);  // of 50: found at 50 ...
     EXPECT_EQ(linesOf(150, 0), 0);     // ... and not at 0
+}
+
+// A step of 140 grey levels drawn as a ramp over `ramp` pixels from column 60 on: a sharp one
+// becomes a line down the ramp, a soft one (a background out of focus) none, though its slope
+// is over the strong edge's gradient.
+TEST(EdgeLines, softEdgesGiveNoLines) {
+    const auto linesOfRamp = [](int ramp) {
+        std::vector<std::uint8_t> picture(3 * static_cast<std::size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const double t = std::clamp((x - 60 + 0.5) / ramp, 0.0, 1.0);
+                const auto v = static_cast<std::uint8_t>(std::lround(60 + 140 * t));
+                for (int c = 0; c < 3; ++c) {
+                    picture[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c] = v;
+                }
+            }
+        }
+        return count(EdgeCentreLines(picture.data(), kWidth, kHeight, 50));
+    };
+    EXPECT_GT(140.0 / 8, EdgeThresholdsFor(50).strong);
+    EXPECT_GE(linesOfRamp(1), kHeight - 4);
+    EXPECT_GE(linesOfRamp(3), kHeight - 4);
+    EXPECT_EQ(linesOfRamp(8), 0);
 }
 
 // A field of dark grains, each a working pixel across and some touching, gives no strokes at

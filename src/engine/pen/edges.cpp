@@ -19,6 +19,13 @@ constexpr double kPatternPerDoubling = 12.5;
 constexpr double kEdgeSigma = 0.6;
 constexpr float kWeakEdgeAt50 = 8.0f;
 constexpr float kStrongEdgeAt50 = 16.0f;
+// An edge is on a line only if it is sharp: its gradient at least kMinSharpness of the step
+// between the grey kSharpnessReach working pixels before it and as far after it, across the
+// edge. A sharp edge of the working picture climbs most of its step within a pixel or two; an
+// edge out of focus (a blurred background, a soft shadow) climbs it over many pixels, a small
+// share a pixel, and a photograph's sharp edges do not lie where its lines would.
+constexpr float kSharpnessReach = 3.0f;
+constexpr float kMinSharpness = 0.19f;
 
 // The edges of the working picture as lines one pixel wide: the grey picture smoothed with a
 // Gaussian, its gradient, the pixels where the gradient is largest across the edge, and of
@@ -79,17 +86,18 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
             magnitude[y * w + x] = std::sqrt(dx * dx + dy * dy);
         }
     }
-    const auto m = [&](float x, float y) {
-        // Bilinear magnitude, clamped to the picture.
+    const auto sample = [&](const std::vector<float>& plane, float x, float y) {
+        // Bilinear, clamped to the picture.
         x = std::clamp(x, 0.0f, static_cast<float>(width - 1));
         y = std::clamp(y, 0.0f, static_cast<float>(height - 1));
         const auto x0 = static_cast<std::int32_t>(x), y0 = static_cast<std::int32_t>(y);
         const std::int32_t x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
         const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
-        const float top = magnitude[y0 * w + x0] * (1 - fx) + magnitude[y0 * w + x1] * fx;
-        const float bottom = magnitude[y1 * w + x0] * (1 - fx) + magnitude[y1 * w + x1] * fx;
+        const float top = plane[y0 * w + x0] * (1 - fx) + plane[y0 * w + x1] * fx;
+        const float bottom = plane[y1 * w + x0] * (1 - fx) + plane[y1 * w + x1] * fx;
         return top * (1 - fy) + bottom * fy;
     };
+    const auto m = [&](float x, float y) { return sample(magnitude, x, y); };
     // 2 strong, 1 weak, 0 none.
     std::vector<std::uint8_t> kind(n);
     std::vector<std::size_t> stack;
@@ -103,6 +111,14 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
             const float ux = gx[i] / here, uy = gy[i] / here;
             const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
             if (here < m(fx + ux, fy + uy) || here <= m(fx - ux, fy - uy)) {
+                continue;
+            }
+            // A soft edge (a background out of focus, a shadow's penumbra) climbs its step over
+            // many pixels: its steepest slope is a small share of the step across it.
+            const float step =
+                std::abs(sample(grey, fx + kSharpnessReach * ux, fy + kSharpnessReach * uy) -
+                         sample(grey, fx - kSharpnessReach * ux, fy - kSharpnessReach * uy));
+            if (here < kMinSharpness * step) {
                 continue;
             }
             kind[i] = here >= high ? 2 : 1;
