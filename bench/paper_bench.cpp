@@ -69,7 +69,7 @@ void registerResample(const char* name, const picture::DibImage& image, Resample
 
 }  // namespace
 
-void RegisterPaperBenchmarks(const picture::DibImage& image, const BenchContext& context) {
+void RegisterPaperBenchmarks(const picture::DibImage& image) {
     registerResample("PaperWorkingSize/area", image, ResampleFilter::Area);
     registerResample("PaperWorkingSize/lanczos2", image, ResampleFilter::Lanczos2);
     registerResample("PaperWorkingSize/lanczos3", image, ResampleFilter::Lanczos3);
@@ -94,15 +94,14 @@ void RegisterPaperBenchmarks(const picture::DibImage& image, const BenchContext&
 
     benchmark::RegisterBenchmark(
         "PaperOutlines/working",
-        [&image, &context](benchmark::State& run) {
+        [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
             const PaperGeometry geometry = geometryOf(source);
             const std::vector<std::uint8_t> working = engine::WorkingPicture(source, geometry);
             engine::ComponentLabeller labeller;
             for (auto _ : run) {
                 benchmark::DoNotOptimize(
-                    engine::WorkingOutlines(working, geometry, 50, labeller, context.kernel)
-                        .data());
+                    engine::WorkingOutlines(working, geometry, 50, labeller).data());
             }
         })
         ->Unit(benchmark::kMillisecond)
@@ -131,11 +130,11 @@ void RegisterPaperBenchmarks(const picture::DibImage& image, const BenchContext&
 
     benchmark::RegisterBenchmark(
         "PaperPage/whole",
-        [&image, &context](benchmark::State& run) {
+        [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
             for (auto _ : run) {
                 benchmark::DoNotOptimize(
-                    engine::UntonedPaperPlane(source, PaperSettings{}, 50, context.kernel).data());
+                    engine::UntonedPaperPlane(source, PaperSettings{}, 50).data());
             }
         })
         ->Unit(benchmark::kMillisecond)

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "bench_context.h"
 #include "picture/dib.h"
 
 namespace orvane::bench {
 
 // Registers the benchmarks of the page made for paper: its stages on a 12-megapixel picture
 // made from `image`, and the resampling to the working size beside stb_image_resize's.
-// The outline rule runs with the kernel of `context`. `image` and `context` must outlive the
-// benchmark run.
-void RegisterPaperBenchmarks(const picture::DibImage& image, const BenchContext& context);
+// `image` must outlive the benchmark run.
+void RegisterPaperBenchmarks(const picture::DibImage& image);
 
 }  // namespace orvane::bench

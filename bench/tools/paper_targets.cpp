@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+#include "picture/picture_format.h"
 
 // clang-format off
 #include <stb_image_resize.h>
@@ -88,21 +90,24 @@ std::vector<std::uint8_t> paperPlane(const picture::DibImage& photo,
 
 struct Row {
     metrics::PageMeasures measures;
+    metrics::Faithfulness faithfulness;
     double agreement = 0.0;
     double milliseconds = 0.0;
 };
 
 void print(const char* mode, double target, const Row& row) {
-    std::printf("  %-12s specks %4lld  width %5.2f px", mode,
+    std::printf("  %-9s ends %6.0f dashes %5.0f specks %4lld width %5.2f px", mode,
+                row.measures.endsPerSheet, row.measures.dashesPerSheet,
                 static_cast<long long>(row.measures.specks), row.measures.lineWidth);
     if (target > 0) {
-        std::printf(" (target %.2f, %+4.0f %%)", target,
-                    100.0 * (row.measures.lineWidth / target - 1.0));
+        std::printf(" (%+4.0f %%)", 100.0 * (row.measures.lineWidth / target - 1.0));
     } else {
-        std::printf("                    ");
+        std::printf("         ");
     }
-    std::printf("  ink %5.1f %%  agreement %.3f  %7.1f ms\n", 100.0 * row.measures.inkShare,
-                row.agreement, row.milliseconds);
+    std::printf(" recall %5.1f precision %5.1f agreement %.3f ink %5.1f %% areas %4lld %7.1f ms\n",
+                100.0 * row.faithfulness.recall, 100.0 * row.faithfulness.precision, row.agreement,
+                100.0 * row.measures.inkShare, static_cast<long long>(row.measures.areas),
+                row.milliseconds);
 }
 
 }  // namespace
@@ -110,7 +115,8 @@ void print(const char* mode, double target, const Row& row) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: orvane_paper_targets [--stb] [--pattern N] [--paper NAME] [--line-mm "
+                     "usage: orvane_paper_targets [--stb] [--no-default] [--pattern N] [--paper "
+                     "NAME] [--line-mm "
                      "W] PHOTO...\n");
         return 2;
     }
@@ -119,10 +125,11 @@ int main(int argc, char** argv) {
     layout::Paper paper = layout::Paper::A4;
     std::vector<double> widths = {engine::kFineLineMm, engine::kMediumLineMm, engine::kBoldLineMm};
     bool stb = false;
+    bool withDefault = true;
     while (first + 1 < argc && argv[first][0] == '-') {
         const std::string option = argv[first];
-        if (option == "--stb") {
-            stb = true;
+        if (option == "--stb" || option == "--no-default") {
+            (option == "--stb" ? stb : withDefault) = option == "--stb";
             first += 1;
             continue;
         }
@@ -140,9 +147,12 @@ int main(int argc, char** argv) {
     }
     for (int i = first; i < argc; ++i) {
         const std::string name = argv[i];
-        const bool bmp = name.size() > 4 && (name.ends_with(".bmp") || name.ends_with(".BMP"));
-        const picture::ReadResult read =
-            bmp ? picture::ReadBmpFile(name) : picture::ReadJpegFile(name);
+        const std::optional<picture::PictureFormat> format = picture::PictureFormatOf(name);
+        if (!format) {
+            std::fprintf(stderr, "%s: not the name of a picture file\n", name.c_str());
+            return 1;
+        }
+        const picture::ReadResult read = picture::ReadPictureFile(*format, name);
         if (!read.ok()) {
             std::fprintf(stderr, "%s: %s\n", name.c_str(), read.detail.c_str());
             return 1;
@@ -199,24 +209,31 @@ int main(int argc, char** argv) {
                     fitted.bits.data(), 600, 400);
             }
             row.measures = metrics::Measure(map);
+            row.faithfulness = metrics::MeasureFaithfulness(
+                map, metrics::PhotoGrey(photo, {map.width, map.height}));
             row.agreement =
                 metrics::Agreement(map, metrics::FitPage(halfPage, {map.width, map.height}));
             char mode[32];
             std::snprintf(mode, sizeof mode, "paper %.1f", lineMm);
             // The target: the line width in mm at 150 dpi.
             print(mode, lineMm * 150.0 / 25.4, row);
-            std::printf("  %-12s page %d × %d, working %d × %d, clean < %lld px\n", "",
-                        geometry.pageWidth, geometry.pageHeight, geometry.workWidth,
-                        geometry.workHeight, static_cast<long long>(geometry.minAreaPixels));
         }
-        {
+        if (withDefault) {
             const auto start = Clock::now();
             const picture::DibImage page = defaultPage(photo, pattern);
             Row row;
             row.milliseconds =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            const metrics::InkMap map = metrics::FitPage(page);
+            // The default page printed on the same sheet: in the rectangle of the page for paper.
+            engine::PaperSettings settings;
+            settings.paper = paper;
+            const engine::PaperGeometry geometry =
+                engine::PaperPageGeometry(photo.width, photo.height, settings);
+            const metrics::InkMap map = metrics::FitPage(
+                page, metrics::FittedSize(geometry.pageWidth, geometry.pageHeight));
             row.measures = metrics::Measure(map);
+            row.faithfulness = metrics::MeasureFaithfulness(
+                map, metrics::PhotoGrey(photo, {map.width, map.height}));
             row.agreement = metrics::Agreement(
                 map, metrics::FitPage(defaultPage(half, pattern), {map.width, map.height}));
             print("default", 0.0, row);

@@ -226,6 +226,70 @@ TEST(PaperPage, strokesHaveTheLineWidthWhateverTheOutlinesWidth) {
     EXPECT_GT(greys, 6 * kScale);  // grey pixels where the rows cross the edges
 }
 
+// The strokes handed out as polylines, as a vector drawing would write them: a T is three open
+// polylines from its fork, a ring one closed polyline, a point alone a dot; together they hold
+// every stroke, and each point lies where the page is inked, enlarged with the page.
+TEST(PaperPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
+    const std::vector<std::string> rows = {
+        "..............",  //
+        ".#######......",  // the T's bar, x 1 to 7
+        "....#.....###.",  // its stem, x 4; a ring at x 10 to 12
+        "....#.....#.#.",  //
+        "....#.....###.",  //
+        "....#.........",  //
+        "..........#...",  // a dot
+        "..............",
+    };
+    constexpr std::int32_t kWidth = 14, kHeight = 8, kScale = 8;
+    const std::vector<std::uint8_t> plane = planeOf(rows);
+    ComponentLabeller labeller;
+    const CentreLines lines = CentreLinesOf(plane.data(), kWidth, kHeight, kWidth, kWidth * kScale,
+                                            kHeight * kScale, 1, labeller);
+    const OutlineStrokes strokes(lines, kWidth * kScale, kHeight * kScale, 5.0);
+    const PageStrokes polylines = lines.polylines(5.0);
+    EXPECT_EQ(polylines.lineWidth, 5.0);
+    const std::vector<std::uint8_t> page =
+        stroke(plane, kWidth, kHeight, kWidth * kScale, kHeight * kScale, 5.0);
+    int open = 0, closed = 0, dots = 0;
+    std::size_t segments = 0;
+    for (const Polyline& line : polylines.lines) {
+        ASSERT_FALSE(line.points.empty());
+        if (line.points.size() == 1) {
+            ++dots;
+            segments += 1;
+            EXPECT_NEAR(line.points[0].x, 10.5 * kScale, 1.0);
+            EXPECT_NEAR(line.points[0].y, 6.5 * kScale, 1.0);
+        } else if (line.closed) {
+            ++closed;
+            segments += line.points.size();
+            EXPECT_EQ(line.points.size(), 8u);
+        } else {
+            ++open;
+            segments += line.points.size() - 1;
+        }
+        for (const PagePoint& p : line.points) {
+            const auto x = static_cast<std::int32_t>(p.x), y = static_cast<std::int32_t>(p.y);
+            EXPECT_TRUE(IsInk(page[static_cast<std::size_t>(y) * kWidth * kScale + x]))
+                << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_EQ(open, 3);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(dots, 1);
+    EXPECT_EQ(segments, strokes.strokes());
+    // The three arms of the T share its fork, the stem's top at (4.5, 1.5) working pixels.
+    int atFork = 0;
+    for (const Polyline& line : polylines.lines) {
+        for (const PagePoint* end : {&line.points.front(), &line.points.back()}) {
+            atFork +=
+                std::abs(end->x - 4.5f * kScale) < 1.0f && std::abs(end->y - 1.5f * kScale) < 4.0f
+                    ? 1
+                    : 0;
+        }
+    }
+    EXPECT_EQ(atFork, 3);
+}
+
 // The strokes for vector output are the centre lines' runs: every join of two points lies in
 // exactly one polyline, as two points next to each other in it (or its last and first, when
 // it is closed), and a ring of ink comes out as one closed polyline.
@@ -445,7 +509,7 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
     std::vector<std::uint8_t> rows(stride * geometry.pageHeight);
     for (const std::int32_t pattern : {50, 10}) {
         SCOPED_TRACE(pattern);
-        maker.makeOutlines(pattern, Kernel::Best());
+        maker.makeOutlines(pattern);
         const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, pattern);
         // In two bands, as two threads would make them.
         const PageTone plain = PageTone::Toned(0, false);
@@ -624,8 +688,9 @@ TEST(PaperPage, whatIsKeptOfAPictureIsNotTakenForAnotherInTheSameMemory) {
 // all of its ink; what was kept of the picture for a page gives the same lines.
 TEST(PaperPage, itsStrokesForVectorOutputAreTheLinesItDraws) {
     const DibImage photo = MakePicture(300, 200, [](int x, int y) {
+        // Squares light and dark in every channel: the page for paper finds edges of brightness.
         const auto v = static_cast<std::uint8_t>(((x / 25 + y / 20) % 2) != 0 ? 50 : 220);
-        return Bgr{v, static_cast<std::uint8_t>(x / 2), static_cast<std::uint8_t>(y)};
+        return Bgr{v, static_cast<std::uint8_t>(v / 2 + x / 4), static_cast<std::uint8_t>(v)};
     });
     const PictureRows rows = test::RowsOf(photo);
     EXPECT_TRUE(MakePageStrokes(rows, {}).lines.empty());

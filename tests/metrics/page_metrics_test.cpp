@@ -8,7 +8,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "picture/lossless_writers.h"
@@ -29,17 +31,32 @@ DibImage page(std::int32_t width, std::int32_t height, Ink ink) {
     });
 }
 
-TEST(PageMetrics, pagesAreFittedToTheLongerSideOfAnA4SheetAt150Dpi) {
-    EXPECT_EQ(FittedSize(3120, 2340).width, 1754);
-    EXPECT_EQ(FittedSize(3120, 2340).height, 1316);  // 1315.5 rounded
-    EXPECT_EQ(FittedSize(2340, 3120).width, 1316);
-    EXPECT_EQ(FittedSize(2340, 3120).height, 1754);
-    EXPECT_EQ(FittedSize(451, 300).height, 1167);
-    EXPECT_EQ(FittedSize(100000, 1).height, 1);
+// Pages are measured at 150 dpi: a page made for paper (300 dpi) at half its size on both
+// sides, whatever its shape, so that a square page is measured at the same scale as an A4 one.
+TEST(PageMetrics, pagesAreMeasuredAt150Dpi) {
+    struct Case {
+        std::int32_t width, height;
+        double dpi;
+        std::int32_t fittedWidth, fittedHeight;
+    };
+    const Case cases[] = {
+        {3508, 2480, 300, 1754, 1240},  // A4 landscape
+        {2339, 2339, 300, 1170, 1170},  // a square picture on A4: 1169.5 rounded
+        {2480, 3508, 300, 1240, 1754},  // upright
+        {1754, 1240, 150, 1754, 1240},  // at 150 dpi already
+        {451, 300, 75, 902, 600},       // enlarged
+        {100000, 1, 300, 50000, 1},     // never less than a pixel
+    };
+    for (const Case& c : cases) {
+        const FitSize size = FittedSize(c.width, c.height, c.dpi);
+        EXPECT_EQ(size.width, c.fittedWidth) << c.width << "x" << c.height << " at " << c.dpi;
+        EXPECT_EQ(size.height, c.fittedHeight) << c.width << "x" << c.height << " at " << c.dpi;
+    }
+    EXPECT_EQ(FittedSize(2339, 2339).width, 1170);  // 300 dpi unless told
 }
 
 TEST(PageMetrics, aBlankPageHasNothingToMeasure) {
-    const PageMeasures m = Measure(FitPage(page(1754, 1240, [](int, int) { return false; })));
+    const PageMeasures m = Measure(FitPage(page(1754, 1240, [](int, int) { return false; }), 150));
     EXPECT_EQ(m.inkPixels, 0);
     EXPECT_EQ(m.specks, 0);
     EXPECT_EQ(m.lineWidth, 0.0);
@@ -48,43 +65,52 @@ TEST(PageMetrics, aBlankPageHasNothingToMeasure) {
 
 // Specks are ink areas of fewer than 12 pixels, counted through corners.
 TEST(PageMetrics, specksAreSmallInkAreasCountedThroughCorners) {
-    const PageMeasures m = Measure(FitPage(page(1754, 1240, [](int x, int y) {
-        return (x == 100 && y == 100) ||                              // one pixel
-               ((x == 300 || x == 301) && (y == 300 || y == 301)) ||  // 2 × 2
-               (x - 500 == y - 500 && x >= 500 && x < 511) ||         // a diagonal of 11
-               (x - 700 == y - 700 && x >= 700 && x < 712) ||         // a diagonal of 12: no speck
-               (x >= 900 && x < 1400 && y >= 600 && y < 603);         // a line
-    })));
+    const PageMeasures m = Measure(
+        FitPage(page(1754, 1240,
+                     [](int x, int y) {
+                         return (x == 100 && y == 100) ||                              // one pixel
+                                ((x == 300 || x == 301) && (y == 300 || y == 301)) ||  // 2 × 2
+                                (x - 500 == y - 500 && x >= 500 && x < 511) ||  // a diagonal of 11
+                                (x - 700 == y - 700 && x >= 700 &&
+                                 x < 712) ||  // a diagonal of 12: no speck
+                                (x >= 900 && x < 1400 && y >= 600 && y < 603);  // a line
+                     }),
+                150));
     EXPECT_EQ(m.specks, 3);
     EXPECT_EQ(m.inkPixels, 1 + 4 + 11 + 12 + 1500);
 }
 
 struct BarCase {
-    std::int32_t pageWidth, pageHeight, barWidth;
+    std::int32_t pageWidth, pageHeight;
+    double dpi;
+    std::int32_t barWidth;
     double measured;
 };
 
-// A bar w pixels wide at 150 dpi measures w: the fitted page is thinned to its one-pixel
-// skeleton, and the ink per skeleton pixel is the width. A page of another size is fitted
-// first, so a bar of 10 pixels on a page of twice the size measures 5 too.
+// A bar w pixels wide at 150 dpi measures w: the page at 150 dpi is thinned to its one-pixel
+// skeleton, and the ink per skeleton pixel is the width. A page of another resolution is
+// resized first, so a bar of 10 pixels on a page at 300 dpi measures 5.
 TEST(PageMetrics, aBarMeasuresItsWidthOnThePageFittedToTheSheet) {
     const BarCase cases[] = {
-        {1754, 1240, 1, 1.0},  {1754, 1240, 5, 5.0}, {1240, 1754, 3, 3.0},
-        {3508, 2480, 10, 5.0}, {877, 620, 2, 4.0},
+        {1754, 1240, 150, 1, 1.0},  {1754, 1240, 150, 5, 5.0}, {1240, 1754, 150, 3, 3.0},
+        {3508, 2480, 300, 10, 5.0}, {877, 620, 75, 2, 4.0},    {2400, 2400, 300, 10, 5.0},
     };
     for (const BarCase& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << c.pageWidth << "x" << c.pageHeight << ", bar " << c.barWidth);
+        SCOPED_TRACE(::testing::Message() << c.pageWidth << "x" << c.pageHeight << " at " << c.dpi
+                                          << ", bar " << c.barWidth);
         // An upright bar 80 % of the page high, and a level one 60 % of the page wide.
         const std::int32_t x0 = c.pageWidth / 8 * 2;  // even: a halved bar keeps its width
         const std::int32_t y0 = c.pageHeight / 2;
-        const PageMeasures m = Measure(FitPage(page(c.pageWidth, c.pageHeight, [&](int x, int y) {
-            const bool upright = x >= x0 && x < x0 + c.barWidth && y >= c.pageHeight / 10 &&
-                                 y < c.pageHeight * 9 / 10;
-            const bool level = y >= y0 && y < y0 + c.barWidth && x > x0 + c.barWidth + 20 &&
-                               x < c.pageWidth * 9 / 10;
-            return upright || level;
-        })));
+        const PageMeasures m = Measure(FitPage(
+            page(c.pageWidth, c.pageHeight,
+                 [&](int x, int y) {
+                     const bool upright = x >= x0 && x < x0 + c.barWidth &&
+                                          y >= c.pageHeight / 10 && y < c.pageHeight * 9 / 10;
+                     const bool level = y >= y0 && y < y0 + c.barWidth &&
+                                        x > x0 + c.barWidth + 20 && x < c.pageWidth * 9 / 10;
+                     return upright || level;
+                 }),
+            c.dpi));
         EXPECT_NEAR(m.lineWidth, c.measured, 0.05 * c.measured);
         EXPECT_EQ(m.specks, 0);
     }
@@ -123,16 +149,107 @@ TEST(PageMetrics, agreementIsInkOnBothOverInkOnEither) {
     const auto bar = [](int from, int to) {
         return page(1754, 1240, [=](int x, int y) { return x >= from && x < to && y > 100; });
     };
-    const InkMap a = FitPage(bar(100, 200));
+    const InkMap a = FitPage(bar(100, 200), 150);
     EXPECT_DOUBLE_EQ(Agreement(a, a), 1.0);
-    EXPECT_DOUBLE_EQ(Agreement(a, FitPage(bar(200, 300))), 0.0);
-    EXPECT_NEAR(Agreement(a, FitPage(bar(150, 250))), 1.0 / 3.0, 1e-9);
-    const InkMap blank = FitPage(bar(0, 0));
+    EXPECT_DOUBLE_EQ(Agreement(a, FitPage(bar(200, 300), 150)), 0.0);
+    EXPECT_NEAR(Agreement(a, FitPage(bar(150, 250), 150)), 1.0 / 3.0, 1e-9);
+    const InkMap blank = FitPage(bar(0, 0), 150);
     EXPECT_DOUBLE_EQ(Agreement(blank, blank), 1.0);
     // A page at twice the size, fitted to the first page's size, agrees with it.
     const DibImage large =
         page(3508, 2480, [](int x, int y) { return x >= 200 && x < 400 && y > 201; });
     EXPECT_GT(Agreement(a, FitPage(large, {a.width, a.height})), 0.99);
+}
+
+// A closed ring has no end; an open bar has two, but not within 3 mm (17.7 pixels) of the
+// edge; a thick bar's corner spurs are thinning's own; a short bar is a dash and a ring
+// around 25 mm² or more of paper is an area. Per sheet scales by the A4 area: a page a
+// quarter of the sheet has four times the ends per sheet.
+TEST(PageMetrics, endsDashesAndAreasOfLines) {
+    const auto ring = [](int x, int y, int cx, int cy, int r) {
+        const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return d2 >= r * r && d2 < (r + 3) * (r + 3);
+    };
+    const PageMeasures m = Measure(FitPage(
+        page(1754, 1240,
+             [&](int x, int y) {
+                 return ring(x, y, 300, 300, 60) ||                        // an area of 11,300 px
+                        (y >= 600 && y < 603 && x >= 200 && x < 800) ||    // open: 2 ends
+                        (y >= 800 && y < 820 && x >= 200 && x < 800) ||    // thick: 2 ends, spurs
+                        (y >= 1000 && y < 1003 && x >= 200 && x < 220) ||  // a dash: 2 ends
+                        (x >= 5 && x < 8 && y >= 200 && y < 400) ||        // at the edge: no end
+                        ring(x, y, 1400, 300, 10);                         // small: no area
+             }),
+        150));
+    EXPECT_EQ(m.ends, 6);
+    EXPECT_NEAR(m.endsPerSheet, 6.0 * 1754 * 1240 / (297 * 210 / kFitPixelMm / kFitPixelMm), 0.05);
+    EXPECT_EQ(m.dashes, 1);
+    EXPECT_EQ(m.areas, 2);  // inside the large ring, and the paper around everything
+    const PageMeasures quarter = Measure(FitPage(
+        page(1754, 310, [](int x, int y) { return y >= 100 && y < 103 && x >= 200 && x < 800; }),
+        150));
+    EXPECT_EQ(quarter.ends, 2);
+    EXPECT_NEAR(quarter.endsPerSheet, 2.0 * 1240 / 310, 0.05);
+}
+
+GreyMap greyOf(std::int32_t width, std::int32_t height,
+               const std::function<double(int, int)>& value) {
+    GreyMap map{width, height, std::vector<double>(static_cast<std::size_t>(width) * height)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            map.grey[static_cast<std::size_t>(y) * width + x] = value(x, y);
+        }
+    }
+    return map;
+}
+
+// Canny finds a step of 0.5 beside the column where it lies, and a step of 0.02 not at all; the
+// outermost pixels are never edges.
+TEST(PageMetrics, cannyFindsAStepWhereItLies) {
+    for (const double sigma : {1.5, 3.0}) {
+        const std::vector<std::uint8_t> edges = CannyEdges(
+            greyOf(100, 60, [](int x, int) { return x < 50 ? 0.2 : 0.7; }), sigma, 0.1, 0.2);
+        // The two columns beside the step, one or both on every inner row, nothing else.
+        for (int y = 1; y < 59; ++y) {
+            int on = 0;
+            for (int x = 0; x < 100; ++x) {
+                if (edges[static_cast<std::size_t>(y) * 100 + x] != 0) {
+                    EXPECT_TRUE(x == 49 || x == 50) << sigma << " " << x << "," << y;
+                    ++on;
+                }
+            }
+            EXPECT_GE(on, 1) << sigma << " row " << y;
+        }
+        EXPECT_EQ(edges[49], 0);  // the first row
+        const std::vector<std::uint8_t> faint = CannyEdges(
+            greyOf(100, 60, [](int x, int) { return x < 50 ? 0.5 : 0.52; }), sigma, 0.1, 0.2);
+        EXPECT_EQ(std::count(faint.begin(), faint.end(), 1), 0);
+    }
+}
+
+// A page with a line on the photograph's step finds it and draws nothing else; a line 2 mm
+// away from it misses it and is drawn where there is no edge.
+TEST(PageMetrics, recallAndPrecisionFollowThePhotographsEdges) {
+    const GreyMap photo = greyOf(400, 300, [](int x, int) { return x < 200 ? 0.1 : 0.9; });
+    const auto lineAt = [](int column) {
+        InkMap map{400, 300, std::vector<std::uint8_t>(400 * 300)};
+        for (int y = 0; y < 300; ++y) {
+            for (int x = column - 1; x <= column + 1; ++x) {
+                map.ink[static_cast<std::size_t>(y) * 400 + x] = 1;
+            }
+        }
+        return map;
+    };
+    const Faithfulness on = MeasureFaithfulness(lineAt(200), photo);
+    EXPECT_DOUBLE_EQ(on.recall, 1.0);
+    EXPECT_DOUBLE_EQ(on.precision, 1.0);
+    const Faithfulness off = MeasureFaithfulness(lineAt(212), photo);  // 2 mm to the right
+    EXPECT_DOUBLE_EQ(off.recall, 0.0);
+    EXPECT_DOUBLE_EQ(off.precision, 0.0);
+    const Faithfulness blank =
+        MeasureFaithfulness(InkMap{400, 300, std::vector<std::uint8_t>(400 * 300)}, photo);
+    EXPECT_DOUBLE_EQ(blank.recall, 0.0);
+    EXPECT_DOUBLE_EQ(blank.precision, 1.0);  // no ink, none drawn wrong
 }
 
 // ---- the tool -------------------------------------------------------------------------------
@@ -182,24 +299,51 @@ TEST(PageMetricsTool, printsEveryMeasureOfAPageAndTheAgreementOfTwo) {
     ASSERT_TRUE(picture::WriteBmpFile(dir / "one.bmp", one.bits.data(), one.width, one.height).ok);
     ASSERT_TRUE(picture::WritePngFile(dir / "two.png", two.bits.data(), two.width, two.height).ok);
 
-    const ToolRun single = runTool((dir / "one.bmp").string());
+    // A page at 300 dpi unless told: measured at half its size.
+    const ToolRun halved = runTool((dir / "one.bmp").string());
+    EXPECT_EQ(halved.status, 0) << halved.output;
+    EXPECT_EQ(valueOf(halved, "size"), "877 620");
+    // The bar's 5 pixels become 2 or 3 (a column half ink lies at the threshold).
+    EXPECT_NEAR(std::stod(valueOf(halved, "line-width")), 2.5, 0.55);
+
+    const ToolRun single = runTool("--dpi 150 " + (dir / "one.bmp").string());
     EXPECT_EQ(single.status, 0) << single.output;
     EXPECT_EQ(valueOf(single, "size"), "1754 1240");
     EXPECT_EQ(valueOf(single, "specks"), "1");
     EXPECT_NEAR(std::stod(valueOf(single, "line-width")), 5.0, 0.05);
     EXPECT_EQ(valueOf(single, "ink-share"), "0.0023");  // 5001 of 1754 × 1240
     EXPECT_EQ(valueOf(single, "agreement"), "");
+    EXPECT_EQ(valueOf(single, "ends"), "2");  // the bar's; the dot has no neighbour
+    EXPECT_EQ(valueOf(single, "dashes"), "1");
+    EXPECT_EQ(valueOf(single, "areas"), "1");
+    EXPECT_EQ(valueOf(single, "recall"), "");
+
+    // With its photograph: a step where the bar lies, from top to bottom, where the bar runs
+    // from row 100 to 1100 only: the rows within 1.5 mm of it, 1017 of the 1238 inner rows.
+    const DibImage photo = MakePicture(1754, 1240, [](int x, int) {
+        return x < 302 ? Bgr{30, 30, 30} : Bgr{220, 220, 220};
+    });
+    ASSERT_TRUE(
+        picture::WriteBmpFile(dir / "photo.bmp", photo.bits.data(), photo.width, photo.height).ok);
+    const ToolRun withPhoto = runTool("--dpi 150 --photo " + (dir / "photo.bmp").string() + " " +
+                                      (dir / "one.bmp").string());
+    EXPECT_EQ(withPhoto.status, 0) << withPhoto.output;
+    EXPECT_NEAR(std::stod(valueOf(withPhoto, "recall")), 1017.0 / 1238.0, 0.005);
+    EXPECT_NE(valueOf(withPhoto, "precision"), "");
 
     // The second page (a PNG file), enlarged to the first's size, has its bar at x 300 to 305 from
     // y 100 on: 5000 pixels on both of 6841 on either.
-    const ToolRun pair = runTool((dir / "one.bmp").string() + " " + (dir / "two.png").string());
+    const ToolRun pair =
+        runTool("--dpi 150 " + (dir / "one.bmp").string() + " " + (dir / "two.png").string());
     EXPECT_EQ(pair.status, 0) << pair.output;
     EXPECT_EQ(valueOf(pair, "agreement"), "0.7309");
 }
 
 TEST(PageMetricsTool, refusesBadUseWithStatus2AndUnreadablePagesWith1) {
     const orvane::testing::TempDir dir;
-    for (const std::string& arguments : {std::string(), std::string("a b c"), std::string("--x")}) {
+    for (const std::string& arguments :
+         {std::string(), std::string("a b c"), std::string("--x"), std::string("--dpi 0 a.png"),
+          std::string("--dpi 300x a.png"), std::string("--dpi nan a.png")}) {
         EXPECT_EQ(runTool(arguments).status, 2) << arguments;
     }
     const ToolRun missing = runTool((dir / "gone.jpg").string());

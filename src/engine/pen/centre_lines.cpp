@@ -109,23 +109,30 @@ void smoothChains(CentreLines& lines, const std::vector<std::uint8_t>& degree) {
     }
 }
 
-}  // namespace
-
-CentreLines CentreLinesOf(const std::uint8_t* outlines, std::int32_t width, std::int32_t height,
-                          std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight,
-                          std::int64_t minCentrePixels, ComponentLabeller& labeller) {
-    assert(width > 0 && height > 0 && outWidth > 0 && outHeight > 0);
-    CentreLines lines;
+// The ink of `outlines` (1 ink, 0 paper), packed.
+std::vector<std::uint8_t> inkOf(const std::uint8_t* outlines, std::int32_t width,
+                                std::int32_t height, std::ptrdiff_t stride) {
     const auto w = static_cast<std::size_t>(width);
-    const auto pixels = w * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> ink(pixels);
+    std::vector<std::uint8_t> ink(w * static_cast<std::size_t>(height));
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             ink[static_cast<std::size_t>(y) * w + x] = IsInk(outlines[y * stride + x]) ? 1 : 0;
         }
     }
-    std::vector<std::uint8_t> centre = ink;
-    ThinInk(centre.data(), width, height);
+    return ink;
+}
+
+// The centre lines of `centre` (1 on the skeleton, 0 elsewhere, packed; overwritten), each
+// point placed at the middle of `ink` around it.
+CentreLines centreLinesOfSkeleton(const std::vector<std::uint8_t>& ink,
+                                  std::vector<std::uint8_t>& centre, std::int32_t width,
+                                  std::int32_t height, std::int32_t outWidth,
+                                  std::int32_t outHeight, std::int64_t minCentrePixels,
+                                  ComponentLabeller& labeller) {
+    assert(width > 0 && height > 0 && outWidth > 0 && outHeight > 0);
+    CentreLines lines;
+    const auto w = static_cast<std::size_t>(width);
+    const auto pixels = w * static_cast<std::size_t>(height);
 
     // Short centre lines go: as page bytes (ink 0), labelled as areas of ink. The points of the
     // others are numbered in the order of the rows.
@@ -215,6 +222,27 @@ CentreLines CentreLinesOf(const std::uint8_t* outlines, std::int32_t width, std:
     }
     smoothChains(lines, degree);
     return lines;
+}
+
+}  // namespace
+
+CentreLines CentreLinesOf(const std::uint8_t* outlines, std::int32_t width, std::int32_t height,
+                          std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight,
+                          std::int64_t minCentrePixels, ComponentLabeller& labeller) {
+    const std::vector<std::uint8_t> ink = inkOf(outlines, width, height, stride);
+    std::vector<std::uint8_t> centre = ink;
+    ThinInk(centre.data(), width, height);
+    return centreLinesOfSkeleton(ink, centre, width, height, outWidth, outHeight, minCentrePixels,
+                                 labeller);
+}
+
+CentreLines CentreLinesAlong(const std::uint8_t* lines, std::int32_t width, std::int32_t height,
+                             std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight,
+                             std::int64_t minCentrePixels, ComponentLabeller& labeller) {
+    const std::vector<std::uint8_t> ink = inkOf(lines, width, height, stride);
+    std::vector<std::uint8_t> centre = ink;
+    return centreLinesOfSkeleton(ink, centre, width, height, outWidth, outHeight, minCentrePixels,
+                                 labeller);
 }
 
 PageStrokes CentreLines::polylines(double lineWidth) const {

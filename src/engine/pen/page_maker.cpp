@@ -10,18 +10,18 @@ namespace orvane::engine {
 
 OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
                          ComponentLabeller& labeller) {
-    return OutlineStrokes(outlines.data(), geometry.workWidth, geometry.workHeight,
-                          geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
-                          geometry.lineWidth, geometry.minCentrePixels, labeller);
+    return OutlineStrokes(CentreLinesAlong(outlines.data(), geometry.workWidth, geometry.workHeight,
+                                           geometry.workWidth, geometry.pageWidth,
+                                           geometry.pageHeight, geometry.minCentrePixels, labeller),
+                          geometry.pageWidth, geometry.pageHeight, geometry.lineWidth);
 }
 
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
-                                            const PaperSettings& settings, std::int32_t pattern,
-                                            Kernel kernel) {
+                                            const PaperSettings& settings, std::int32_t pattern) {
     const PaperGeometry geometry = PaperPageGeometry(picture.width, picture.height, settings);
     ComponentLabeller labeller;
     const std::vector<std::uint8_t> outlines =
-        WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller, kernel);
+        WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller);
     const OutlineStrokes strokes = StrokesOf(outlines, geometry, labeller);
     const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
     std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
@@ -79,11 +79,11 @@ void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
     ++nextRow_;
 }
 
-void PaperPageMaker::makeOutlines(std::int32_t pattern, Kernel kernel) {
-    outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_, kernel);
-    centreLines_ = CentreLinesOf(outlines_.data(), geometry_.workWidth, geometry_.workHeight,
-                                 geometry_.workWidth, geometry_.pageWidth, geometry_.pageHeight,
-                                 geometry_.minCentrePixels, labeller_);
+void PaperPageMaker::makeOutlines(std::int32_t pattern) {
+    outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_);
+    centreLines_ = CentreLinesAlong(outlines_.data(), geometry_.workWidth, geometry_.workHeight,
+                                    geometry_.workWidth, geometry_.pageWidth, geometry_.pageHeight,
+                                    geometry_.minCentrePixels, labeller_);
     strokes_.emplace(centreLines_, geometry_.pageWidth, geometry_.pageHeight, geometry_.lineWidth);
 }
 

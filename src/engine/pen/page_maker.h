@@ -5,15 +5,16 @@
 //
 // 1. The picture is resampled to its working size (working_picture.h): the size at which it
 //    lies fitted on the sheet as a print places it (geometry.h), counted in working pixels of
-//    0.6 mm (for lines up to 1.2 mm; half the line width for wider ones). The outline rule
-//    sees the same shapes there whether the picture has 0.3 or 24 megapixels.
-// 2. The outline rule of the default page, with its pattern, draws the outlines there.
-// 3. Specks of ink smaller than the speck size on paper are removed, and pin holes of paper
-//    inside lines smaller than it are filled (components.h).
-// 4. The outlines are thinned to their skeleton (skeleton.h), which becomes smoothed centre
-//    lines (centre_lines.h), drawn again as strokes of the chosen width at the print's own
-//    resolution, 300 dots per inch over the fitted area, with anti-aliased edges
-//    (stroke_raster.h). That is the page, whatever the picture's size: the page is the print.
+//    0.6 mm (for lines up to 1.2 mm; half the line width for wider ones). The outlines are
+//    found there, so they follow the same shapes whether the picture has 0.3 or 24 megapixels.
+// 2. The picture's edges there, as strong as the pattern asks, become lines one pixel wide
+//    that lie on the edges (edges.h).
+// 3. The lines are closed (closing.h): texture and short open lines go, ends are bridged on to
+//    the line ahead, so that every line ends on another or on the picture's edge.
+// 4. The lines become smoothed centre lines (centre_lines.h), drawn again as strokes of the
+//    chosen width at the print's own resolution, 300 dots per inch over the fitted area, with
+//    anti-aliased edges (stroke_raster.h). That is the page, whatever the picture's size: the
+//    page is the print.
 //
 // PaperPageMaker does the four steps for one picture; the page style of pen_style.h makes
 // whole pages and streams with it.
@@ -35,22 +36,21 @@
 
 namespace orvane::engine {
 
-// Step 4: the cleaned outlines as strokes of the line width on the page.
+// Step 4: the closed outlines as strokes of the line width on the page.
 OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
                          ComponentLabeller& labeller);
 
 // All four steps: the untoned page as one byte a pixel, pageWidth × pageHeight, rows top
 // first. Throws std::bad_alloc.
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
-                                            const PaperSettings& settings, std::int32_t pattern,
-                                            Kernel kernel = Kernel::Best());
+                                            const PaperSettings& settings, std::int32_t pattern);
 
 // The page for paper of one picture whose rows come in top first, from a decoder or from a
 // picture in memory, holding no more than the working picture and, for a page blended with
 // the picture's colours, the picture at the page's size. The working picture is kept, so the
 // outlines of another pattern are made without the picture again.
 //
-// Use: while needsPictureRow(), push row nextPictureRow(); then makeOutlines(pattern, kernel)
+// Use: while needsPictureRow(), push row nextPictureRow(); then makeOutlines(pattern)
 // and take the page's rows with toneRows.
 class PaperPageMaker {
 public:
@@ -69,9 +69,9 @@ public:
     // Takes picture row nextPictureRow(): pictureWidth pixels of blue, green, red (copied).
     void pushPictureRow(const std::uint8_t* row);
 
-    // Once every row is in: the cleaned outlines at the working size for `pattern`, their
+    // Once every row is in: the closed outlines at the working size for `pattern`, their
     // centre lines and the strokes along them.
-    void makeOutlines(std::int32_t pattern, Kernel kernel);
+    void makeOutlines(std::int32_t pattern);
     const std::vector<std::uint8_t>& outlines() const { return outlines_; }
     // After makeOutlines: the strokes drawn on the page, as polylines of the line width in the
     // page's pixels.

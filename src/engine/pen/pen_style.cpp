@@ -165,7 +165,7 @@ Page PenStyle::makePage(const PictureRows& picture, const PageValues& values,
     if (made) {
         keepMaker(picture, *values.paper, options, fingerprint, made);
     }
-    maker.makeOutlines(values.pattern, options.kernel);
+    maker.makeOutlines(values.pattern);
     report(50);
 
     // The page's rows are held bottom-up: top row y lies at row height − 1 − y, so the bands
@@ -233,7 +233,7 @@ StreamOutcome PenStyle::streamPage(picture::RowSource& source, picture::RowSink&
     } else if (*piped != StreamOutcome::Made) {
         return *piped;
     }
-    maker.makeOutlines(values.pattern, kernel);
+    maker.makeOutlines(values.pattern);
 
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
     const PaperGeometry& geometry = maker.geometry();
@@ -279,7 +279,7 @@ PageStrokes PenStyle::strokes(const PictureRows& picture, const PageValues& valu
         pushPicture(*made, picture, [] {});
     }
     PaperPageMaker& maker = kept != nullptr ? *kept : *made;
-    maker.makeOutlines(values.pattern, options.kernel);
+    maker.makeOutlines(values.pattern);
     PageStrokes strokes = maker.polylines();
     if (made) {
         keepMaker(picture, *values.paper, options, fingerprint, made);

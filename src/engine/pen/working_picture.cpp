@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/pen/working_picture.h"
 
-#include "engine/line_art.h"
-#include "engine/page_tone.h"
+#include "engine/pen/closing.h"
 
 namespace orvane::engine {
 
@@ -20,29 +19,9 @@ std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
 
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
-                                          ComponentLabeller& labeller, Kernel kernel) {
-    const std::int32_t width = geometry.workWidth;
-    const std::int32_t height = geometry.workHeight;
-    const auto w = static_cast<std::size_t>(width);
-    std::vector<std::uint8_t> outlines(w * static_cast<std::size_t>(height));
-    // The untoned page (lineTone 255) has the edge values as its bytes; the filter hands them
-    // out beside the page row.
-    const EdgeRule rule(pattern);
-    const PageTone untoned = PageTone::Toned(0, false);
-    LineArtRows filter(width, height, rule, untoned, kernel);
-    std::vector<std::uint8_t> pageRow(3 * w);
-    for (;;) {
-        while (filter.pageRowReady()) {
-            filter.takePageRow(pageRow.data(), outlines.data() + filter.nextPageRow() * w);
-        }
-        if (!filter.needsSourceRow()) {
-            break;
-        }
-        filter.pushSourceRow(workingPicture.data() + filter.nextSourceRow() * 3 * w);
-    }
-    CleanPage(outlines.data(), width, height, width, geometry.minAreaPixels, geometry.minAreaPixels,
-              labeller);
-    return outlines;
+                                          ComponentLabeller& labeller) {
+    return ClosedOutlines(workingPicture.data(), geometry.workWidth, geometry.workHeight, pattern,
+                          ClosingSizesFor(geometry.workPixelMm), labeller);
 }
 
 }  // namespace orvane::engine

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/kernel.h"
 #include "engine/pen/components.h"
 #include "engine/pen/geometry.h"
 #include "engine/resample.h"
@@ -21,12 +20,11 @@ inline constexpr ResampleFilter kWorkingFilter = ResampleFilter::Lanczos3;
 std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
                                          const PaperGeometry& geometry);
 
-// Steps 2 and 3: the cleaned outlines of a working picture for `pattern`: one byte a pixel, 0 ink
-// and 255 paper (other values for a pattern outside 0..127), rows top first, the outline rule
-// run with `kernel`. Throws std::bad_alloc.
+// Steps 2 and 3: the closed outlines of a working picture for `pattern` (edges.h, closing.h):
+// one byte a pixel, 0 on a line (one pixel wide) and 255 elsewhere, rows top first. Throws
+// std::bad_alloc.
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
-                                          ComponentLabeller& labeller,
-                                          Kernel kernel = Kernel::Best());
+                                          ComponentLabeller& labeller);
 
 }  // namespace orvane::engine
