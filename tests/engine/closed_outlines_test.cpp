@@ -264,6 +264,61 @@ TEST(EdgeLines, softEdgesGiveNoLines) {
     EXPECT_EQ(linesOfRamp(8), 0);
 }
 
+// Areas of one brightness and different colours (red on green, blue on a dark yellow, each
+// pair within a grey level of the other) are parted by a line on their boundary,
+// closed round the box, as a step of brightness would be.
+TEST(EdgeLines, colourBoundariesOfEqualBrightnessAreDrawn) {
+    struct Colours {
+        std::uint8_t inside[3], outside[3];  // blue, green, red
+    };
+    const Colours pairs[] = {
+        {{40, 40, 200}, {40, 121, 40}},
+        {{230, 60, 40}, {0, 75, 100}},
+    };
+    const auto luma = [](const std::uint8_t* c) {
+        return 0.114 * c[0] + 0.587 * c[1] + 0.299 * c[2];
+    };
+    for (const Colours& colours : pairs) {
+        SCOPED_TRACE(::testing::Message()
+                     << "red " << int{colours.inside[2]} << " on " << int{colours.outside[2]});
+        ASSERT_NEAR(luma(colours.inside), luma(colours.outside), 1.0);
+        std::vector<std::uint8_t> picture(3 * static_cast<std::size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool in = x >= 30 && x < 90 && y >= 20 && y < 60;
+                std::copy_n(in ? colours.inside : colours.outside, 3,
+                            picture.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * kWidth + x));
+            }
+        }
+        const std::vector<std::uint8_t> lines =
+            EdgeCentreLines(picture.data(), kWidth, kHeight, 50);
+        std::int64_t onStep = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const bool nearSide =
+                    (x == 29 || x == 30 || x == 89 || x == 90) && y >= 18 && y <= 61;
+                const bool nearLevel =
+                    (y == 19 || y == 20 || y == 59 || y == 60) && x >= 28 && x <= 91;
+                if (lines[static_cast<std::size_t>(y) * kWidth + x] != 0) {
+                    EXPECT_TRUE(nearSide || nearLevel) << x << ", " << y;
+                    onStep += nearSide || nearLevel ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GE(onStep, 2 * (60 + 40) - 8);
+
+        ComponentLabeller labeller;
+        const std::vector<std::uint8_t> plane =
+            ClosedOutlines(picture.data(), kWidth, kHeight, 50, kSizes, labeller);
+        std::vector<std::uint8_t> closed(plane.size());
+        for (std::size_t i = 0; i < plane.size(); ++i) {
+            closed[i] = plane[i] == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(endsOf(closed), 0);
+        EXPECT_EQ(areasOf(closed), 2);
+    }
+}
+
 // A field of dark grains, each a working pixel across and some touching, gives no strokes at
 // all (no dashes and no little rings), while a box drawn through the field still closes.
 TEST(ClosedOutlines, textureGivesNoStrokesAndOutlinesThroughItClose) {

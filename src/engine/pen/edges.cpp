@@ -26,19 +26,88 @@ constexpr float kStrongEdgeAt50 = 16.0f;
 // share a pixel, and a photograph's sharp edges do not lie where its lines would.
 constexpr float kSharpnessReach = 3.0f;
 constexpr float kMinSharpness = 0.19f;
+// Areas of different colour are edges too, though their brightness be the same (a red flower
+// on green leaves): where the colour changes more steeply than the brightness, the edge's
+// gradient is the colour's, the rate of change of the two colour differences of Y'CbCr
+// (together, in the direction where they change most) times kColourWeight. A step from red to
+// a green of the same brightness counts as a step of some 60 grey levels, a step between two
+// pale colours of the same brightness (a light blue and a pink) as one of 20; the grain of a
+// photograph's colours, weaker than that of its brightness, seldom outweighs it.
+constexpr float kColourWeight = 0.35f;
 
-// The edges of the working picture as lines one pixel wide: the grey picture smoothed with a
-// Gaussian, its gradient, the pixels where the gradient is largest across the edge, and of
-// those the ones joined to a strong edge through edges of at least the low threshold.
+// The working picture's brightness (luma, in grey levels) and colour (the two differences of
+// blue and red from the luma, scaled as in Y'CbCr), each a plane of width × height values.
+struct ColourPlanes {
+    std::vector<float> grey, blue, red;
+};
+
+ColourPlanes colourPlanes(const std::uint8_t* picture, std::size_t n) {
+    ColourPlanes planes{std::vector<float>(n), std::vector<float>(n), std::vector<float>(n)};
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* p = picture + 3 * i;
+        const float y = 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
+        planes.grey[i] = y;
+        planes.blue[i] = 0.564f * (p[0] - y);
+        planes.red[i] = 0.713f * (p[2] - y);
+    }
+    return planes;
+}
+
+// The Sobel gradient at (x, y) of `plane` (width × height, its edge repeated), unscaled.
+struct Gradient {
+    float dx, dy;
+};
+Gradient sobel(const std::vector<float>& plane, std::int32_t width, std::int32_t height,
+               std::int32_t x, std::int32_t y) {
+    const auto w = static_cast<std::size_t>(width);
+    const auto g = [&](std::int32_t gx, std::int32_t gy) {
+        return plane[static_cast<std::size_t>(std::clamp(gy, 0, height - 1)) * w +
+                     static_cast<std::size_t>(std::clamp(gx, 0, width - 1))];
+    };
+    return {(g(x + 1, y - 1) + 2 * g(x + 1, y) + g(x + 1, y + 1)) -
+                (g(x - 1, y - 1) + 2 * g(x - 1, y) + g(x - 1, y + 1)),
+            (g(x - 1, y + 1) + 2 * g(x, y + 1) + g(x + 1, y + 1)) -
+                (g(x - 1, y - 1) + 2 * g(x, y - 1) + g(x + 1, y - 1))};
+}
+
+// How steeply the colour changes where the two colour planes have gradients b and r: the
+// largest rate of change of the colour (blue, red) over all directions, times kColourWeight,
+// and that direction (a unit vector, of either sign), from the sum of the two planes' gradient
+// tensors.
+struct Slope {
+    float magnitude, ux, uy;
+};
+Slope colourSlope(Gradient b, Gradient r) {
+    const float xx = b.dx * b.dx + r.dx * r.dx;
+    const float xy = b.dx * b.dy + r.dx * r.dy;
+    const float yy = b.dy * b.dy + r.dy * r.dy;
+    const float spread = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy);
+    const float largest = 0.5f * (xx + yy + spread);
+    if (largest <= 0) {
+        return {0, 1, 0};
+    }
+    // The eigenvector of the largest eigenvalue.
+    float ux = xy, uy = largest - xx;
+    if (std::abs(ux) + std::abs(uy) < 1e-6f * largest) {
+        ux = largest - yy;
+        uy = xy;
+    }
+    const float length = std::hypot(ux, uy);
+    if (length <= 0) {
+        return {kColourWeight * std::sqrt(largest), 1, 0};
+    }
+    return {kColourWeight * std::sqrt(largest), ux / length, uy / length};
+}
+
+// The edges of the working picture as lines one pixel wide: the picture smoothed with a
+// Gaussian, its gradient (of brightness, or of colour where that changes more steeply), the
+// pixels where the gradient is largest across the edge, and of those the ones joined to a
+// strong edge through edges of at least the low threshold.
 std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t width,
                                     std::int32_t height, double sigma, float low, float high) {
     const auto w = static_cast<std::size_t>(width);
     const std::size_t n = w * static_cast<std::size_t>(height);
-    std::vector<float> grey(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t* p = picture + 3 * i;
-        grey[i] = 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
-    }
+    ColourPlanes planes = colourPlanes(picture, n);
     const auto radius = static_cast<std::int32_t>(std::ceil(3 * sigma));
     std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
     float total = 0;
@@ -66,24 +135,33 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
         }
     };
     std::vector<float> across(n);
-    smooth(grey, across, 1, 0);
-    smooth(across, grey, 0, 1);
-    const auto g = [&](std::int32_t x, std::int32_t y) {
-        return grey[static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * w +
-                    static_cast<std::size_t>(std::clamp(x, 0, width - 1))];
-    };
-    std::vector<float> gx(n), gy(n), magnitude(n);
+    for (std::vector<float>* plane : {&planes.grey, &planes.blue, &planes.red}) {
+        smooth(*plane, across, 1, 0);
+        smooth(across, *plane, 0, 1);
+    }
+    const std::vector<float>& grey = planes.grey;
+    // Each pixel's gradient, in levels a working pixel, and its direction; `ofColour` is 1 where
+    // the colour changes more steeply than the brightness.
+    std::vector<float> ux(n), uy(n), magnitude(n);
+    std::vector<std::uint8_t> ofColour(n);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            const float dx = ((g(x + 1, y - 1) + 2 * g(x + 1, y) + g(x + 1, y + 1)) -
-                              (g(x - 1, y - 1) + 2 * g(x - 1, y) + g(x - 1, y + 1))) /
-                             8;
-            const float dy = ((g(x - 1, y + 1) + 2 * g(x, y + 1) + g(x + 1, y + 1)) -
-                              (g(x - 1, y - 1) + 2 * g(x, y - 1) + g(x + 1, y - 1))) /
-                             8;
-            gx[y * w + x] = dx;
-            gy[y * w + x] = dy;
-            magnitude[y * w + x] = std::sqrt(dx * dx + dy * dy);
+            const std::size_t i = y * w + x;
+            const Gradient l = sobel(grey, width, height, x, y);
+            const float dx = l.dx / 8, dy = l.dy / 8;
+            const float here = std::sqrt(dx * dx + dy * dy);
+            const Slope colour = colourSlope(sobel(planes.blue, width, height, x, y),
+                                             sobel(planes.red, width, height, x, y));
+            if (colour.magnitude / 8 > here) {
+                magnitude[i] = colour.magnitude / 8;
+                ux[i] = colour.ux;
+                uy[i] = colour.uy;
+                ofColour[i] = 1;
+            } else {
+                magnitude[i] = here;
+                ux[i] = here > 0 ? dx / here : 1;
+                uy[i] = here > 0 ? dy / here : 0;
+            }
         }
     }
     const auto sample = [&](const std::vector<float>& plane, float x, float y) {
@@ -108,16 +186,21 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
             if (here < low) {
                 continue;
             }
-            const float ux = gx[i] / here, uy = gy[i] / here;
+            const float vx = ux[i], vy = uy[i];
             const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-            if (here < m(fx + ux, fy + uy) || here <= m(fx - ux, fy - uy)) {
+            if (here < m(fx + vx, fy + vy) || here <= m(fx - vx, fy - vy)) {
                 continue;
             }
             // A soft edge (a background out of focus, a shadow's penumbra) climbs its step over
             // many pixels: its steepest slope is a small share of the step across it.
+            const float ax = fx + kSharpnessReach * vx, ay = fy + kSharpnessReach * vy;
+            const float bx = fx - kSharpnessReach * vx, by = fy - kSharpnessReach * vy;
             const float step =
-                std::abs(sample(grey, fx + kSharpnessReach * ux, fy + kSharpnessReach * uy) -
-                         sample(grey, fx - kSharpnessReach * ux, fy - kSharpnessReach * uy));
+                ofColour[i] != 0
+                    ? kColourWeight *
+                          std::hypot(sample(planes.blue, ax, ay) - sample(planes.blue, bx, by),
+                                     sample(planes.red, ax, ay) - sample(planes.red, bx, by))
+                    : std::abs(sample(grey, ax, ay) - sample(grey, bx, by));
             if (here < kMinSharpness * step) {
                 continue;
             }
@@ -173,27 +256,18 @@ std::vector<std::uint8_t> EdgeCentreLines(const std::uint8_t* picture, std::int3
 std::vector<float> EdgeStrength(const std::uint8_t* picture, std::int32_t width,
                                 std::int32_t height) {
     const auto w = static_cast<std::size_t>(width);
-    std::vector<float> grey(w * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < grey.size(); ++i) {
-        const std::uint8_t* p = picture + 3 * i;
-        grey[i] = 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
-    }
-    const auto g = [&](std::int32_t x, std::int32_t y) {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return grey[static_cast<std::size_t>(y) * w + x];
-    };
-    std::vector<float> gradient(grey.size());
+    const ColourPlanes planes = colourPlanes(picture, w * static_cast<std::size_t>(height));
+    std::vector<float> gradient(planes.grey.size());
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            const float gx = (g(x + 1, y - 1) + 2 * g(x + 1, y) + g(x + 1, y + 1)) -
-                             (g(x - 1, y - 1) + 2 * g(x - 1, y) + g(x - 1, y + 1));
-            const float gy = (g(x - 1, y + 1) + 2 * g(x, y + 1) + g(x + 1, y + 1)) -
-                             (g(x - 1, y - 1) + 2 * g(x, y - 1) + g(x + 1, y - 1));
-            gradient[static_cast<std::size_t>(y) * w + x] = std::sqrt(gx * gx + gy * gy) / 4;
+            const Gradient l = sobel(planes.grey, width, height, x, y);
+            const Slope colour = colourSlope(sobel(planes.blue, width, height, x, y),
+                                             sobel(planes.red, width, height, x, y));
+            gradient[static_cast<std::size_t>(y) * w + x] =
+                std::max(std::hypot(l.dx, l.dy), colour.magnitude) / 4;
         }
     }
-    std::vector<float> strength(grey.size());
+    std::vector<float> strength(gradient.size());
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             float most = 0;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The edges of the working picture as lines one pixel wide: the grey picture is lightly
-// smoothed, and the pixels where its gradient peaks across an edge are kept where the edge is
-// strong, or weaker but joined to a strong one (the pattern sets both strengths: at 50 the
-// lowest, so the most areas; lower patterns keep only stronger edges). So a line lies on the
-// edge between two areas, not on the dark side of it, and a dark band is drawn as its two
-// sides.
+// The edges of the working picture as lines one pixel wide: the picture is lightly smoothed, and
+// the pixels where its gradient (of brightness, or of colour where the colour changes more
+// steeply, so that areas of one brightness and different colours are parted too) peaks across
+// an edge are kept where the edge is strong, or weaker but joined to a strong one (the pattern
+// sets both strengths: at 50 the lowest, so the most areas; lower patterns keep only stronger
+// edges). So a line lies on the edge between two areas, not on the dark side of it, and a dark
+// band is drawn as its two sides.
 
 #include <cstdint>
 #include <vector>
@@ -31,10 +32,11 @@ std::vector<std::uint8_t> EdgeCentreLines(const std::uint8_t* picture, std::int3
                                           std::int32_t height, std::int32_t pattern);
 
 // How strong the picture's edges are around each working pixel (`height` rows of `width`
-// values, packed): the largest Sobel gradient of the grey picture within the pixel's 3 × 3
-// neighbourhood, divided by 4 so that a step between two grey levels measures about their
-// difference. A line lies on or beside the steepest change, so the neighbourhood finds it
-// either way. Throws std::bad_alloc.
+// values, packed): the largest Sobel gradient of the picture (of its brightness, or of its
+// colour where that is steeper, as for the lines) within the pixel's 3 × 3 neighbourhood,
+// divided by 4 so that a step between two grey levels measures about their difference. A line lies
+// on or beside the steepest change, so the neighbourhood finds it either way. Throws
+// std::bad_alloc.
 std::vector<float> EdgeStrength(const std::uint8_t* picture, std::int32_t width,
                                 std::int32_t height);
 
