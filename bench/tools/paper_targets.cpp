@@ -77,11 +77,13 @@ std::vector<std::uint8_t> paperPlane(const picture::DibImage& photo,
         working = engine::WorkingPicture(photo, geometry);
     }
     engine::ComponentLabeller labeller;
+    engine::LineOffsets offsets;
     const std::vector<std::uint8_t> outlines =
-        engine::WorkingOutlines(working, geometry, pattern, labeller);
+        engine::WorkingOutlines(working, geometry, pattern, labeller, &offsets);
     std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
                                    geometry.pageHeight);
-    const engine::OutlineStrokes strokes = engine::StrokesOf(outlines, geometry, labeller);
+    const engine::OutlineStrokes strokes =
+        engine::StrokesOf(outlines, geometry, labeller, &offsets);
     for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
         strokes.row(y, page.data() + static_cast<std::size_t>(y) * geometry.pageWidth);
     }

@@ -225,6 +225,44 @@ TEST(EdgeLines, lieOnTheStepsOfThePicture) {
     }
 }
 
+// A step that falls within a pixel (its pixels of 60 and 200 grey, the one it crosses mixed
+// by the share on either side) is placed where it is, not at the middle of the pixel that
+// carries its line: within a tenth of a pixel, where the pixels' centres would be up to half a
+// pixel off.
+TEST(EdgeLines, theirOffsetsPlaceALineWhereItsStepIs) {
+    for (const double step : {59.0, 59.25, 59.5, 59.75, 60.4}) {
+        SCOPED_TRACE(step);
+        std::vector<std::uint8_t> picture(3 * static_cast<std::size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const double bright = std::clamp(x + 1 - step, 0.0, 1.0);
+                const auto v = static_cast<std::uint8_t>(std::lround(60 + 140 * bright));
+                for (int c = 0; c < 3; ++c) {
+                    picture[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c] = v;
+                }
+            }
+        }
+        LineOffsets offsets;
+        const std::vector<std::uint8_t> lines =
+            EdgeCentreLines(picture.data(), kWidth, kHeight, 50, &offsets);
+        ASSERT_EQ(offsets.x.size(), lines.size());
+        double worst = 0;
+        for (int y = 5; y < kHeight - 5; ++y) {
+            int found = 0;
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+                if (lines[i] != 0) {
+                    ++found;
+                    worst = std::max(worst, std::abs(x + 0.5 + offsets.x[i] - step));
+                    EXPECT_NEAR(offsets.y[i], 0.0, 1e-3);
+                }
+            }
+            EXPECT_EQ(found, 1) << y;
+        }
+        EXPECT_LE(worst, 0.1);
+    }
+}
+
 // A step is drawn if its contrast reaches the pattern's strong edge and not if it stays under
 // the weak one; a lower pattern asks for more contrast.
 TEST(EdgeLines, thePatternSetsHowStrongAnEdgeMustBe) {

@@ -123,12 +123,13 @@ std::vector<std::uint8_t> inkOf(const std::uint8_t* outlines, std::int32_t width
 }
 
 // The centre lines of `centre` (1 on the skeleton, 0 elsewhere, packed; overwritten), each
-// point placed at the middle of `ink` around it.
+// point placed at the middle of `ink` around it, or, given `offsets`, where they put it within
+// its pixel.
 CentreLines centreLinesOfSkeleton(const std::vector<std::uint8_t>& ink,
                                   std::vector<std::uint8_t>& centre, std::int32_t width,
                                   std::int32_t height, std::int32_t outWidth,
                                   std::int32_t outHeight, std::int64_t minCentrePixels,
-                                  ComponentLabeller& labeller) {
+                                  ComponentLabeller& labeller, const LineOffsets* offsets) {
     assert(width > 0 && height > 0 && outWidth > 0 && outHeight > 0);
     CentreLines lines;
     const auto w = static_cast<std::size_t>(width);
@@ -183,22 +184,30 @@ CentreLines centreLinesOfSkeleton(const std::vector<std::uint8_t>& ink,
             if (at < 0) {
                 continue;
             }
-            int sumX = 0, sumY = 0, count = 0;
-            for (std::int32_t dy = -1; dy <= 1; ++dy) {
-                for (std::int32_t dx = -1; dx <= 1; ++dx) {
-                    const std::int32_t nx = x + dx, ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < width && ny < height &&
-                        ink[static_cast<std::size_t>(ny) * w + nx] != 0) {
-                        sumX += dx;
-                        sumY += dy;
-                        ++count;
+            if (offsets != nullptr) {
+                const std::size_t i = static_cast<std::size_t>(y) * w + x;
+                pointX[static_cast<std::size_t>(at)] =
+                    static_cast<float>((x + 0.5 + offsets->x[i]) * scaleX);
+                pointY[static_cast<std::size_t>(at)] =
+                    static_cast<float>((y + 0.5 + offsets->y[i]) * scaleY);
+            } else {
+                int sumX = 0, sumY = 0, count = 0;
+                for (std::int32_t dy = -1; dy <= 1; ++dy) {
+                    for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                        const std::int32_t nx = x + dx, ny = y + dy;
+                        if (nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                            ink[static_cast<std::size_t>(ny) * w + nx] != 0) {
+                            sumX += dx;
+                            sumY += dy;
+                            ++count;
+                        }
                     }
                 }
+                pointX[static_cast<std::size_t>(at)] =
+                    static_cast<float>((x + 0.5 + static_cast<double>(sumX) / count) * scaleX);
+                pointY[static_cast<std::size_t>(at)] =
+                    static_cast<float>((y + 0.5 + static_cast<double>(sumY) / count) * scaleY);
             }
-            pointX[static_cast<std::size_t>(at)] =
-                static_cast<float>((x + 0.5 + static_cast<double>(sumX) / count) * scaleX);
-            pointY[static_cast<std::size_t>(at)] =
-                static_cast<float>((y + 0.5 + static_cast<double>(sumY) / count) * scaleY);
 
             const std::int32_t e = point(x + 1, y), s = point(x, y + 1), se = point(x + 1, y + 1),
                                sw = point(x - 1, y + 1), west = point(x - 1, y);
@@ -233,16 +242,17 @@ CentreLines CentreLinesOf(const std::uint8_t* outlines, std::int32_t width, std:
     std::vector<std::uint8_t> centre = ink;
     ThinInk(centre.data(), width, height);
     return centreLinesOfSkeleton(ink, centre, width, height, outWidth, outHeight, minCentrePixels,
-                                 labeller);
+                                 labeller, nullptr);
 }
 
 CentreLines CentreLinesAlong(const std::uint8_t* lines, std::int32_t width, std::int32_t height,
                              std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight,
-                             std::int64_t minCentrePixels, ComponentLabeller& labeller) {
+                             std::int64_t minCentrePixels, ComponentLabeller& labeller,
+                             const LineOffsets* offsets) {
     const std::vector<std::uint8_t> ink = inkOf(lines, width, height, stride);
     std::vector<std::uint8_t> centre = ink;
     return centreLinesOfSkeleton(ink, centre, width, height, outWidth, outHeight, minCentrePixels,
-                                 labeller);
+                                 labeller, offsets);
 }
 
 PageStrokes CentreLines::polylines(double lineWidth) const {

@@ -12,6 +12,7 @@
 
 #include "engine/page_style.h"
 #include "engine/pen/components.h"
+#include "engine/pen/edges.h"
 
 namespace orvane::engine {
 
@@ -45,9 +46,11 @@ CentreLines CentreLinesOf(const std::uint8_t* outlines, std::int32_t width, std:
 
 // The centre lines along `lines` that are one pixel wide already, as the closing makes them
 // (arguments as CentreLinesOf, a line's pixels below 128): they are taken as they are, since
-// thinning them again would take the corners off their steps. Throws std::bad_alloc.
+// thinning them again would take the corners off their steps; given `offsets` (of width ×
+// height pixels), each point lies where they put it within its pixel. Throws std::bad_alloc.
 CentreLines CentreLinesAlong(const std::uint8_t* lines, std::int32_t width, std::int32_t height,
                              std::ptrdiff_t stride, std::int32_t outWidth, std::int32_t outHeight,
-                             std::int64_t minCentrePixels, ComponentLabeller& labeller);
+                             std::int64_t minCentrePixels, ComponentLabeller& labeller,
+                             const LineOffsets* offsets = nullptr);
 
 }  // namespace orvane::engine

@@ -427,8 +427,18 @@ void CloseCentreLines(std::vector<std::uint8_t>& lines, std::int32_t width, std:
 
 std::vector<std::uint8_t> ClosedOutlines(const std::uint8_t* picture, std::int32_t width,
                                          std::int32_t height, std::int32_t pattern,
-                                         const ClosingSizes& sizes, ComponentLabeller& labeller) {
-    std::vector<std::uint8_t> lines = EdgeCentreLines(picture, width, height, pattern);
+                                         const ClosingSizes& sizes, ComponentLabeller& labeller,
+                                         LineOffsets* offsets) {
+    std::vector<std::uint8_t> lines = EdgeCentreLines(picture, width, height, pattern, offsets);
+    if (offsets != nullptr) {
+        // Only the edges' own pixels: bridges drawn later run through pixel centres.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == 0) {
+                offsets->x[i] = 0.0f;
+                offsets->y[i] = 0.0f;
+            }
+        }
+    }
     CloseCentreLines(lines, width, height, picture, pattern, sizes, labeller);
     for (std::uint8_t& value : lines) {
         value = value != 0 ? 0 : 255;

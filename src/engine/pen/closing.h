@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/pen/components.h"
+#include "engine/pen/edges.h"
 
 namespace orvane::engine {
 // Sizes of the closing, in working pixels.
@@ -46,9 +47,11 @@ void CloseCentreLines(std::vector<std::uint8_t>& lines, std::int32_t width, std:
                       ComponentLabeller& labeller);
 
 // The edges of `picture` closed: a plane of `height` rows of `width` bytes, 0 on a line (ink)
-// and 255 elsewhere. Throws std::bad_alloc.
+// and 255 elsewhere; and, given `offsets`, where the edge lies within each pixel of the lines
+// (0 on the bridges). Throws std::bad_alloc.
 std::vector<std::uint8_t> ClosedOutlines(const std::uint8_t* picture, std::int32_t width,
                                          std::int32_t height, std::int32_t pattern,
-                                         const ClosingSizes& sizes, ComponentLabeller& labeller);
+                                         const ClosingSizes& sizes, ComponentLabeller& labeller,
+                                         LineOffsets* offsets = nullptr);
 
 }  // namespace orvane::engine

@@ -104,7 +104,8 @@ Slope colourSlope(Gradient b, Gradient r) {
 // pixels where the gradient is largest across the edge, and of those the ones joined to a
 // strong edge through edges of at least the low threshold.
 std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t width,
-                                    std::int32_t height, double sigma, float low, float high) {
+                                    std::int32_t height, double sigma, float low, float high,
+                                    LineOffsets* offsets) {
     const auto w = static_cast<std::size_t>(width);
     const std::size_t n = w * static_cast<std::size_t>(height);
     ColourPlanes planes = colourPlanes(picture, n);
@@ -176,6 +177,10 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
         return top * (1 - fy) + bottom * fy;
     };
     const auto m = [&](float x, float y) { return sample(magnitude, x, y); };
+    if (offsets != nullptr) {
+        offsets->x.assign(n, 0.0f);
+        offsets->y.assign(n, 0.0f);
+    }
     // 2 strong, 1 weak, 0 none.
     std::vector<std::uint8_t> kind(n);
     std::vector<std::size_t> stack;
@@ -205,6 +210,17 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
                 continue;
             }
             kind[i] = here >= high ? 2 : 1;
+            if (offsets != nullptr) {
+                // The peak of the parabola through the gradient a pixel before, here and a
+                // pixel after, across the edge.
+                const float before = m(fx - vx, fy - vy), after = m(fx + vx, fy + vy);
+                const float curvature = before - 2 * here + after;
+                const float t = curvature < 0
+                                    ? std::clamp(0.5f * (before - after) / curvature, -0.5f, 0.5f)
+                                    : 0.0f;
+                offsets->x[i] = t * vx;
+                offsets->y[i] = t * vy;
+            }
             if (kind[i] == 2) {
                 stack.push_back(i);
             }
@@ -248,9 +264,11 @@ EdgeThresholds EdgeThresholdsFor(std::int32_t pattern) {
 }
 
 std::vector<std::uint8_t> EdgeCentreLines(const std::uint8_t* picture, std::int32_t width,
-                                          std::int32_t height, std::int32_t pattern) {
+                                          std::int32_t height, std::int32_t pattern,
+                                          LineOffsets* offsets) {
     const EdgeThresholds thresholds = EdgeThresholdsFor(pattern);
-    return edgeLines(picture, width, height, kEdgeSigma, thresholds.weak, thresholds.strong);
+    return edgeLines(picture, width, height, kEdgeSigma, thresholds.weak, thresholds.strong,
+                     offsets);
 }
 
 std::vector<float> EdgeStrength(const std::uint8_t* picture, std::int32_t width,

@@ -25,11 +25,23 @@ struct EdgeThresholds {
 };
 EdgeThresholds EdgeThresholdsFor(std::int32_t pattern);
 
+// Where the edge lies within each pixel of its line: the step (in working pixels, at most half
+// a pixel either way, across the edge) from the pixel's centre to where the gradient peaks, for
+// `height` rows of `width` pixels, packed; 0 off the edges. A line placed there follows the
+// edge more closely than the pixels' staircase, and moves less when the picture's grain or
+// resolution moves the pixels that carry it.
+struct LineOffsets {
+    std::vector<float> x;
+    std::vector<float> y;
+};
+
 // The edges of `picture` (the working picture, `height` rows top first of 3 · `width` bytes of
 // blue, green, red each) for `pattern`, as lines one pixel wide: `height` rows of `width`
-// bytes, packed, 1 on a line and 0 elsewhere. Throws std::bad_alloc.
+// bytes, packed, 1 on a line and 0 elsewhere; and, given `offsets`, where the edge lies within
+// each pixel of them. Throws std::bad_alloc.
 std::vector<std::uint8_t> EdgeCentreLines(const std::uint8_t* picture, std::int32_t width,
-                                          std::int32_t height, std::int32_t pattern);
+                                          std::int32_t height, std::int32_t pattern,
+                                          LineOffsets* offsets = nullptr);
 
 // How strong the picture's edges are around each working pixel (`height` rows of `width`
 // values, packed): the largest Sobel gradient of the picture (of its brightness, or of its

@@ -9,20 +9,22 @@
 namespace orvane::engine {
 
 OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
-                         ComponentLabeller& labeller) {
-    return OutlineStrokes(CentreLinesAlong(outlines.data(), geometry.workWidth, geometry.workHeight,
-                                           geometry.workWidth, geometry.pageWidth,
-                                           geometry.pageHeight, geometry.minCentrePixels, labeller),
-                          geometry.pageWidth, geometry.pageHeight, geometry.lineWidth);
+                         ComponentLabeller& labeller, const LineOffsets* offsets) {
+    return OutlineStrokes(
+        CentreLinesAlong(outlines.data(), geometry.workWidth, geometry.workHeight,
+                         geometry.workWidth, geometry.pageWidth, geometry.pageHeight,
+                         geometry.minCentrePixels, labeller, offsets),
+        geometry.pageWidth, geometry.pageHeight, geometry.lineWidth);
 }
 
 std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
                                             const PaperSettings& settings, std::int32_t pattern) {
     const PaperGeometry geometry = PaperPageGeometry(picture.width, picture.height, settings);
     ComponentLabeller labeller;
+    LineOffsets offsets;
     const std::vector<std::uint8_t> outlines =
-        WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller);
-    const OutlineStrokes strokes = StrokesOf(outlines, geometry, labeller);
+        WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller, &offsets);
+    const OutlineStrokes strokes = StrokesOf(outlines, geometry, labeller, &offsets);
     const auto pageWidth = static_cast<std::size_t>(geometry.pageWidth);
     std::vector<std::uint8_t> page(pageWidth * static_cast<std::size_t>(geometry.pageHeight));
     for (std::int32_t y = 0; y < geometry.pageHeight; ++y) {
@@ -80,10 +82,11 @@ void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
 }
 
 void PaperPageMaker::makeOutlines(std::int32_t pattern) {
-    outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_);
+    LineOffsets offsets;
+    outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_, &offsets);
     centreLines_ = CentreLinesAlong(outlines_.data(), geometry_.workWidth, geometry_.workHeight,
                                     geometry_.workWidth, geometry_.pageWidth, geometry_.pageHeight,
-                                    geometry_.minCentrePixels, labeller_);
+                                    geometry_.minCentrePixels, labeller_, &offsets);
     strokes_.emplace(centreLines_, geometry_.pageWidth, geometry_.pageHeight, geometry_.lineWidth);
 }
 

@@ -36,9 +36,10 @@
 
 namespace orvane::engine {
 
-// Step 4: the closed outlines as strokes of the line width on the page.
+// Step 4: the closed outlines as strokes of the line width on the page, placed where `offsets`
+// (as WorkingOutlines gives them) put each pixel's edge.
 OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
-                         ComponentLabeller& labeller);
+                         ComponentLabeller& labeller, const LineOffsets* offsets = nullptr);
 
 // All four steps: the untoned page as one byte a pixel, pageWidth × pageHeight, rows top
 // first. Throws std::bad_alloc.

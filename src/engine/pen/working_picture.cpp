@@ -19,9 +19,9 @@ std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
 
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
-                                          ComponentLabeller& labeller) {
+                                          ComponentLabeller& labeller, LineOffsets* offsets) {
     return ClosedOutlines(workingPicture.data(), geometry.workWidth, geometry.workHeight, pattern,
-                          ClosingSizesFor(geometry.workPixelMm), labeller);
+                          ClosingSizesFor(geometry.workPixelMm), labeller, offsets);
 }
 
 }  // namespace orvane::engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/pen/components.h"
+#include "engine/pen/edges.h"
 #include "engine/pen/geometry.h"
 #include "engine/resample.h"
 #include "picture/dib.h"
@@ -21,10 +22,11 @@ std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
                                          const PaperGeometry& geometry);
 
 // Steps 2 and 3: the closed outlines of a working picture for `pattern` (edges.h, closing.h):
-// one byte a pixel, 0 on a line (one pixel wide) and 255 elsewhere, rows top first. Throws
-// std::bad_alloc.
+// one byte a pixel, 0 on a line (one pixel wide) and 255 elsewhere, rows top first; and, given
+// `offsets`, where the edge lies within each pixel of the lines. Throws std::bad_alloc.
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
                                           const PaperGeometry& geometry, std::int32_t pattern,
-                                          ComponentLabeller& labeller);
+                                          ComponentLabeller& labeller,
+                                          LineOffsets* offsets = nullptr);
 
 }  // namespace orvane::engine
