@@ -209,12 +209,10 @@ TEST_P(SamplePhotoTargets, areMet) {
 
 // Coffee and chelsea are pictures of 600 × 400 and 451 × 300 pixels: these photographs have no
 // detail finer than a few of their pixels, only grain. Chelsea at 0.3 mm is not held here:
-// its closed page draws the cat's few sharp edges and none of its fur, 2 % of the page in
-// lines that thin, under the 3 % a page needs not to look empty; more edges would be the fur's
-// soft ones, off the photograph's sharp edges (scripts/paper-targets reports it). Nor is its
-// 2-megapixel photo at 0.3 and 0.5 mm: from its half, of 0.5 megapixels, the grain moves the
-// thin lines by a fraction of their width, and the two pages have 0.75 and 0.80 of their ink
-// in common.
+// its closed page draws the cat's sharp edges and none of its fur, 2 % of the page in lines
+// that thin, under the 3 % a page needs not to look empty; the photograph's sharp edges that
+// the page leaves out are the fur's strands, a few mm each, which would print as dashes
+// (scripts/paper-targets reports it).
 INSTANTIATE_TEST_SUITE_P(SamplesAsPhotographs, SamplePhotoTargets,
                          ::testing::Values(SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.8, 4.72},
                                            SamplePhotoCase{"coffee.jpg", 3000, 2000, 6, 0.5, 2.95},
@@ -224,8 +222,9 @@ INSTANTIATE_TEST_SUITE_P(SamplesAsPhotographs, SamplePhotoTargets,
                                            SamplePhotoCase{"coffee.jpg", 1732, 1155, 5, 0.3, 1.77},
                                            SamplePhotoCase{"chelsea.jpg", 3000, 2000, 2, 0.8, 4.72},
                                            SamplePhotoCase{"chelsea.jpg", 3000, 2000, 2, 0.5, 2.95},
-                                           SamplePhotoCase{"chelsea.jpg", 1732, 1155, 1, 0.8,
-                                                           4.72}));
+                                           SamplePhotoCase{"chelsea.jpg", 1732, 1155, 1, 0.8, 4.72},
+                                           SamplePhotoCase{"chelsea.jpg", 1732, 1155, 1, 0.5,
+                                                           2.95}));
 
 }  // namespace
 }  // namespace orvane::metrics
