@@ -53,50 +53,73 @@ ColourPlanes colourPlanes(const std::uint8_t* picture, std::size_t n) {
     return planes;
 }
 
-// The Sobel gradient at (x, y) of `plane` (width × height, its edge repeated), unscaled.
-struct Gradient {
-    float dx, dy;
-};
-Gradient sobel(const std::vector<float>& plane, std::int32_t width, std::int32_t height,
-               std::int32_t x, std::int32_t y) {
+// The Sobel gradient of `plane` (width × height, its edge repeated) at every pixel, unscaled,
+// into dx and dy.
+void sobel(const std::vector<float>& plane, std::int32_t width, std::int32_t height,
+           std::vector<float>& dx, std::vector<float>& dy) {
     const auto w = static_cast<std::size_t>(width);
-    const auto g = [&](std::int32_t gx, std::int32_t gy) {
-        return plane[static_cast<std::size_t>(std::clamp(gy, 0, height - 1)) * w +
-                     static_cast<std::size_t>(std::clamp(gx, 0, width - 1))];
-    };
-    return {(g(x + 1, y - 1) + 2 * g(x + 1, y) + g(x + 1, y + 1)) -
-                (g(x - 1, y - 1) + 2 * g(x - 1, y) + g(x - 1, y + 1)),
-            (g(x - 1, y + 1) + 2 * g(x, y + 1) + g(x + 1, y + 1)) -
-                (g(x - 1, y - 1) + 2 * g(x, y - 1) + g(x + 1, y - 1))};
+    dx.resize(plane.size());
+    dy.resize(plane.size());
+    for (std::int32_t y = 0; y < height; ++y) {
+        const float* up = plane.data() + static_cast<std::size_t>(std::max(y - 1, 0)) * w;
+        const float* mid = plane.data() + static_cast<std::size_t>(y) * w;
+        const float* down =
+            plane.data() + static_cast<std::size_t>(std::min(y + 1, height - 1)) * w;
+        float* outX = dx.data() + static_cast<std::size_t>(y) * w;
+        float* outY = dy.data() + static_cast<std::size_t>(y) * w;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::size_t l = static_cast<std::size_t>(std::max(x - 1, 0));
+            const std::size_t r = static_cast<std::size_t>(std::min(x + 1, width - 1));
+            const auto c = static_cast<std::size_t>(x);
+            outX[c] = (up[r] + 2 * mid[r] + down[r]) - (up[l] + 2 * mid[l] + down[l]);
+            outY[c] = (down[l] + 2 * down[c] + down[r]) - (up[l] + 2 * up[c] + up[r]);
+        }
+    }
 }
 
-// How steeply the colour changes where the two colour planes have gradients b and r: the
-// largest rate of change of the colour (blue, red) over all directions, times kColourWeight,
-// and that direction (a unit vector, of either sign), from the sum of the two planes' gradient
-// tensors.
-struct Slope {
-    float magnitude, ux, uy;
+// The Sobel gradients of the picture's three planes.
+struct Gradients {
+    std::vector<float> greyX, greyY, blueX, blueY, redX, redY;
 };
-Slope colourSlope(Gradient b, Gradient r) {
-    const float xx = b.dx * b.dx + r.dx * r.dx;
-    const float xy = b.dx * b.dy + r.dx * r.dy;
-    const float yy = b.dy * b.dy + r.dy * r.dy;
-    const float spread = std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy);
-    const float largest = 0.5f * (xx + yy + spread);
-    if (largest <= 0) {
-        return {0, 1, 0};
-    }
-    // The eigenvector of the largest eigenvalue.
-    float ux = xy, uy = largest - xx;
+Gradients gradientsOf(const ColourPlanes& planes, std::int32_t width, std::int32_t height) {
+    Gradients g;
+    sobel(planes.grey, width, height, g.greyX, g.greyY);
+    sobel(planes.blue, width, height, g.blueX, g.blueY);
+    sobel(planes.red, width, height, g.redX, g.redY);
+    return g;
+}
+
+// How steeply the colour changes at pixel i: the square of the largest rate of change of the
+// colour (blue, red) over all directions, unweighted, from the sum of the two planes' gradient
+// tensors.
+float colourSlopeSquared(const Gradients& g, std::size_t i) {
+    const float xx = g.blueX[i] * g.blueX[i] + g.redX[i] * g.redX[i];
+    const float xy = g.blueX[i] * g.blueY[i] + g.redX[i] * g.redY[i];
+    const float yy = g.blueY[i] * g.blueY[i] + g.redY[i] * g.redY[i];
+    return 0.5f * (xx + yy + std::sqrt((xx - yy) * (xx - yy) + 4 * xy * xy));
+}
+
+// The direction (a unit vector, of either sign) in which the colour changes most at pixel i,
+// whose squared rate of change is `largest` (colourSlopeSquared, positive): the eigenvector of
+// the largest eigenvalue of the summed tensor.
+void colourDirection(const Gradients& g, std::size_t i, float largest, float& ux, float& uy) {
+    const float xx = g.blueX[i] * g.blueX[i] + g.redX[i] * g.redX[i];
+    const float xy = g.blueX[i] * g.blueY[i] + g.redX[i] * g.redY[i];
+    const float yy = g.blueY[i] * g.blueY[i] + g.redY[i] * g.redY[i];
+    ux = xy;
+    uy = largest - xx;
     if (std::abs(ux) + std::abs(uy) < 1e-6f * largest) {
         ux = largest - yy;
         uy = xy;
     }
     const float length = std::hypot(ux, uy);
-    if (length <= 0) {
-        return {kColourWeight * std::sqrt(largest), 1, 0};
+    if (length > 0) {
+        ux /= length;
+        uy /= length;
+    } else {
+        ux = 1;
+        uy = 0;
     }
-    return {kColourWeight * std::sqrt(largest), ux / length, uy / length};
 }
 
 // The edges of the working picture as lines one pixel wide: the picture smoothed with a
@@ -120,49 +143,63 @@ std::vector<std::uint8_t> edgeLines(const std::uint8_t* picture, std::int32_t wi
     for (float& k : kernel) {
         k /= total;
     }
-    // The kernel along the rows (dx 1) or the columns (dy 1), the picture's edge repeated.
-    const auto smooth = [&](const std::vector<float>& from, std::vector<float>& to, std::int32_t dx,
-                            std::int32_t dy) {
+    // The kernel along the rows, then along the columns, the picture's edge repeated.
+    std::vector<float> across(n);
+    const auto smooth = [&](std::vector<float>& plane) {
         for (std::int32_t y = 0; y < height; ++y) {
+            const float* from = plane.data() + static_cast<std::size_t>(y) * w;
+            float* to = across.data() + static_cast<std::size_t>(y) * w;
             for (std::int32_t x = 0; x < width; ++x) {
                 float sum = 0;
-                for (std::int32_t i = -radius; i <= radius; ++i) {
-                    const std::int32_t sx = std::clamp(x + i * dx, 0, width - 1);
-                    const std::int32_t sy = std::clamp(y + i * dy, 0, height - 1);
-                    sum += kernel[static_cast<std::size_t>(i + radius)] * from[sy * w + sx];
+                if (x >= radius && x + radius < width) {
+                    for (std::int32_t i = -radius; i <= radius; ++i) {
+                        sum += kernel[static_cast<std::size_t>(i + radius)] * from[x + i];
+                    }
+                } else {
+                    for (std::int32_t i = -radius; i <= radius; ++i) {
+                        sum += kernel[static_cast<std::size_t>(i + radius)] *
+                               from[std::clamp(x + i, 0, width - 1)];
+                    }
                 }
-                to[y * w + x] = sum;
+                to[x] = sum;
+            }
+        }
+        for (std::int32_t y = 0; y < height; ++y) {
+            float* to = plane.data() + static_cast<std::size_t>(y) * w;
+            std::fill(to, to + w, 0.0f);
+            for (std::int32_t i = -radius; i <= radius; ++i) {
+                const float k = kernel[static_cast<std::size_t>(i + radius)];
+                const float* from =
+                    across.data() + static_cast<std::size_t>(std::clamp(y + i, 0, height - 1)) * w;
+                for (std::size_t x = 0; x < w; ++x) {
+                    to[x] += k * from[x];
+                }
             }
         }
     };
-    std::vector<float> across(n);
-    for (std::vector<float>* plane : {&planes.grey, &planes.blue, &planes.red}) {
-        smooth(*plane, across, 1, 0);
-        smooth(across, *plane, 0, 1);
-    }
+    smooth(planes.grey);
+    smooth(planes.blue);
+    smooth(planes.red);
     const std::vector<float>& grey = planes.grey;
     // Each pixel's gradient, in levels a working pixel, and its direction; `ofColour` is 1 where
     // the colour changes more steeply than the brightness.
+    const Gradients gradients = gradientsOf(planes, width, height);
     std::vector<float> ux(n), uy(n), magnitude(n);
     std::vector<std::uint8_t> ofColour(n);
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::size_t i = y * w + x;
-            const Gradient l = sobel(grey, width, height, x, y);
-            const float dx = l.dx / 8, dy = l.dy / 8;
-            const float here = std::sqrt(dx * dx + dy * dy);
-            const Slope colour = colourSlope(sobel(planes.blue, width, height, x, y),
-                                             sobel(planes.red, width, height, x, y));
-            if (colour.magnitude / 8 > here) {
-                magnitude[i] = colour.magnitude / 8;
-                ux[i] = colour.ux;
-                uy[i] = colour.uy;
-                ofColour[i] = 1;
-            } else {
-                magnitude[i] = here;
-                ux[i] = here > 0 ? dx / here : 1;
-                uy[i] = here > 0 ? dy / here : 0;
-            }
+    for (std::size_t i = 0; i < n; ++i) {
+        const float dx = gradients.greyX[i] / 8, dy = gradients.greyY[i] / 8;
+        const float greySquared = dx * dx + dy * dy;
+        const float colourSquared =
+            kColourWeight * kColourWeight / 64 * colourSlopeSquared(gradients, i);
+        if (colourSquared > greySquared) {
+            magnitude[i] = std::sqrt(colourSquared);
+            colourDirection(gradients, i, colourSlopeSquared(gradients, i), ux[i], uy[i]);
+            ofColour[i] = 1;
+        } else {
+            const float here = std::sqrt(greySquared);
+            magnitude[i] = here;
+            ux[i] = here > 0 ? dx / here : 1;
+            uy[i] = here > 0 ? dy / here : 0;
         }
     }
     const auto sample = [&](const std::vector<float>& plane, float x, float y) {
@@ -275,15 +312,14 @@ std::vector<float> EdgeStrength(const std::uint8_t* picture, std::int32_t width,
                                 std::int32_t height) {
     const auto w = static_cast<std::size_t>(width);
     const ColourPlanes planes = colourPlanes(picture, w * static_cast<std::size_t>(height));
+    const Gradients gradients = gradientsOf(planes, width, height);
     std::vector<float> gradient(planes.grey.size());
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const Gradient l = sobel(planes.grey, width, height, x, y);
-            const Slope colour = colourSlope(sobel(planes.blue, width, height, x, y),
-                                             sobel(planes.red, width, height, x, y));
-            gradient[static_cast<std::size_t>(y) * w + x] =
-                std::max(std::hypot(l.dx, l.dy), colour.magnitude) / 4;
-        }
+    for (std::size_t i = 0; i < gradient.size(); ++i) {
+        const float greySquared =
+            gradients.greyX[i] * gradients.greyX[i] + gradients.greyY[i] * gradients.greyY[i];
+        const float colourSquared =
+            kColourWeight * kColourWeight * colourSlopeSquared(gradients, i);
+        gradient[i] = std::sqrt(std::max(greySquared, colourSquared)) / 4;
     }
     std::vector<float> strength(gradient.size());
     for (std::int32_t y = 0; y < height; ++y) {
