@@ -64,6 +64,17 @@ std::vector<std::uint8_t> close(const std::vector<std::uint8_t>& outlines,
     return lines;
 }
 
+// The closed outlines of a working picture at pattern 50, 1 on a line and 0 elsewhere.
+std::vector<std::uint8_t> closedLinesOf(const std::vector<std::uint8_t>& picture) {
+    ComponentLabeller labeller;
+    std::vector<std::uint8_t> lines =
+        ClosedOutlines(picture.data(), kWidth, kHeight, 50, kSizes, labeller);
+    for (std::uint8_t& value : lines) {
+        value = value == 0 ? 1 : 0;
+    }
+    return lines;
+}
+
 std::int64_t count(const std::vector<std::uint8_t>& lines) {
     std::int64_t n = 0;
     for (const std::uint8_t v : lines) {
@@ -345,13 +356,7 @@ TEST(EdgeLines, colourBoundariesOfEqualBrightnessAreDrawn) {
         }
         EXPECT_GE(onStep, 2 * (60 + 40) - 8);
 
-        ComponentLabeller labeller;
-        const std::vector<std::uint8_t> plane =
-            ClosedOutlines(picture.data(), kWidth, kHeight, 50, kSizes, labeller);
-        std::vector<std::uint8_t> closed(plane.size());
-        for (std::size_t i = 0; i < plane.size(); ++i) {
-            closed[i] = plane[i] == 0 ? 1 : 0;
-        }
+        const std::vector<std::uint8_t> closed = closedLinesOf(picture);
         EXPECT_EQ(endsOf(closed), 0);
         EXPECT_EQ(areasOf(closed), 2);
     }
@@ -374,13 +379,7 @@ TEST(ClosedOutlines, textureGivesNoStrokesAndOutlinesThroughItClose) {
             }
         }
     }
-    ComponentLabeller labeller;
-    const std::vector<std::uint8_t> plane =
-        ClosedOutlines(picture.data(), kWidth, kHeight, 50, kSizes, labeller);
-    std::vector<std::uint8_t> lines(plane.size());
-    for (std::size_t i = 0; i < plane.size(); ++i) {
-        lines[i] = plane[i] == 0 ? 1 : 0;
-    }
+    const std::vector<std::uint8_t> lines = closedLinesOf(picture);
     EXPECT_EQ(endsOf(lines), 0);
     EXPECT_EQ(areasOf(lines), 2);
 }
