@@ -224,15 +224,16 @@ AdjValues ScanAdj(std::string_view text) {
 AdjFileRead ReadAdjFileWithReason(const std::filesystem::path& path) {
     AdjFileRead read;
     fileio::OpenError error;
-    const fileio::InputStream in = fileio::OpenRegularFile(path, &error);
+    const std::optional<fileio::InputFile> in = fileio::OpenRegularFile(path, &error);
     if (!in) {
         read.missing = error.missing();
         read.reason = std::move(error.reason);
         return read;
     }
-    std::string bytes(kMaxAdjBytes, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in.get());
-    if (std::ferror(in.get()) != 0) {
+    std::string bytes(static_cast<std::size_t>(std::min<std::int64_t>(in->size(), kMaxAdjBytes)),
+                      '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in->stream());
+    if (std::ferror(in->stream()) != 0) {
         const int code = errno;
         read.reason = std::strerror(code != 0 ? code : EIO);
         return read;

@@ -197,10 +197,9 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
 // The page (and its composite, with --with-picture) from the picture read whole. The composite
 // is written before the page, so that a page is only ever written when everything that
 // belongs with it was.
-JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& options,
-                               const engine::PageValues& values, unsigned threads,
-                               PendingAdj& adj) {
-    picture::ReadResult read = document::ReadPictureFile(job.input);
+JobResult pageFromWholePicture(const picture::ReadResult& read, const ConversionJob& job,
+                               const ConvertOptions& options, const engine::PageValues& values,
+                               unsigned threads, PendingAdj& adj) {
     if (!read.ok()) {
         return readFailed(read.format, read.error, read.detail);
     }
@@ -242,9 +241,12 @@ JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
         if (reader.orientation() == 1) {
             return streamPage(reader, job, values, threads, adj);
         }
+        // A picture to be turned upright needs it whole, read on from the file opened.
+        return pageFromWholePicture(picture::ReadJpegRows(reader), job, options, values, threads,
+                                    adj);
     }
-    // A picture to be turned upright needs it whole, as every other does.
-    return pageFromWholePicture(job, options, values, threads, adj);
+    return pageFromWholePicture(document::ReadPictureFile(job.input), job, options, values, threads,
+                                adj);
 }
 
 // The ADJ files that may hold the values of `input`: where this run writes it (in the --out

@@ -13,12 +13,12 @@
 namespace orvane::fileio {
 namespace {
 
-InputStream refuse(OpenError* error, int code, std::string reason) {
+std::optional<InputFile> refuse(OpenError* error, int code, std::string reason) {
     if (error != nullptr) {
         error->code = code;
         error->reason = std::move(reason);
     }
-    return {};
+    return std::nullopt;
 }
 
 // What a file that is not a regular one is, in words.
@@ -44,7 +44,28 @@ bool OpenError::missing() const {
     return code == ENOENT || code == ENOTDIR;
 }
 
-InputStream OpenRegularFile(const std::filesystem::path& path, OpenError* error) {
+bool InputFile::readAll(std::vector<std::uint8_t>& bytes, std::string* error) {
+    bytes.resize(static_cast<std::size_t>(size_));
+    if (std::fseek(stream(), 0, SEEK_SET) != 0) {
+        const int code = errno;
+        if (error != nullptr) {
+            *error = std::strerror(code);
+        }
+        return false;
+    }
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), stream());
+    if (std::ferror(stream()) != 0) {
+        const int code = errno;
+        if (error != nullptr) {
+            *error = std::strerror(code != 0 ? code : EIO);
+        }
+        return false;
+    }
+    bytes.resize(got);
+    return true;
+}
+
+std::optional<InputFile> OpenRegularFile(const std::filesystem::path& path, OpenError* error) {
     // O_NOCTTY: a terminal opened here must not become the program's controlling terminal.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -76,7 +97,8 @@ InputStream OpenRegularFile(const std::filesystem::path& path, OpenError* error)
         ::close(fd);
         return refuse(error, code, std::strerror(code));
     }
-    return InputStream(stream, CloseStream{GiveLargeBuffer(stream)});
+    std::unique_ptr<char[]> buffer = GiveLargeBuffer(stream);
+    return InputFile(stream, std::move(buffer), static_cast<std::int64_t>(status.st_size));
 }
 
 }  // namespace orvane::fileio

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "fileio/regular_file.h"
+#include "picture/decode_support.h"
 
 namespace orvane::picture {
 namespace {
@@ -40,37 +40,18 @@ std::uint32_t get32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// A file opened for reading whose length is known up front, so that every read can be checked
-// against the end of the data before it is made. Only a regular file is opened.
-class InputFile {
+// The opened file, whose length is known up front, so that every read can be checked against
+// the end of the data before it is made.
+class BoundedFile {
 public:
-    // False, with the reason in reason(), when the file cannot be opened or is no regular
-    // file.
-    bool open(const std::filesystem::path& path) {
-        fileio::OpenError error;
-        file_ = fileio::OpenRegularFile(path, &error);
-        if (!file_) {
-            reason_ = std::move(error.reason);
-            return false;
-        }
-        if (::fseeko(file_.get(), 0, SEEK_END) != 0) {
-            return failed();
-        }
-        const off_t end = ::ftello(file_.get());
-        if (end < 0 || ::fseeko(file_.get(), 0, SEEK_SET) != 0) {
-            return failed();
-        }
-        length_ = end;
-        return true;
-    }
+    explicit BoundedFile(fileio::InputFile file) : file_(std::move(file)) {}
 
-    std::int64_t length() const { return length_; }
-    const std::string& reason() const { return reason_; }
+    std::int64_t length() const { return file_.size(); }
 
     // Reads `count` bytes from `offset`; false when they are not all in the file or the
     // read fails.
     bool readAt(std::int64_t offset, void* into, std::int64_t count) {
-        if (offset < 0 || count < 0 || offset > length_ || count > length_ - offset) {
+        if (offset < 0 || count < 0 || offset > length() || count > length() - offset) {
             return false;
         }
         return seek(offset) && readNext(into, count);
@@ -78,24 +59,16 @@ public:
 
     // Reads the next `count` bytes; the caller has checked that they lie in the file.
     bool readNext(void* into, std::int64_t count) {
-        return std::fread(into, 1, static_cast<std::size_t>(count), file_.get()) ==
+        return std::fread(into, 1, static_cast<std::size_t>(count), file_.stream()) ==
                static_cast<std::size_t>(count);
     }
 
     bool seek(std::int64_t offset) {
-        return ::fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
+        return ::fseeko(file_.stream(), static_cast<off_t>(offset), SEEK_SET) == 0;
     }
 
 private:
-    bool failed() {
-        const int code = errno;
-        reason_ = std::strerror(code != 0 ? code : EIO);
-        return false;
-    }
-
-    fileio::InputStream file_;
-    std::int64_t length_ = 0;
-    std::string reason_;
+    fileio::InputFile file_;
 };
 
 // One colour channel of a 16- or 32-bit pixel, given by its mask. The masked bits, shifted
@@ -193,7 +166,7 @@ struct Headers {
 
 // Reads the file header and the info header, checking that both are in the file. A refusal
 // is a CannotOpen result.
-std::optional<ReadResult> readHeaders(InputFile& file, Headers& headers) {
+std::optional<ReadResult> readHeaders(BoundedFile& file, Headers& headers) {
     std::array<std::uint8_t, BitmapFileHeader::kBytes> fileHeaderBytes{};
     if (!file.readAt(0, fileHeaderBytes.data(), 2) || fileHeaderBytes[0] != 'B' ||
         fileHeaderBytes[1] != 'M') {
@@ -299,7 +272,7 @@ std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileL
 
 // How the stored rows turn into 24-bit rows: the colour table of an 8-bit file, the masks of
 // a 16- or 32-bit one. False when they cannot be read.
-bool readRowFormat(InputFile& file, const Headers& headers, const Layout& layout,
+bool readRowFormat(BoundedFile& file, const Headers& headers, const Layout& layout,
                    RowFormat& format) {
     format.bitCount = headers.info.biBitCount;
     format.width = headers.info.biWidth;
@@ -344,7 +317,7 @@ bool readRowFormat(InputFile& file, const Headers& headers, const Layout& layout
 
 // Reads the pixel area into 24-bit bottom-up rows. False when it cannot be read. Throws
 // std::bad_alloc.
-bool readRows(InputFile& file, const Headers& headers, const Layout& layout,
+bool readRows(BoundedFile& file, const Headers& headers, const Layout& layout,
               const RowFormat& format, PixelBlock& bits) {
     bits = PixelBlock::Uninitialized(static_cast<std::size_t>(layout.imageSize));
     if (!file.seek(headers.file.bfOffBits)) {
@@ -371,11 +344,8 @@ bool readRows(InputFile& file, const Headers& headers, const Layout& layout,
 
 }  // namespace
 
-ReadResult ReadBmpFile(const std::filesystem::path& path) {
-    InputFile file;
-    if (!file.open(path)) {
-        return refuse({}, PictureError::CannotOpen, file.reason());
-    }
+ReadResult ReadBmp(fileio::InputFile opened) {
+    BoundedFile file(std::move(opened));
     Headers headers;
     if (std::optional<ReadResult> refusal = readHeaders(file, headers)) {
         return std::move(*refusal);
@@ -420,6 +390,10 @@ ReadResult ReadBmpFile(const std::filesystem::path& path) {
     result.picture = std::move(image);
     result.detail.clear();
     return result;
+}
+
+ReadResult ReadBmpFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(PictureFormat::Bmp, path, ReadBmp);
 }
 
 }  // namespace orvane::picture

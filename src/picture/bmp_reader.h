@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
+#include "fileio/regular_file.h"
 #include "picture/dib.h"
 
 namespace orvane::picture {
 
-// Reads the BMP file at `path`.
+// Reads the opened BMP file.
 //
 // Accepted: uncompressed 8-bit palette files (expanded to 24 bits through the colour table),
 // 24-bit files, and 16- and 32-bit files (BI_RGB or BI_BITFIELDS with any masks, converted to
@@ -21,12 +22,16 @@ namespace orvane::picture {
 //  - UnsupportedDepth: 1 to 7 or 9 to 15 bits per pixel;
 //  - OutOfMemory: a pixel block over kMaxPixelBlockBytes (checked before allocating; the
 //    detail is TooLargeReason) or an allocation that failed;
-//  - CannotOpen: everything else the reader cannot take (a missing or unreadable file, with
-//    the system's reason; a FIFO, device or folder, refused without waiting on it; not "BM",
-//    truncated or OS/2 headers, compressed pixel data, width or height 0, pixel data shorter
-//    than the rows need, bfOffBits outside the file, other depths).
+//  - CannotOpen: everything else the reader cannot take (not "BM", truncated or OS/2 headers,
+//    compressed pixel data, width or height 0, pixel data shorter than the rows need,
+//    bfOffBits outside the file, other depths).
 // No read goes outside the file's data; a palette index beyond the file's colour table gives
 // the colour of a zeroed entry.
+ReadResult ReadBmp(fileio::InputFile file);
+
+// ReadBmp on the file at `path`, opened through fileio::OpenRegularFile: a missing or
+// unreadable file, a FIFO, a device or a folder is refused at once with CannotOpen and the
+// system's reason or "not a regular file (a FIFO)" and the like.
 ReadResult ReadBmpFile(const std::filesystem::path& path);
 
 }  // namespace orvane::picture

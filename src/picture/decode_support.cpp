@@ -2,10 +2,7 @@
 #include "picture/decode_support.h"
 
 #include <lcms2.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -50,9 +47,17 @@ ReadResult Failure(PictureFormat format, PictureError error, std::string detail)
     return result;
 }
 
-ReadResult OpenFailure(PictureFormat format, const std::filesystem::path& path, int errorCode) {
-    return Failure(format, PictureError::CannotOpen,
-                   "cannot open " + path.string() + ": " + std::strerror(errorCode));
+ReadResult OpenAndRead(PictureFormat format, const std::filesystem::path& path,
+                       ReadResult (*reader)(fileio::InputFile)) {
+    fileio::OpenError error;
+    std::optional<fileio::InputFile> file = fileio::OpenRegularFile(path, &error);
+    if (!file) {
+        return Failure(
+            format,
+            format == PictureFormat::Jpeg ? PictureError::JpegRead : PictureError::CannotOpen,
+            std::move(error.reason));
+    }
+    return reader(std::move(*file));
 }
 
 ReadResult Success(PictureFormat format, DibImage&& image) {
@@ -74,55 +79,16 @@ DibImage NewPicture(std::int64_t width, std::int64_t height) {
     return image;
 }
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
-
-FileBytes ReadWholeFile(const std::filesystem::path& path) {
+FileBytes ReadWholeFile(fileio::InputFile& file) {
     FileBytes result;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        result.errorCode = errno;
-        result.problem = "cannot open " + path.string() + ": " + std::strerror(result.errorCode);
+    if (file.size() > kMaxPixelBlockBytes) {
+        result.problem = "the file is too large (" + std::to_string(file.size()) + " bytes)";
         return result;
     }
-    struct stat status {};
-    std::size_t expected = 1 << 16;  // a pipe or device tells no size: read it in chunks
-    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode)) {
-        if (status.st_size > kMaxPixelBlockBytes) {
-            result.problem = "the file is too large (" + std::to_string(status.st_size) + " bytes)";
-            return result;
-        }
-        expected = static_cast<std::size_t>(status.st_size) + 1;  // + 1 sees the end at once
+    std::string reason;
+    if (!file.readAll(result.bytes, &reason)) {
+        result.problem = "the file cannot be read: " + reason;
     }
-    std::vector<std::uint8_t>& bytes = result.bytes;
-    std::size_t have = 0;
-    for (;;) {
-        if (bytes.size() - have == 0) {
-            const std::size_t grown = have == 0 ? expected : have * 2;
-            if (have >= static_cast<std::size_t>(kMaxPixelBlockBytes)) {
-                result.problem = "the file is too large";
-                return result;
-            }
-            bytes.resize(grown);
-        }
-        const std::size_t read =
-            std::fread(bytes.data() + have, 1, bytes.size() - have, file.get());
-        have += read;
-        if (read == 0) {
-            break;
-        }
-    }
-    if (std::ferror(file.get()) != 0) {
-        result.errorCode = errno;
-        result.problem = "cannot read " + path.string() + ": " + std::strerror(result.errorCode);
-        return result;
-    }
-    bytes.resize(have);
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/regular_file.h"
 #include "picture/dib.h"
 
 namespace orvane::picture::decode {
@@ -51,8 +52,6 @@ std::string WorkingBlockProblem(std::int64_t width, std::int64_t height, int byt
 // ---- Results ---------------------------------------------------------------------------
 
 ReadResult Failure(PictureFormat format, PictureError error, std::string detail);
-// A failure with `detail` "cannot open PATH: <the system's reason>", from errno.
-ReadResult OpenFailure(PictureFormat format, const std::filesystem::path& path, int errorCode);
 // The result for a finished picture: its size, and the file header of a 24-bit BMP file.
 ReadResult Success(PictureFormat format, DibImage&& image);
 
@@ -60,14 +59,19 @@ ReadResult Success(PictureFormat format, DibImage&& image);
 // std::bad_alloc. The caller has checked the size with SizeProblem.
 DibImage NewPicture(std::int64_t width, std::int64_t height);
 
-// The bytes of a file, read whole, or the reason they cannot be had. Files over
-// kMaxPixelBlockBytes are refused.
+// The result of `reader` on the file at `path`, opened through fileio::OpenRegularFile: the one
+// way every reader's file is opened. A file that cannot be opened or is no regular file is
+// refused with the reason in words, as JpegRead for JPEG and CannotOpen for the others.
+ReadResult OpenAndRead(PictureFormat format, const std::filesystem::path& path,
+                       ReadResult (*reader)(fileio::InputFile));
+
+// The bytes of an opened file, read whole, or the reason they cannot be had. Files over
+// kMaxPixelBlockBytes are refused before anything is read. Throws std::bad_alloc.
 struct FileBytes {
     std::vector<std::uint8_t> bytes;
     std::string problem;  // empty when the file was read
-    int errorCode = 0;    // errno of a failed open or read
 };
-FileBytes ReadWholeFile(const std::filesystem::path& path);
+FileBytes ReadWholeFile(fileio::InputFile& file);
 
 // ---- Sample arithmetic -------------------------------------------------------------------
 

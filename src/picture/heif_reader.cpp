@@ -254,9 +254,9 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-ReadResult ReadHeifFile(const std::filesystem::path& path) {
+ReadResult ReadHeif(fileio::InputFile opened) {
     try {
-        decode::FileBytes file = decode::ReadWholeFile(path);
+        decode::FileBytes file = decode::ReadWholeFile(opened);
         if (!file.problem.empty()) {
             return decode::Failure(kHeif, PictureError::CannotOpen, file.problem);
         }
@@ -265,6 +265,10 @@ ReadResult ReadHeifFile(const std::filesystem::path& path) {
         return decode::Failure(kHeif, PictureError::OutOfMemory,
                                "not enough memory for the picture");
     }
+}
+
+ReadResult ReadHeifFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(kHeif, path, ReadHeif);
 }
 
 }  // namespace orvane::picture

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "picture/decode_support.h"
 #include "picture/jpeg_stream.h"
 #include "picture/orientation.h"
 
@@ -38,7 +39,7 @@ bool readStored(JpegRowReader& reader, PixelBlock& stored) {
     return true;
 }
 
-ReadResult readOpened(JpegRowReader& reader) {
+ReadResult readAll(JpegRowReader& reader) {
     PixelBlock stored;
     if (!readStored(reader, stored)) {
         return readFailure(reader.error(), reader.detail());
@@ -74,13 +75,21 @@ ReadResult readOpened(JpegRowReader& reader) {
 
 }  // namespace
 
+ReadResult ReadJpeg(fileio::InputFile file) {
+    JpegRowReader reader;
+    if (!reader.open(std::move(file))) {
+        return readFailure(reader.error(), reader.detail());
+    }
+    return ReadJpegRows(reader);
+}
+
 ReadResult ReadJpegFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(PictureFormat::Jpeg, path, ReadJpeg);
+}
+
+ReadResult ReadJpegRows(JpegRowReader& reader) {
     try {
-        JpegRowReader reader;
-        if (!reader.open(path)) {
-            return readFailure(reader.error(), reader.detail());
-        }
-        return readOpened(reader);
+        return readAll(reader);
     } catch (const std::bad_alloc&) {
         return readFailure(PictureError::OutOfMemory, "not enough memory for the picture");
     }

@@ -9,23 +9,34 @@
 #include <string>
 #include <vector>
 
+#include "fileio/regular_file.h"
 #include "picture/dib.h"
 
 namespace orvane::picture {
 
-// Reads the JPEG file at `path` into a 24-bit bottom-up picture with a header built by
+class JpegRowReader;
+
+// Reads the opened JPEG file into a 24-bit bottom-up picture with a header built by
 // FillInfoHeader and the file header of a 24-bit BMP file with a 54-byte header.
 //
 // Grey files give three equal components. CMYK and YCCK files are converted to RGB (Adobe's
 // inverted CMYK, as written by common editors, when the Adobe marker says so). The EXIF
 // orientation is applied, so width and height are those of the upright picture. Warnings on a
 // damaged but readable file keep the picture libjpeg produced. Refused, with the reason in
-// words in the detail: a file that cannot be opened or is no regular file (a FIFO is not
-// waited on), a file that is not a JPEG ("not a JPEG file") and any fatal libjpeg error give
-// JpegRead; a pixel block over kMaxPixelBlockBytes, a picture whose decoding needs more
-// working memory than it may take (both with TooLargeReason) and a failed allocation give
+// words in the detail: a file that is not a JPEG ("not a JPEG file") and any fatal libjpeg
+// error give JpegRead; a pixel block over kMaxPixelBlockBytes, a picture whose decoding needs
+// more working memory than it may take (both with TooLargeReason) and a failed allocation give
 // OutOfMemory. Fill bytes at the ends of rows are zero.
+ReadResult ReadJpeg(fileio::InputFile file);
+
+// ReadJpeg on the file at `path`, opened through fileio::OpenRegularFile: a missing or
+// unreadable file, a FIFO, a device or a folder is refused at once with JpegRead and the
+// reason.
 ReadResult ReadJpegFile(const std::filesystem::path& path);
+
+// The same picture from a row reader that has opened its file and delivered no row yet: the
+// file is read on from where the reader stands, not opened again.
+ReadResult ReadJpegRows(JpegRowReader& reader);
 
 // Writes `height` rows of `width` pixels, bottom-up, `StrideFor(width)` bytes each, as a
 // JFIF file: three components YCbCr, every sampling factor 1×1, quality 80 with the standard

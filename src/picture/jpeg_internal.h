@@ -6,8 +6,6 @@
 // library: only its own sources include this header, since it pulls in jpeglib.h.
 
 // jpeglib.h uses FILE and size_t without including their headers.
-#include <sys/stat.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +19,6 @@
 #include <memory>
 #include <string>
 
-#include "fileio/regular_file.h"
 #include "picture/dib.h"
 
 namespace orvane::picture::jpeg_internal {
@@ -216,8 +213,6 @@ struct Encoder {
     Encoder& operator=(const Encoder&) = delete;
 };
 
-using FileHandle = fileio::InputStream;
-
 // The error a fatal decoder error stands for: libjpeg running out of its own working memory
 // (or of what it may take: jmemnobs has no backing store to spill to) is a shortage like any
 // other, everything else a file that cannot be read.
@@ -282,8 +277,6 @@ inline bool nothingMoreToDecode(const jpeg_decompress_struct& info, const ErrorM
     return nextRow % band == 0;
 }
 
-// Opens the stream of `decoder` on `file`, keeping the APP1 markers for the EXIF orientation,
-// and reads the header. To be called inside runGuarded.
 // Fills libjpeg's buffer as its stdio source does, without asking the file again once it has
 // ended. At the end of the data that source puts an end-of-image marker in the buffer, with a
 // warning, every time it is asked for more, and it asks the file first each time: a marker that
@@ -302,15 +295,14 @@ inline boolean fillAfterEnd(j_decompress_ptr info) {
     return TRUE;
 }
 
-inline void readHeader(Decoder& decoder, std::FILE* file) {
+// Opens the stream of `decoder` on `file` of `fileBytes` bytes, keeping the APP1 markers for the
+// EXIF orientation, and reads the header. To be called inside runGuarded.
+inline void readHeader(Decoder& decoder, std::FILE* file, long long fileBytes) {
     jpeg_decompress_struct& info = decoder.info;
     jpeg_create_decompress(&info);
     info.progress = &decoder.progress;
     info.client_data = &decoder;
-    struct stat status {};
-    if (::fstat(::fileno(file), &status) == 0) {
-        decoder.fileBytes = status.st_size;
-    }
+    decoder.fileBytes = fileBytes;
     // Until the header tells what the picture needs, what any file of this size may take.
     info.mem->max_memory_to_use = workingMemoryForSize(decoder.fileBytes);
     jpeg_stdio_src(&info, file);

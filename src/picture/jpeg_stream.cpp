@@ -76,7 +76,7 @@ using namespace jpeg_internal;
 
 // The file is declared before the decompressor, so the decompressor is destroyed first.
 struct JpegRowReader::Codec {
-    FileHandle file;
+    std::optional<fileio::InputFile> file;
     Decoder decoder;
     std::vector<JSAMPLE> cmykRow;  // the decoded row of a four-component file
     bool fourComponents = false;
@@ -94,6 +94,18 @@ bool JpegRowReader::fail() {
 }
 
 bool JpegRowReader::open(const std::filesystem::path& path) {
+    fileio::OpenError error;
+    std::optional<fileio::InputFile> file = fileio::OpenRegularFile(path, &error);
+    if (!file) {
+        failed_ = true;
+        error_ = PictureError::JpegRead;
+        detail_ = std::move(error.reason);
+        return false;
+    }
+    return open(std::move(*file));
+}
+
+bool JpegRowReader::open(fileio::InputFile file) {
     const auto refuse = [this](PictureError error, std::string detail) {
         failed_ = true;
         error_ = error;
@@ -109,14 +121,11 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
         return refuse(PictureError::OutOfMemory, "not enough memory for the picture");
     }
     Codec& codec = *codec_;
-    fileio::OpenError error;
-    codec.file = fileio::OpenRegularFile(path, &error);
-    if (!codec.file) {
-        return refuse(PictureError::JpegRead, std::move(error.reason));
-    }
+    codec.file.emplace(std::move(file));
     jpeg_decompress_struct& info = codec.decoder.info;
-    std::FILE* const file = codec.file.get();
-    if (!runGuarded(codec.decoder.errors, [&] { readHeader(codec.decoder, file); })) {
+    std::FILE* const stream = codec.file->stream();
+    const long long fileBytes = codec.file->size();
+    if (!runGuarded(codec.decoder.errors, [&] { readHeader(codec.decoder, stream, fileBytes); })) {
         return fail();
     }
     orientation_ = orientationOf(info);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fileio/regular_file.h"
 #include "picture/dib.h"
 #include "picture/row_stream.h"
 
@@ -24,11 +25,14 @@ public:
     JpegRowReader(const JpegRowReader&) = delete;
     JpegRowReader& operator=(const JpegRowReader&) = delete;
 
-    // Opens the file at `path` and reads its header, ready to deliver the first row. False,
-    // with the reason in words in detail(), when the file cannot be opened, is no regular file
-    // or is no JPEG that can be decoded (error() JpegRead), and when its picture is too large
-    // to be held whole, turned upright or not (error() OutOfMemory, detail TooLargeReason), as
-    // is a picture whose decoding needs more working memory than it may take. Call once.
+    // Takes the opened `file` and reads its header, ready to deliver the first row. False, with
+    // the reason in words in detail(), when it is no JPEG that can be decoded (error()
+    // JpegRead), and when its picture is too large to be held whole, turned upright or not
+    // (error() OutOfMemory, detail TooLargeReason), as is a picture whose decoding needs more
+    // working memory than it may take. Call once.
+    bool open(fileio::InputFile file);
+    // The same for the file at `path`, opened through fileio::OpenRegularFile; a file that
+    // cannot be opened or is no regular file is refused with JpegRead and the reason.
     bool open(const std::filesystem::path& path);
 
     // The stored size; at least 1 × 1 after a successful open.

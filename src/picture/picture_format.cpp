@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "picture/bmp_reader.h"
+#include "picture/decode_support.h"
 #include "picture/heif_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/png_reader.h"
@@ -75,22 +76,36 @@ bool HasPictureExtension(const std::filesystem::path& name) {
     return ExactFormat(UpperExtension(name)).has_value();
 }
 
-ReadResult ReadPictureFile(PictureFormat format, const std::filesystem::path& path) {
+namespace {
+
+using Reader = ReadResult (*)(fileio::InputFile);
+
+Reader readerOf(PictureFormat format) {
     switch (format) {
         case PictureFormat::Bmp:
-            return ReadBmpFile(path);
+            return ReadBmp;
         case PictureFormat::Jpeg:
-            return ReadJpegFile(path);
+            return ReadJpeg;
         case PictureFormat::Png:
-            return ReadPngFile(path);
+            return ReadPng;
         case PictureFormat::Webp:
-            return ReadWebpFile(path);
+            return ReadWebp;
         case PictureFormat::Tiff:
-            return ReadTiffFile(path);
+            return ReadTiff;
         case PictureFormat::Heif:
-            return ReadHeifFile(path);
+            return ReadHeif;
     }
-    return ReadBmpFile(path);
+    return ReadBmp;
+}
+
+}  // namespace
+
+ReadResult ReadPicture(PictureFormat format, fileio::InputFile file) {
+    return readerOf(format)(std::move(file));
+}
+
+ReadResult ReadPictureFile(PictureFormat format, const std::filesystem::path& path) {
+    return decode::OpenAndRead(format, path, readerOf(format));
 }
 
 std::string_view FormatName(PictureFormat format) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "fileio/regular_file.h"
 #include "picture/dib.h"
 
 namespace orvane::picture {
@@ -26,8 +27,13 @@ std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& name);
 // "BMP" or "JPG" (.bmpx): the names a folder is searched for.
 bool HasPictureExtension(const std::filesystem::path& name);
 
-// The reader of `format` on the file at `path`: ReadBmpFile, ReadJpegFile, ReadPngFile,
-// ReadWebpFile, ReadTiffFile or ReadHeifFile.
+// The reader of `format` on the opened file: ReadBmp, ReadJpeg, ReadPng, ReadWebp, ReadTiff or
+// ReadHeif.
+ReadResult ReadPicture(PictureFormat format, fileio::InputFile file);
+
+// ReadPicture on the file at `path`, opened once through fileio::OpenRegularFile: a missing or
+// unreadable file, a FIFO, a device or a folder is refused at once with the reason (JpegRead
+// for JPEG, CannotOpen for the others).
 ReadResult ReadPictureFile(PictureFormat format, const std::filesystem::path& path);
 
 // A short name of the family for messages and logs: "BMP", "JPEG", "PNG", "WebP", "TIFF",

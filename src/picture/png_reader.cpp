@@ -2,7 +2,6 @@
 #include "picture/png_reader.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -34,7 +33,50 @@ struct Errors {
     std::longjmp(errors->jump, 1);
 }
 
+// The chunk libpng is reading, for messages: "its tEXt", or "a" when its type is no four
+// letters (a damaged file's bytes). Written into `into`; nothing here may own memory, since
+// png_error jumps over the frames of its callers.
+void nameChunk(png_structp png, char (&into)[16]) {
+    const png_uint_32 type = png_get_io_chunk_type(png);
+    char letters[5] = {};
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+            std::snprintf(into, sizeof into, "a");
+            return;
+        }
+        letters[i] = c;
+    }
+    std::snprintf(into, sizeof into, "its %s", letters);
+}
+
 void ignoreWarning(png_structp, png_const_charp) {}
+
+// Where libpng reads from: the opened file, so that a file cut short says so in words rather
+// than as libpng's "Read Error".
+struct Source {
+    std::FILE* stream = nullptr;
+};
+
+void readFromFile(png_structp png, png_bytep into, std::size_t count) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (std::fread(into, 1, count, source->stream) == count) {
+        return;
+    }
+    char reason[128];
+    if (std::ferror(source->stream) != 0) {
+        const int code = errno;
+        std::snprintf(reason, sizeof reason, "the file cannot be read: %s",
+                      std::strerror(code != 0 ? code : EIO));
+    } else if ((png_get_io_state(png) & (PNG_IO_CHUNK_DATA | PNG_IO_CHUNK_CRC)) != 0) {
+        char chunk[16];
+        nameChunk(png, chunk);
+        std::snprintf(reason, sizeof reason, "the file ends inside %s chunk", chunk);
+    } else {
+        std::snprintf(reason, sizeof reason, "the file ends early");
+    }
+    png_error(png, reason);
+}
 
 // Runs `step`, a run of libpng calls, so that a fatal libpng error makes this return false. As
 // with libjpeg, `step` creates no object with a destructor: the jump passes over its frame.
@@ -46,10 +88,6 @@ bool runGuarded(Errors& errors, Step&& step) {
     step();
     return true;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The read and info structures; png_destroy_read_struct frees all libpng allocated for them.
 struct Reader {
@@ -66,9 +104,9 @@ ReadResult libpngFailure(const Reader& reader) {
                            message.empty() ? "the file is damaged" : "damaged file: " + message);
 }
 
-ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
+ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
     png_byte signature[8] = {};
-    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
+    if (std::fread(signature, 1, sizeof signature, source.stream) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
         return decode::Failure(kPng, PictureError::CannotOpen, "not a PNG file");
     }
@@ -89,7 +127,7 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
             if (reader.info == nullptr) {
                 png_error(png, "out of memory");
             }
-            png_init_io(png, file);
+            png_set_read_fn(png, &source, readFromFile);
             png_set_sig_bytes(png, sizeof signature);
             png_read_info(png, reader.info);
             png_get_IHDR(png, reader.info, &width, &height, &depth, &colourType, &interlace,
@@ -199,22 +237,18 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
 
 }  // namespace
 
-ReadResult ReadPngFile(const std::filesystem::path& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return decode::OpenFailure(kPng, path, errno);
-    }
-    struct stat status {};
-    std::int64_t fileBytes = INT64_MAX;  // a pipe tells no size: no bound from it
-    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode)) {
-        fileBytes = status.st_size;
-    }
+ReadResult ReadPng(fileio::InputFile file) {
+    Source source{file.stream()};
     try {
-        return decodeFile(file.get(), fileBytes);
+        return decodeFile(source, file.size());
     } catch (const std::bad_alloc&) {
         return decode::Failure(kPng, PictureError::OutOfMemory,
                                "not enough memory for the picture");
     }
+}
+
+ReadResult ReadPngFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(kPng, path, ReadPng);
 }
 
 }  // namespace orvane::picture

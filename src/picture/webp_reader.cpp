@@ -178,9 +178,9 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes, std::int64_t file
 
 }  // namespace
 
-ReadResult ReadWebpFile(const std::filesystem::path& path) {
+ReadResult ReadWebp(fileio::InputFile opened) {
     try {
-        decode::FileBytes file = decode::ReadWholeFile(path);
+        decode::FileBytes file = decode::ReadWholeFile(opened);
         if (!file.problem.empty()) {
             return decode::Failure(kWebp, PictureError::CannotOpen, file.problem);
         }
@@ -189,6 +189,10 @@ ReadResult ReadWebpFile(const std::filesystem::path& path) {
         return decode::Failure(kWebp, PictureError::OutOfMemory,
                                "not enough memory for the picture");
     }
+}
+
+ReadResult ReadWebpFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(kWebp, path, ReadWebp);
 }
 
 }  // namespace orvane::picture

@@ -2,6 +2,8 @@
 #include "document/orvane_doc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -132,6 +134,37 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
         EXPECT_EQ(doc.sourceBits(), nullptr);
         EXPECT_EQ(doc.showsInstructions(), c.showsInstructions);
     }
+}
+
+TEST_F(DocumentTest, aFifoOrADeviceNamedAsAPictureIsRefusedWithItsFamilysMessage) {
+    // Opening one for reading must not wait for a writer nor read what never ends: the window
+    // would freeze. A stuck open ends the test binary instead of hanging it.
+    const struct {
+        const char* extension;
+        std::string_view message;
+    } families[] = {
+        {"bmp", messages::kCannotOpenPicture}, {"jpg", messages::kJpegOpenFailed},
+        {"png", messages::kPngOpenFailed},     {"webp", messages::kWebpOpenFailed},
+        {"tif", messages::kTiffOpenFailed},    {"heic", messages::kHeifOpenFailed},
+        {"avif", messages::kHeifOpenFailed},
+    };
+    ::alarm(60);
+    for (const auto& family : families) {
+        const fs::path fifo = dir / (std::string("fifo.") + family.extension);
+        const fs::path zero = dir / (std::string("zero.") + family.extension);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        fs::create_symlink("/dev/zero", zero);
+        for (const fs::path& path : {fifo, zero}) {
+            SCOPED_TRACE(path.filename().string());
+            host.messages.clear();
+            EXPECT_EQ(doc.OpenPicture(path), 1);
+            EXPECT_EQ(doc.sourceBits(), nullptr);
+            // The refusal, then the request for a picture of the page that cannot be made.
+            ASSERT_FALSE(host.messages.empty());
+            EXPECT_EQ(host.messages.front(), family.message);
+        }
+    }
+    ::alarm(0);
 }
 
 TEST_F(DocumentTest, closingReleasesEverySlotAndKeepsTheGeometry) {

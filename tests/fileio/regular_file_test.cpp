@@ -21,12 +21,32 @@ TEST(RegularFile, opensRegularFilesAndThroughSymbolicLinks) {
     fs::create_symlink("a.adj", dir / "link.adj");
     for (const char* name : {"a.adj", "link.adj"}) {
         SCOPED_TRACE(name);
-        const InputStream in = OpenRegularFile(dir / name);
+        const std::optional<InputFile> in = OpenRegularFile(dir / name);
         ASSERT_TRUE(in);
+        EXPECT_EQ(in->size(), 2);
         char bytes[3] = {};
-        EXPECT_EQ(std::fread(bytes, 1, 3, in.get()), 2u);
+        EXPECT_EQ(std::fread(bytes, 1, 3, in->stream()), 2u);
         EXPECT_STREQ(bytes, "xy");
     }
+}
+
+TEST(RegularFile, readsWhatTheFileHeldWhenItWasOpened) {
+    // A file that grows while it is read (another program still writing it, or a file that
+    // never ends) is read to the size it had; one cut short gives what is left.
+    TempDir dir;
+    orvane::testing::WriteBytes(dir / "p.webp", {'a', 'b', 'c', 'd'});
+    std::optional<InputFile> grown = OpenRegularFile(dir / "p.webp");
+    ASSERT_TRUE(grown);
+    orvane::testing::WriteBytes(dir / "p.webp", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(grown->readAll(bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 'b', 'c', 'd'}));
+
+    std::optional<InputFile> cut = OpenRegularFile(dir / "p.webp");
+    ASSERT_TRUE(cut);
+    fs::resize_file(dir / "p.webp", 3);
+    ASSERT_TRUE(cut->readAll(bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
 }
 
 TEST(RegularFile, refusesEverythingElseAtOnceWithTheReason) {
