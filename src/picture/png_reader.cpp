@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -21,7 +22,7 @@ using decode::Samples;
 constexpr PictureFormat kPng = PictureFormat::Png;
 
 // libpng reports a fatal error by calling the error function, which must not return. Ours
-// keeps the message and jumps back to runGuarded; warnings are dropped.
+// keeps the message and jumps back to runGuarded; warnings are dropped, but for one.
 struct Errors {
     std::jmp_buf jump;
     char text[256] = {};
@@ -50,7 +51,19 @@ void nameChunk(png_structp png, char (&into)[16]) {
     std::snprintf(into, sizeof into, "its %s", letters);
 }
 
-void ignoreWarning(png_structp, png_const_charp) {}
+// libpng takes a chunk that claims more bytes than it allows (png_set_chunk_malloc_max) for a
+// benign error, a warning when reading: it would then go on and allocate what the chunk claims
+// (a 57-byte file that claims a gigabyte of text costs a gigabyte). That one warning is made
+// fatal here; the others are dropped.
+void onWarning(png_structp png, png_const_charp message) {
+    if (std::strstr(message, "chunk data is too large") != nullptr) {
+        char chunk[16];
+        nameChunk(png, chunk);
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "%s chunk is larger than the file can hold", chunk);
+        png_error(png, reason);
+    }
+}
 
 // Where libpng reads from: the opened file, so that a file cut short says so in words rather
 // than as libpng's "Read Error".
@@ -97,6 +110,17 @@ struct Reader {
     ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
+// The ancillary chunks the reader has no use for. libpng is told to pass them over unread, as it
+// does unknown chunks, so that none of them costs memory: text, time, background, histogram,
+// physical size, palettes suggested, offsets, calibration, scale, stereo, EXIF, significant bits.
+constexpr png_byte kUnusedChunks[] =
+    "tEXt\0zTXt\0iTXt\0tIME\0bKGD\0hIST\0pHYs\0sPLT\0oFFs\0"
+    "pCAL\0sCAL\0sTER\0eXIf\0sBIT";
+// What libpng may allocate for one chunk: as much as the file holds, and at least libpng's own
+// default bound (8 MB), which an embedded colour profile may need in a small file after it is
+// inflated.
+constexpr png_alloc_size_t kLeastChunkBound = 8000000;
+
 ReadResult libpngFailure(const Reader& reader) {
     const std::string message = reader.errors.text;
     // libpng's own words for a truncated file or a failed read.
@@ -113,7 +137,7 @@ ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
 
     Reader reader;
     reader.png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader.errors, jumpOnError, ignoreWarning);
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader.errors, jumpOnError, onWarning);
     if (reader.png == nullptr) {
         throw std::bad_alloc();
     }
@@ -129,6 +153,11 @@ ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
             }
             png_set_read_fn(png, &source, readFromFile);
             png_set_sig_bytes(png, sizeof signature);
+            png_set_chunk_malloc_max(
+                png, std::max(kLeastChunkBound, static_cast<png_alloc_size_t>(fileBytes)));
+            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
+                                        static_cast<int>(sizeof kUnusedChunks / 5));
             png_read_info(png, reader.info);
             png_get_IHDR(png, reader.info, &width, &height, &depth, &colourType, &interlace,
                          nullptr, nullptr);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,12 @@ namespace orvane::picture {
 namespace {
 
 using namespace orvane::testing;
+
+void AppendBe(Bytes& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
 
 ReadResult readAs(const TempDir& dir, const std::string& name, const Bytes& bytes) {
     const std::filesystem::path path = dir / name;
@@ -321,6 +329,76 @@ TEST(HugeClaimsGrid, aGridLargerThanItsDeclaredSizeIsDamaged) {
     EXPECT_TRUE(refused(read, PictureFormat::Heif, PictureError::CannotOpen,
                         "damaged file: larger than the declared 8 × 16"));
     EXPECT_NE(read.detail.find("4096x2048"), std::string::npos) << read.detail;
+}
+
+// A PNG chunk of a few bytes that claims a gigabyte (libpng's own test files, huge_*_chunk.png,
+// are such: 57 bytes each): refused as damaged with the chunk named, before libpng allocates
+// what it claims. It used to cost a gigabyte and a second or two, then "Read Error".
+TEST(HugeClaimsPngChunk, aChunkLargerThanItsFileIsRefusedUnread) {
+    TempDir dir;
+    const auto chunk = [](const std::string& type, const Bytes& data, std::uint32_t claimed) {
+        Bytes b;
+        AppendBe(b, claimed, 4);
+        Bytes typed(type.begin(), type.end());
+        typed.insert(typed.end(), data.begin(), data.end());
+        b.insert(b.end(), typed.begin(), typed.end());
+        AppendBe(b, static_cast<std::uint32_t>(::crc32(0, typed.data(), typed.size())), 4);
+        return b;
+    };
+    // A 1 × 1 picture of one bit a pixel, with a palette.
+    const Bytes ihdr = {0, 0, 0, 1, 0, 0, 0, 1, 1, 3, 0, 0, 0};
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "iCCP", "bKGD", "cHRM",
+                             "gAMA", "eXIf", "juNk", "IDAT"}) {
+        SCOPED_TRACE(type);
+        Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        for (const Bytes& part :
+             {chunk("IHDR", ihdr, 13), chunk(type, {}, 0x3FFFFFFF), chunk("IEND", {}, 0)}) {
+            file.insert(file.end(), part.begin(), part.end());
+        }
+        EXPECT_TRUE(refused(
+            readAs(dir, "huge.png", file), PictureFormat::Png, PictureError::CannotOpen,
+            std::string("damaged file: its ") + type + " chunk is larger than the file can hold"));
+    }
+}
+
+// Files cut short, or whose picture data lies past their end, say so in words rather than in
+// the libraries' ("Read Error", "got 18446744072709569507 bytes").
+TEST(CutShort, aFileThatEndsBeforeItsPictureDataSaysSo) {
+    TempDir dir;
+    const Bytes png = EncodePng(NoisyPhoto(64, 48, 7));
+    EXPECT_TRUE(refused(readAs(dir, "cut.png", cut(png, png.size() / 2)), PictureFormat::Png,
+                        PictureError::CannotOpen,
+                        "damaged file: the file ends inside its IDAT chunk"));
+    EXPECT_TRUE(refused(readAs(dir, "cut.png", cut(png, 20)), PictureFormat::Png,
+                        PictureError::CannotOpen,
+                        "damaged file: the file ends inside its IHDR chunk"));
+
+    // An 8 × 8 RGB strip of 192 bytes at an offset: inside the file, reaching past its end, and
+    // wholly past it.
+    for (const std::uint32_t offset :
+         {std::uint32_t{200}, std::uint32_t{250}, std::uint32_t{100000}}) {
+        SCOPED_TRACE(offset);
+        Bytes b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+        const std::vector<std::array<std::uint32_t, 3>> entries = {
+            {256, 4, 8},      {257, 4, 8}, {258, 3, 8}, {259, 3, 1},  {262, 3, 2},
+            {273, 4, offset}, {277, 3, 3}, {278, 4, 8}, {279, 4, 192}};
+        AppendLe(b, entries.size(), 2);
+        for (const auto& [tag, type, value] : entries) {
+            AppendLe(b, tag, 2);
+            AppendLe(b, type, 2);
+            AppendLe(b, 1, 4);
+            AppendLe(b, value, 4);
+        }
+        AppendLe(b, 0, 4);
+        b.resize(392, 0x80);
+        const ReadResult read = readAs(dir, "strip.tif", b);
+        if (offset == 200) {
+            EXPECT_TRUE(read.ok()) << read.detail;
+        } else {
+            EXPECT_TRUE(refused(read, PictureFormat::Tiff, PictureError::CannotOpen,
+                                "damaged file: its picture data lies past the end of the file"));
+        }
+    }
 }
 
 TEST(HugeClaimsFloor, aFlatPictureBelowTheFloorIsRead) {
