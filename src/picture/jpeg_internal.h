@@ -6,6 +6,7 @@
 // library: only its own sources include this header, since it pulls in jpeglib.h.
 
 // jpeglib.h uses FILE and size_t without including their headers.
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -35,10 +36,13 @@ struct ErrorManager {
     // Set when the picture's data ended before the picture did (libjpeg goes on with made-up
     // data).
     bool endOfData = false;
+    // errno when the fatal error was raised: the system's reason for a failed write.
+    int systemError = 0;
 };
 
 [[noreturn]] inline void jumpOnError(j_common_ptr info) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    manager->systemError = errno;
     manager->pub.format_message(info, manager->message);
     std::longjmp(manager->jump, 1);
 }
@@ -211,6 +215,15 @@ struct Encoder {
     ~Encoder() { jpeg_destroy_compress(&info); }
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;
+
+    // The reason for a fatal encoder error, in words: the system's for a write that failed
+    // ("No space left on device", "File too large"), else libjpeg's own message.
+    std::string reason() const {
+        if (errors.pub.msg_code == JERR_FILE_WRITE && errors.systemError != 0) {
+            return std::strerror(errors.systemError);
+        }
+        return errors.message;
+    }
 };
 
 // The error a fatal decoder error stands for: libjpeg running out of its own working memory

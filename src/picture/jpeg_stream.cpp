@@ -259,7 +259,7 @@ WriteResult JpegRowWriter::start(const std::filesystem::path& path, std::int32_t
             setPageEncoding(info, width, height);
             jpeg_start_compress(&info, TRUE);
         })) {
-        fail("cannot write " + path.string() + ": " + codec_->encoder.errors.message);
+        fail("cannot write " + path.string() + ": " + codec_->encoder.reason());
         return {false, reason_};
     }
     return {true, {}};
@@ -273,7 +273,7 @@ bool JpegRowWriter::writeRow(const std::uint8_t* row) {
     // libjpeg only reads the row; its interface just lacks the const.
     JSAMPROW samples = const_cast<JSAMPROW>(row);
     if (!runGuarded(codec_->encoder.errors, [&] { jpeg_write_scanlines(&info, &samples, 1); })) {
-        fail("cannot write " + path_.string() + ": " + codec_->encoder.errors.message);
+        fail("cannot write " + path_.string() + ": " + codec_->encoder.reason());
         return false;
     }
     ++nextRow_;
@@ -296,7 +296,7 @@ WriteResult JpegRowWriter::finish() {
     }
     jpeg_compress_struct& info = codec_->encoder.info;
     if (!runGuarded(codec_->encoder.errors, [&] { jpeg_finish_compress(&info); })) {
-        fail("cannot write " + path_.string() + ": " + codec_->encoder.errors.message);
+        fail("cannot write " + path_.string() + ": " + codec_->encoder.reason());
         return {false, reason_};
     }
     std::string reason;
