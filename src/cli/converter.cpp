@@ -15,6 +15,7 @@
 #include "cli/progress.h"
 #include "document/paper_lines.h"
 #include "engine/parallel.h"
+#include "fileio/atomic_file.h"
 
 namespace orvane::cli {
 namespace {
@@ -112,9 +113,12 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     ProgressReport report(err, terminal, options.catalogue);
     std::optional<pdf::PdfBook> book;
     if (options.book) {
+        // A book named through a symbolic link is written where the link leads, as the user who
+        // linked it expects; a folder of that name is refused here, before any page is made.
         std::string reason;
-        book = pdf::PdfBook::create(
-            *options.book, {options.book->filename().string(), pdf::ProgramCreator()}, &reason);
+        book = pdf::PdfBook::create(fileio::ThroughLinks(*options.book),
+                                    {options.book->filename().string(), pdf::ProgramCreator()},
+                                    &reason);
         if (!book) {
             report.line("orvane-convert: cannot write " + options.book->string() + ": " + reason);
             return 1;

@@ -176,7 +176,39 @@ bool AtomicFile::commit(std::string* error) {
     // Renamed: the temporary name no longer exists, and is forgotten.
     pending_ = false;
     temporaries::Unregister(std::exchange(registration_, -1));
+    // The new name is an entry of the folder: until the folder is on disk too, a power cut may
+    // lose it (and with it the file) although the file's content was synced.
+    const std::filesystem::path folder =
+        target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int code = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        setError(error, systemReason(code));
+        return false;
+    }
+    ::close(fd);
     return true;
+}
+
+std::filesystem::path ThroughLinks(const std::filesystem::path& path) {
+    std::filesystem::path at = path;
+    // As many links as the system itself follows in one name; a longer chain (a loop) is left
+    // as it is, and writing to it fails as the system's own calls do.
+    for (int link = 0; link < 40; ++link) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, error))) {
+            return at;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error) {
+            return at;
+        }
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,

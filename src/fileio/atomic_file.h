@@ -20,7 +20,9 @@ namespace orvane::fileio {
 class AtomicFile {
 public:
     // Creates the temporary file beside `target`. Returns nothing when it cannot be created
-    // (missing or read-only folder, ...), with the system's reason in `error` when given.
+    // (missing or read-only folder, ...), with the system's reason in `error` when given. A
+    // symbolic link at `target` is replaced by the file, not written through (see
+    // ThroughLinks).
     static std::optional<AtomicFile> create(const std::filesystem::path& target,
                                             std::string* error = nullptr);
 
@@ -43,9 +45,11 @@ public:
     // replaces its target.
     bool complete(std::string* error = nullptr);
 
-    // complete() when that has not run yet, then renames the temporary over the target.
-    // Returns false, with the reason in `error`, when any step failed; the target is then
-    // untouched and the temporary gone.
+    // complete() when that has not run yet, then renames the temporary over the target and
+    // syncs the folder, so that the new name is on disk as well as the content. Returns false,
+    // with the reason in `error`, when any step failed; the target is then untouched and the
+    // temporary gone, except when only the folder's sync failed: the file is in place then,
+    // but may not survive a power cut.
     bool commit(std::string* error = nullptr);
 
     // Closes and removes the temporary file; the target is untouched.
@@ -71,6 +75,12 @@ private:
     int registration_ = -1;           // the temporary's slot for the termination handler
     bool pending_ = false;            // the temporary exists and is not renamed yet
 };
+
+// The file that `path` names once the symbolic links at its end are followed, one after the
+// other, to a name that is no link; the target of a link that leads nowhere is such a name. An
+// AtomicFile made for it writes a file that a user linked to through the link: the target is
+// replaced, in its own folder, and the link stays.
+std::filesystem::path ThroughLinks(const std::filesystem::path& path);
 
 // Writes `bytes` as the whole content of `target`, atomically as above.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,

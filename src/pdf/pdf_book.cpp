@@ -273,6 +273,15 @@ PdfBook::~PdfBook() = default;
 
 std::optional<PdfBook> PdfBook::create(const std::filesystem::path& target,
                                        const DocumentInfo& info, std::string* error) {
+    // A folder of the target's name could never be replaced: that is told now, before any
+    // sheet is made, not after the last one.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(target, ignored)) {
+        if (error != nullptr) {
+            *error = std::strerror(EISDIR);
+        }
+        return std::nullopt;
+    }
     std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(target, error);
     if (!file) {
         return std::nullopt;

@@ -53,8 +53,8 @@ std::string ProgramCreator();
 class PdfBook {
 public:
     // Opens the book's temporary file beside `target`. Returns nothing when it cannot be
-    // created (a missing or read-only folder, ...), with the reason in `error`; nothing is
-    // left behind then.
+    // created (a missing or read-only folder, ...) or `target` is a folder ("Is a
+    // directory"), with the reason in `error`; nothing is left behind then.
     static std::optional<PdfBook> create(const std::filesystem::path& target,
                                          const DocumentInfo& info, std::string* error = nullptr);
 

@@ -214,6 +214,10 @@ struct ReadResult {
 // large: <width> × <height>".
 std::string TooLargeReason(std::int64_t width, std::int64_t height);
 
+// The density a page records by default, in dots per inch: what the program's JPEG pages have
+// always said (JFIF), whatever their size on paper. A page made for paper records its own.
+inline constexpr std::int32_t kPageDotsPerInch = 762;
+
 // What a writer hands back.
 struct WriteResult {
     bool ok = false;

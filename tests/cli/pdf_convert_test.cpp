@@ -234,6 +234,8 @@ TEST(ConvertToBook, failsCleanlyWithoutAPlaceToWriteOrAPage) {
     fs::permissions(dir / "read-only", fs::perms::owner_write, fs::perm_options::remove);
     testing::OpenToOthers(dir / "read-only");
     testing::WriteBytes(dir / "old.pdf", {'o', 'l', 'd'});
+    // A folder under the book's name is found before any page is made.
+    fs::create_directory(dir / "folder.pdf");
 
     const struct {
         const char* name;
@@ -246,6 +248,7 @@ TEST(ConvertToBook, failsCleanlyWithoutAPlaceToWriteOrAPage) {
         {"read-only folder", dir / "read-only" / "class.pdf", "good.bmp", true,
          "Permission denied"},
         {"no page made", dir / "old.pdf", "broken.jpg", false, "no page was made"},
+        {"a folder", dir / "folder.pdf", "good.bmp", false, "Is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,11 +260,45 @@ TEST(ConvertToBook, failsCleanlyWithoutAPlaceToWriteOrAPage) {
         EXPECT_NE(outcome.err.find("cannot write " + c.book.string()), std::string::npos)
             << outcome.err;
         EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        if (c.picture == std::string("good.bmp")) {
+            EXPECT_EQ(outcome.err.find("[1/1]"), std::string::npos) << outcome.err;
+        }
     }
-    EXPECT_EQ(dir.entries(),
-              (std::vector<std::string>{"broken.jpg", "good.bmp", "old.pdf", "read-only"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"broken.jpg", "folder.pdf", "good.bmp",
+                                                       "old.pdf", "read-only"}));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.pdf"));
     EXPECT_TRUE(fs::is_empty(dir / "read-only"));
     EXPECT_EQ(ReadBytes(dir / "old.pdf"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+// A book named through a symbolic link is written where the link leads, in that folder, and the
+// link stays; a link that leads nowhere yet makes the book there.
+TEST(ConvertToBook, isWrittenThroughASymbolicLink) {
+    TempDir dir;
+    writeBmp(dir / "good.bmp", squarePicture(20, 16));
+    fs::create_directory(dir / "shared");
+    testing::WriteBytes(dir / "shared" / "class.pdf", {'o', 'l', 'd'});
+    fs::create_symlink("shared/class.pdf", dir / "class.pdf");
+    fs::create_symlink(dir / "shared" / "new.pdf", dir / "new.pdf");
+    for (const char* link : {"class.pdf", "new.pdf"}) {
+        SCOPED_TRACE(link);
+        const testing::ProcessResult outcome =
+            runConvert({"--book", (dir / link).string(), (dir / "good.bmp").string()});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+        const std::vector<std::uint8_t> book = ReadBytes(dir / "shared" / link);
+        ASSERT_GT(book.size(), 4u);
+        EXPECT_EQ(std::string(book.begin(), book.begin() + 4), "%PDF");
+        EXPECT_EQ(ReadPdfFacts(dir / link).pages, 1);
+    }
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"class.pdf", "good.bmp", "new.pdf", "shared"}));
+    std::vector<std::string> shared;
+    for (const auto& entry : fs::directory_iterator(dir / "shared")) {
+        shared.push_back(entry.path().filename().string());
+    }
+    std::sort(shared.begin(), shared.end());
+    EXPECT_EQ(shared, (std::vector<std::string>{"class.pdf", "new.pdf"}));
 }
 
 // An unknown paper or orientation, or a book that is no PDF file, is a usage error: status 2,

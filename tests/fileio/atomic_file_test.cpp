@@ -107,6 +107,23 @@ TEST(AtomicFile, failsCleanlyWhereNothingCanBeWritten) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
 }
 
+TEST(AtomicFile, writesThroughLinksWhenToldWhereTheyLead) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "books");
+    ASSERT_TRUE(WriteFileAtomically(dir / "books" / "class.pdf", "old"));
+    std::filesystem::create_symlink("books/class.pdf", dir / "class.pdf");
+    std::filesystem::create_symlink("class.pdf", dir / "again.pdf");
+    std::filesystem::create_symlink(dir / "books" / "new.pdf", dir / "dangling.pdf");
+    EXPECT_EQ(ThroughLinks(dir / "again.pdf"), dir / "books" / "class.pdf");
+    ASSERT_TRUE(WriteFileAtomically(ThroughLinks(dir / "again.pdf"), "new"));
+    ASSERT_TRUE(WriteFileAtomically(ThroughLinks(dir / "dangling.pdf"), "made"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "class.pdf"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.pdf"));
+    EXPECT_EQ(ReadText(dir / "class.pdf"), "new");
+    EXPECT_EQ(ReadText(dir / "dangling.pdf"), "made");
+    EXPECT_EQ(ThroughLinks(dir / "books"), dir / "books");
+}
+
 TEST(AtomicFile, readOnlyFolderIsRefusedAndKeepsItsFile) {
     TempDir dir;
     const auto target = dir / "old.txt";
