@@ -111,19 +111,22 @@ JobResult writePdf(const ConversionJob& job, const std::vector<pdf::SheetPicture
     return finished.ok ? JobResult{} : storeFailed(PageFormat::Pdf, finished.detail);
 }
 
-// Writes one picture in the page format.
+// Writes one picture in the page format, recording `dotsPerInch` when given (else the format's
+// default).
 JobResult writePicture(const fs::path& path, const std::uint8_t* rows, std::int32_t width,
-                       std::int32_t height, PageFormat format) {
+                       std::int32_t height, PageFormat format,
+                       std::optional<std::int32_t> dotsPerInch) {
     picture::WriteResult written;
     switch (format) {
         case PageFormat::Png:
-            written = picture::WritePngFile(path, rows, width, height);
+            written = picture::WritePngFile(path, rows, width, height, dotsPerInch);
             break;
         case PageFormat::Bmp:
-            written = picture::WriteBmpFile(path, rows, width, height);
+            written = picture::WriteBmpFile(path, rows, width, height, dotsPerInch);
             break;
         case PageFormat::Jpg:
-            written = picture::WriteJpegFile(path, rows, width, height);
+            written = picture::WriteJpegFile(path, rows, width, height,
+                                             dotsPerInch.value_or(picture::kPageDotsPerInch));
             break;
         case PageFormat::Pdf:
             // A PDF file holds sheets, not a bare picture: writePdf makes it.
@@ -180,7 +183,10 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
     }
     picture::JpegRowWriter writer;
     const engine::PageSize size = engine::PageSizeOf(reader.width(), reader.height(), values);
-    if (const picture::WriteResult started = writer.start(job.page, size.width, size.height);
+    const std::int32_t dotsPerInch =
+        document::DotsPerInchOf(values).value_or(picture::kPageDotsPerInch);
+    if (const picture::WriteResult started =
+            writer.start(job.page, size.width, size.height, dotsPerInch);
         !started.ok) {
         return storeFailed(PageFormat::Jpg, started.detail);
     }
@@ -220,13 +226,15 @@ JobResult pageFromWholePicture(const picture::ReadResult& read, const Conversion
         const document::Composite composite = document::ComposePageWithPicture(
             page.rows.data(), values.paper ? page.picture->data() : source.bits.data(), page.width,
             page.height);
-        JobResult written = writePicture(*job.composite, composite.rows.data(), composite.width,
-                                         composite.height, options.format);
+        JobResult written =
+            writePicture(*job.composite, composite.rows.data(), composite.width, composite.height,
+                         options.format, document::DotsPerInchOf(values));
         if (!written.ok()) {
             return written;
         }
     }
-    return writePicture(job.page, page.rows.data(), page.width, page.height, options.format);
+    return writePicture(job.page, page.rows.data(), page.width, page.height, options.format,
+                        document::DotsPerInchOf(values));
 }
 
 // The page files of the picture, made as a stream of rows when the picture allows it, else

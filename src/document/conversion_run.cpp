@@ -5,6 +5,7 @@
 
 #include "document/messages.h"
 #include "document/orvane_doc.h"
+#include "document/paper_lines.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {
@@ -49,7 +50,9 @@ bool COrvaneDoc::writePageFiles() {
         return false;
     }
     const OutputNames names = savedNames();
-    if (!picture::WriteJpegFile(names.page, page->rows.data(), page->width, page->height).ok) {
+    if (!picture::WriteJpegFile(names.page, page->rows.data(), page->width, page->height,
+                                DotsPerInchOf(state_.values).value_or(picture::kPageDotsPerInch))
+             .ok) {
         host_.showMessage(messages::kJpegStoreFailed);
         return false;
     }

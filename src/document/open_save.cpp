@@ -6,6 +6,7 @@
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
+#include "document/paper_lines.h"
 #include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
 
@@ -113,7 +114,8 @@ void COrvaneDoc::SavePageWithPicture() {
         return;
     }
     const picture::WriteResult written =
-        picture::WriteJpegFile(target, composite.rows.data(), composite.width, composite.height);
+        picture::WriteJpegFile(target, composite.rows.data(), composite.width, composite.height,
+                               DotsPerInchOf(state_.values).value_or(picture::kPageDotsPerInch));
     composite.rows.reset();
     if (!written.ok) {
         host_.showMessage(messages::kJpegStoreFailed);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/paper_page.h"
 #include "layout/paper.h"
 
 namespace orvane::document {
@@ -29,6 +30,13 @@ std::optional<adjust::PaperLines> PaperLinesOf(const engine::PageValues& values)
     }
     return adjust::PaperLines{values.paper->lineMm,
                               std::string(layout::NameOf(values.paper->paper))};
+}
+
+std::optional<std::int32_t> DotsPerInchOf(const engine::PageValues& values) {
+    if (!values.paper) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(engine::kPaperDotsPerInch);
 }
 
 void TakePaperLines(const adjust::AdjValues& read, engine::PageValues& values) {

@@ -96,13 +96,13 @@ ReadResult ReadJpegRows(JpegRowReader& reader) {
 }
 
 WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t* rows,
-                          std::int32_t width, std::int32_t height) {
+                          std::int32_t width, std::int32_t height, std::int32_t dotsPerInch) {
     if (rows == nullptr) {
         return {false, "no picture to write"};
     }
     try {
         JpegRowWriter writer;
-        if (WriteResult started = writer.start(path, width, height); !started.ok) {
+        if (WriteResult started = writer.start(path, width, height, dotsPerInch); !started.ok) {
             return started;
         }
         // The first row in memory is the picture's bottom row, the JPEG's last scanline.

@@ -40,11 +40,12 @@ ReadResult ReadJpegRows(JpegRowReader& reader);
 
 // Writes `height` rows of `width` pixels, bottom-up, `StrideFor(width)` bytes each, as a
 // JFIF file: three components YCbCr, every sampling factor 1×1, quality 80 with the standard
-// tables, density unit 1 (dots per inch) with 762 × 762. The file is written beside `path`
-// under a temporary name and renamed over it when complete: on failure nothing is left
-// behind and an existing file is untouched.
+// tables, density unit 1 (dots per inch) with `dotsPerInch` each way (1 to 65535). The file is
+// written beside `path` under a temporary name and renamed over it when complete: on failure
+// nothing is left behind and an existing file is untouched.
 WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t* rows,
-                          std::int32_t width, std::int32_t height);
+                          std::int32_t width, std::int32_t height,
+                          std::int32_t dotsPerInch = kPageDotsPerInch);
 
 // Encodes `height` rows of `width` pixels as a JPEG in memory, for embedding in another file:
 // each pixel a 32-bit word 0xXXRRGGBB in the machine's byte order (the top byte is ignored),

@@ -363,8 +363,9 @@ void setFullChromaEncoding(jpeg_compress_struct& info, std::int32_t width, std::
 
 // Sets up `info`, created with its destination in place, for a page of `width` × `height`
 // pixels given as blue, green, red rows: JFIF, YCbCr with every sampling factor 1×1, quality
-// 80 with the standard tables, density unit 1 with 762 × 762. To be called inside runGuarded,
-// before jpeg_start_compress.
-void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height);
+// 80 with the standard tables, density unit 1 with `dotsPerInch` each way. To be called inside
+// runGuarded, before jpeg_start_compress.
+void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height,
+                     std::int32_t dotsPerInch);
 
 }  // namespace orvane::picture::jpeg_internal

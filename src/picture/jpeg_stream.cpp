@@ -62,12 +62,13 @@ void setFullChromaEncoding(jpeg_compress_struct& info, std::int32_t width, std::
     jpeg_set_quality(&info, quality, TRUE);
 }
 
-void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height) {
+void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height,
+                     std::int32_t dotsPerInch) {
     setFullChromaEncoding(info, width, height, 3, JCS_EXT_BGR, 80);
     info.write_JFIF_header = TRUE;
     info.density_unit = 1;  // dots per inch
-    info.X_density = 762;
-    info.Y_density = 762;
+    info.X_density = static_cast<UINT16>(dotsPerInch);
+    info.Y_density = static_cast<UINT16>(dotsPerInch);
 }
 
 }  // namespace jpeg_internal
@@ -232,7 +233,7 @@ void JpegRowWriter::fail(std::string reason) {
 }
 
 WriteResult JpegRowWriter::start(const std::filesystem::path& path, std::int32_t width,
-                                 std::int32_t height) {
+                                 std::int32_t height, std::int32_t dotsPerInch) {
     if (started_ || failed_) {
         fail("the writer was started before");
         return {false, reason_};
@@ -241,6 +242,10 @@ WriteResult JpegRowWriter::start(const std::filesystem::path& path, std::int32_t
     path_ = path;
     if (PixelBlockBytes(width, height) < 0) {
         fail("no picture to write");
+        return {false, reason_};
+    }
+    if (dotsPerInch < 1 || dotsPerInch > 0xFFFF) {
+        fail("no density a JPEG file can hold: " + std::to_string(dotsPerInch));
         return {false, reason_};
     }
     height_ = height;
@@ -256,7 +261,7 @@ WriteResult JpegRowWriter::start(const std::filesystem::path& path, std::int32_t
     if (!runGuarded(codec_->encoder.errors, [&] {
             jpeg_create_compress(&info);
             jpeg_stdio_dest(&info, stream);
-            setPageEncoding(info, width, height);
+            setPageEncoding(info, width, height, dotsPerInch);
             jpeg_start_compress(&info, TRUE);
         })) {
         fail("cannot write " + path.string() + ": " + codec_->encoder.reason());

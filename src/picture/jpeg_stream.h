@@ -81,9 +81,10 @@ private:
 
 // Writes a page as a JPEG file row by row, top row first: JFIF, three components YCbCr, every
 // sampling factor 1×1, quality 80 with the standard tables, density unit 1 (dots per inch)
-// with 762 × 762. WriteJpegFile is a loop over this writer. The file is written beside its path
-// under a temporary name and renamed over it by finish(); after any failure, and when the
-// writer goes away unfinished, nothing is left and an existing file is untouched.
+// with the density given to start(), 762 × 762 unless told otherwise. WriteJpegFile is a loop over
+// this writer. The file is written beside its path under a temporary name and renamed over it by
+// finish(); after any failure, and when the writer goes away unfinished, nothing is left and an
+// existing file is untouched.
 class JpegRowWriter final : public RowSink {
 public:
     JpegRowWriter();
@@ -91,10 +92,12 @@ public:
     JpegRowWriter(const JpegRowWriter&) = delete;
     JpegRowWriter& operator=(const JpegRowWriter&) = delete;
 
-    // Creates the temporary file for `path` and starts a JPEG of `width` × `height` pixels.
-    // Fails for a size that PixelBlockBytes refuses and when the file cannot be created. Call
-    // once. Throws std::bad_alloc when the codec's memory cannot be had.
-    WriteResult start(const std::filesystem::path& path, std::int32_t width, std::int32_t height);
+    // Creates the temporary file for `path` and starts a JPEG of `width` × `height` pixels of
+    // `dotsPerInch` (1 to 65535). Fails for a size that PixelBlockBytes refuses and when the
+    // file cannot be created. Call once. Throws std::bad_alloc when the codec's memory cannot
+    // be had.
+    WriteResult start(const std::filesystem::path& path, std::int32_t width, std::int32_t height,
+                      std::int32_t dotsPerInch = kPageDotsPerInch);
 
     // Encodes the next row: 3·width blue, green, red bytes. False once the writer has failed
     // (finish() then tells why), when it was not started and after the last row.

@@ -468,8 +468,10 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
     run.keepPicture = true;
     const engine::Page page = engine::MakePage(
         {read.picture->bits.data(), read.picture->width, read.picture->height}, values, run);
+    // A page for paper records the print's density.
     ASSERT_TRUE(
-        picture::WriteJpegFile(dir / "expected.jpg", page.rows.data(), page.width, page.height).ok);
+        picture::WriteJpegFile(dir / "expected.jpg", page.rows.data(), page.width, page.height, 300)
+            .ok);
     const std::vector<std::uint8_t> expected = ReadBytes(dir / "expected.jpg");
 
     const std::vector<std::string> options{"--paper-lines", "--line-mm", "0.8", "--paper", "a5",
@@ -512,6 +514,46 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
         const std::size_t row = static_cast<std::size_t>(page.height - 1 - y) * stride;
         ASSERT_EQ(0, std::memcmp(top, plain.picture->data() + row, 3 * page.width)) << y;
         ASSERT_EQ(0, std::memcmp(below, plain.rows.data() + row, 3 * page.width)) << y;
+    }
+}
+
+// A page for paper is its print at 300 dots per inch and says so in its file, so that another
+// program prints it at its size; the default page keeps what it always recorded (762 in JPEG,
+// nothing in PNG, 72 in BMP). The page beside its picture records the same as the page.
+TEST(Converter, pagesForPaperRecordTheirDensityAndTheDefaultPageKeepsItsOwn) {
+    TempDir dir;
+    writeJpeg(dir / "p.jpg", squarePicture(60, 40));
+    const struct {
+        const char* format;
+        std::optional<std::int32_t> defaultDensity;
+    } formats[] = {{"jpg", 762}, {"png", std::nullopt}, {"bmp", 72}};
+    for (const auto& f : formats) {
+        for (const bool paper : {false, true}) {
+            SCOPED_TRACE(std::string(f.format) + (paper ? ", for paper" : ""));
+            const fs::path out = dir / (std::string(f.format) + (paper ? "-paper" : ""));
+            std::vector<std::string> args = {"--format", f.format, "--out", out.string()};
+            if (paper) {
+                args.push_back("--paper-lines");
+            }
+            // Alone (a JPEG page of a JPEG picture is streamed), then beside its picture.
+            for (const bool withPicture : {false, true}) {
+                std::vector<std::string> run = args;
+                if (withPicture) {
+                    run.push_back("--with-picture");
+                }
+                run.push_back((dir / "p.jpg").string());
+                ASSERT_EQ(runConvert(run).status, 0);
+                const std::optional<std::int32_t> expected =
+                    paper ? std::optional<std::int32_t>(300) : f.defaultDensity;
+                EXPECT_EQ(testing::RecordedDotsPerInch(out / (std::string("p_nri.") + f.format)),
+                          expected);
+                if (withPicture) {
+                    EXPECT_EQ(
+                        testing::RecordedDotsPerInch(out / (std::string("p_nrie.") + f.format)),
+                        expected);
+                }
+            }
+        }
     }
 }
 

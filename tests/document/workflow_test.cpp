@@ -164,6 +164,7 @@ TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheVa
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", page}));
         EXPECT_EQ(AdjOf(folder / "cat.adj"), (std::pair{30, 200}));
         EXPECT_TRUE(picture::ReadJpegFile(folder / page).ok());
+        EXPECT_EQ(orvane::testing::RecordedDotsPerInch(folder / page), 762);
         // A saving run paints like any other, without a page to show.
         EXPECT_EQ(host.paints().size(), 6u);
         EXPECT_TRUE(host.messages().empty());
@@ -591,6 +592,8 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     ASSERT_TRUE(both.ok());
     EXPECT_EQ(both.picture->width, size.width);
     EXPECT_EQ(both.picture->height, 2 * size.height);
+    // Both say they are at the print's density, so that another program prints them at size.
+    EXPECT_EQ(orvane::testing::RecordedDotsPerInch(pics / "cat_nrie-c.jpg"), 300);
 
     fs::create_directory(pics / "cat_nri-c.jpg");
     view.OnSavePage();
@@ -603,6 +606,7 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     ASSERT_TRUE(saved.ok());
     EXPECT_EQ(saved.picture->width, size.width);
     EXPECT_EQ(saved.picture->height, size.height);
+    EXPECT_EQ(orvane::testing::RecordedDotsPerInch(pics / "cat_nri-c.jpg"), 300);
     const auto adj = adjust::ReadAdjFile(pics / "cat.adj");
     ASSERT_TRUE(adj.has_value());
     EXPECT_EQ(adj->paper, (adjust::PaperLines{0.8, "a5"}));

@@ -78,14 +78,15 @@ TEST(LosslessWriters, failWithoutLeavingAnythingAndKeepAnOldFile) {
     TempDir dir;
     const DibImage image = Gradient(4, 4);
     using Writer = WriteResult (*)(const std::filesystem::path&, const std::uint8_t*, std::int32_t,
-                                   std::int32_t);
+                                   std::int32_t, std::optional<std::int32_t>);
     for (Writer write : {&WriteBmpFile, &WritePngFile}) {
-        const WriteResult missing = write(dir / "no" / "p.out", image.bits.data(), 4, 4);
+        const WriteResult missing = write(dir / "no" / "p.out", image.bits.data(), 4, 4, {});
         EXPECT_FALSE(missing.ok);
         EXPECT_FALSE(missing.detail.empty());
         std::filesystem::create_directory(dir / "folder");
-        EXPECT_FALSE(write(dir / "folder", image.bits.data(), 4, 4).ok);
-        EXPECT_FALSE(write(dir / "bad", image.bits.data(), 0, 4).ok);
+        EXPECT_FALSE(write(dir / "folder", image.bits.data(), 4, 4, {}).ok);
+        EXPECT_FALSE(write(dir / "bad", image.bits.data(), 0, 4, {}).ok);
+        EXPECT_FALSE(write(dir / "bad", image.bits.data(), 4, 4, 0).ok);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
     }
     testing::WriteBytes(dir / "old.bmp", {1, 2, 3});

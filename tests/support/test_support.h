@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,11 @@ private:
 // Whole content of a file as bytes; empty when it cannot be read.
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// The density a JPEG (JFIF in dots per inch), PNG (pHYs in pixels per metre) or BMP (pixels per
+// metre) file records, in dots per inch, rounded; none when it records none (or not in a unit
+// of length) or the file is none of these.
+std::optional<std::int32_t> RecordedDotsPerInch(const std::filesystem::path& path);
 
 // Runs `attempt` with the rights of an ordinary user and returns its result. As root, where
 // file permissions do not hold, it runs in a child process that has given up root for the
