@@ -331,6 +331,11 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
     if (options.paper) {
         values.paper = options.paper;
     }
+    // A page for paper is made for the sheet as it will be printed: turned as --orientation
+    // says, whatever the picture's shape (from the command line or from an ADJ file alike).
+    if (values.paper) {
+        values.paper->orientation = options.orientation;
+    }
     return values;
 }
 

@@ -26,6 +26,9 @@ struct PaperSettings {
     layout::Paper paper = layout::Paper::A4;
     double lineMm = kMediumLineMm;
     double speckMm2 = kDefaultSpeckMm2;
+    // How the sheet is turned: Auto turns it like the picture; Portrait or Landscape make the
+    // page for that sheet whatever the picture's shape (the converter's --orientation).
+    layout::Orientation orientation = layout::Orientation::Auto;
     bool operator==(const PaperSettings&) const = default;
 };
 

@@ -11,6 +11,7 @@
 #include "convert_process.h"
 #include "engine/page_engine.h"
 #include "orvane_version.h"
+#include "picture/png_reader.h"
 #include "support/pdf_tools.h"
 #include "support/test_support.h"
 
@@ -159,6 +160,55 @@ TEST(ConvertToPdf, aPageMadeForPaperGoesOnTheSheetAtItsOwnSize) {
     ASSERT_EQ(made.status, 0) << made.err;
     expectValidPdf(book);
     EXPECT_EQ(largestDifference(expected, ExtractPdfImage(book, 1)), 0);
+}
+
+// A page for paper forced onto a sheet turned against its picture is made for that sheet (the
+// picture fitted on it at 300 dpi), so that its lines print at the width chosen, in a PDF file,
+// a book and a picture file alike. It used to be made for the sheet turned like the picture and
+// shrunk onto the other: 0.8 mm lines printed at 0.53 mm.
+TEST(ConvertToPdf, aPageForPaperIsMadeForTheSheetAsTurned) {
+    TempDir dir;
+    const picture::DibImage picture = squarePicture(48, 32);
+    writeBmp(dir / "wide.bmp", picture);
+    engine::PageValues values;
+    values.paper = engine::PaperSettings{layout::Paper::A5, engine::kBoldLineMm,
+                                         engine::kDefaultSpeckMm2, layout::Orientation::Portrait};
+    engine::Page page =
+        engine::MakePage({picture.bits.data(), picture.width, picture.height}, values);
+    // A portrait A5 sheet at 300 dpi is 1748 × 2480 dots; the picture fills its width but for
+    // the margin of 2480 / 25.
+    ASSERT_EQ(page.width, 1748 - 99);
+    ASSERT_EQ(page.height, 32 * 1649 / 48);
+    picture::DibImage expected;
+    expected.bits = std::move(page.rows);
+    expected.width = page.width;
+    expected.height = page.height;
+
+    const std::string source = (dir / "wide.bmp").string();
+    const std::vector<std::string> options = {"--paper-lines", "--line-mm", "0.8", "--paper", "a5",
+                                              "--orientation", "portrait"};
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--format", "pdf", source});
+    ASSERT_EQ(runConvert(args).status, 0);
+    const fs::path pdf = dir / "wide_nri.pdf";
+    expectValidPdf(pdf);
+    EXPECT_EQ(ReadPdfFacts(pdf).mediaBoxes, std::vector<std::string>{"0 0 419.53 595.28"});
+    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(pdf, 1)), 0);
+
+    args = options;
+    args.insert(args.end(), {"--book", (dir / "book.pdf").string(), source});
+    ASSERT_EQ(runConvert(args).status, 0);
+    EXPECT_EQ(ReadPdfFacts(dir / "book.pdf").mediaBoxes,
+              std::vector<std::string>{"0 0 419.53 595.28"});
+    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(dir / "book.pdf", 1)), 0);
+
+    args = options;
+    args.insert(args.end(), {"--format", "png", source});
+    ASSERT_EQ(runConvert(args).status, 0);
+    const picture::ReadResult png = picture::ReadPngFile(dir / "wide_nri.png");
+    ASSERT_TRUE(png.ok()) << png.detail;
+    EXPECT_EQ(png.width, expected.width);
+    EXPECT_EQ(png.height, expected.height);
 }
 
 // The pictures of a book, each told from the others by its width.
