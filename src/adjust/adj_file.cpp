@@ -256,6 +256,15 @@ std::optional<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& pa
                                                  std::int32_t pattern, std::int32_t lineTone,
                                                  std::string* error,
                                                  const std::optional<PaperLines>& paper) {
+    // A folder under the name could never be replaced: the files that belong with this one are
+    // then not written either.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        if (error != nullptr) {
+            *error = std::strerror(EISDIR);
+        }
+        return std::nullopt;
+    }
     std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, error);
     if (!file) {
         return std::nullopt;

@@ -96,7 +96,7 @@ bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::
 // Writes FormatAdj(pattern, lineTone, paper) in full to a temporary file beside `path`, synced, and
 // hands it back for the caller to commit() when the files that belong with it are written, or
 // to let go (which removes it). Nothing, with the reason in `error`, when it cannot be
-// written.
+// written, among others when `path` is a folder ("Is a directory").
 std::optional<fileio::AtomicFile> PrepareAdjFile(
     const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
     std::string* error = nullptr, const std::optional<PaperLines>& paper = std::nullopt);

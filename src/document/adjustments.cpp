@@ -22,6 +22,11 @@ bool COrvaneDoc::WriteAdj(const std::filesystem::path& path) {
                                 PaperLinesOf(state_.values));
 }
 
+std::optional<fileio::AtomicFile> COrvaneDoc::prepareAdj(const std::filesystem::path& path) {
+    return adjust::PrepareAdjFile(path, state_.values.pattern, state_.values.lineTone, nullptr,
+                                  PaperLinesOf(state_.values));
+}
+
 bool COrvaneDoc::writeSettingsFile(const std::filesystem::path& path) {
     // The settings folder is made on the first write; a failure shows up as a failed write.
     std::error_code ignored;

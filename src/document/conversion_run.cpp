@@ -50,13 +50,18 @@ bool COrvaneDoc::writePageFiles() {
         return false;
     }
     const OutputNames names = savedNames();
-    if (!picture::WriteJpegFile(names.page, page->rows.data(), page->width, page->height,
+    // The page and its ADJ file change together or not at all, as the converter writes them:
+    // the ADJ file first, in full, to its temporary; then the page; only then does the ADJ file
+    // take its place. Whatever fails, no page is left beside an ADJ file of other values.
+    std::optional<fileio::AtomicFile> adj = prepareAdj(names.adj);
+    if (!adj ||
+        !picture::WriteJpegFile(names.page, page->rows.data(), page->width, page->height,
                                 DotsPerInchOf(state_.values).value_or(picture::kPageDotsPerInch))
-             .ok) {
+             .ok ||
+        !adj->commit()) {
         host_.showMessage(messages::kJpegStoreFailed);
         return false;
     }
-    WriteAdj(names.adj);
     return true;
 }
 

@@ -146,14 +146,17 @@ bool COrvaneDoc::SavePdf(layout::Paper paper) {
                                                 : pdf::Compression::LosslessOrJpeg}
                    : pdf::SheetPicture{sourceBits_.data(), width_, height_,
                                        pdf::Compression::LosslessOrJpeg};
-    const picture::WriteResult written =
-        pdf::WritePdfFile(target, sheet, {paper, layout::Orientation::Auto},
-                          {picturePath_.filename().string(), pdf::ProgramCreator()});
-    if (!written.ok) {
+    // The PDF file and the picture's ADJ file are written together, as a saved page and its
+    // ADJ file are (writePageFiles).
+    std::optional<fileio::AtomicFile> adj = prepareAdj(savedNames().adj);
+    if (!adj ||
+        !pdf::WritePdfFile(target, sheet, {paper, layout::Orientation::Auto},
+                           {picturePath_.filename().string(), pdf::ProgramCreator()})
+             .ok ||
+        !adj->commit()) {
         host_.showMessage(messages::kPdfStoreFailed);
         return false;
     }
-    WriteAdj(savedNames().adj);
     host_.showMessage(messages::kPdfSaved);
     return true;
 }

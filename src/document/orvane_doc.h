@@ -18,6 +18,7 @@
 #include "document/output_names.h"
 #include "document/translatable.h"
 #include "engine/page_engine.h"
+#include "fileio/atomic_file.h"
 #include "layout/paper.h"
 #include "picture/dib.h"
 
@@ -216,9 +217,12 @@ private:
     // save after colorize was switched off again, never piles up "-c" endings.
     OutputNames savedNames() const;
     // Makes the page with the values in force and writes it as the page file (the "-c.jpg"
-    // form when colorized), then the picture's ADJ file; only when the page was written.
-    // Returns false when memory ran out or the page could not be written (the message shown).
+    // form when colorized) together with the picture's ADJ file: both or neither. Returns false
+    // when memory ran out or either could not be written (the message shown).
     bool writePageFiles();
+    // The picture's ADJ file of the values in force, written in full to its temporary for the
+    // caller to commit once the file it belongs with is written; none when it cannot be.
+    std::optional<fileio::AtomicFile> prepareAdj(const std::filesystem::path& path);
     // Writes an ADJ file into the settings folder, creating the folder when it is missing.
     bool writeSettingsFile(const std::filesystem::path& path);
     // The save question of open, discard and exit: true to go on (No, or Yes and the page was

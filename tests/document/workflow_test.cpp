@@ -184,6 +184,36 @@ TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheVa
     EXPECT_FALSE(doc.pageSaved());
 }
 
+// The page and its ADJ file are written together or the failure is shown, as the converter
+// writes them: an ADJ file that cannot be written (a folder has its name) leaves no page, the
+// page stays shown and the picture open. It used to write the page, ignore the ADJ file and
+// close the picture as saved. Saving as PDF keeps the same guarantee.
+TEST_F(Workflow, aPageIsSavedOnlyTogetherWithItsAdjFile) {
+    Open(MakeBmp("cat.bmp"));
+    fs::create_directory(pics / "cat.adj");
+    const std::vector<std::uint8_t> shown = PageBytes(doc);
+    host.events.clear();
+    view.OnSavePage();
+    host.settle();
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kJpegStoreFailed)});
+    EXPECT_TRUE(doc.HasPicture());
+    EXPECT_EQ(PageBytes(doc), shown);
+    EXPECT_FALSE(doc.pageSaved());
+
+    host.events.clear();
+    view.OnSavePdf(layout::Paper::A4);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kPdfStoreFailed)});
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp"}));
+    EXPECT_TRUE(fs::is_empty(pics / "cat.adj"));
+
+    // With the folder gone, both are written.
+    fs::remove(pics / "cat.adj");
+    view.OnSavePage();
+    host.settle();
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", "cat_nri.jpg"}));
+    EXPECT_FALSE(doc.HasPicture());
+}
+
 TEST_F(Workflow, reopeningASavedPictureRestoresItsValuesAndMakesThePageWithThem) {
     const fs::path cat = MakeBmp("cat.bmp");
     Open(cat);
