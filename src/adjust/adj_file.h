@@ -52,6 +52,11 @@ struct AdjValues {
     // line with 1, a width that reads as a finite number and a paper name. Each line may have
     // any white space around its "=" and either line end.
     std::optional<PaperLines> paper;
+    // Why such lines were passed over, when a line after the two values bears one of their
+    // labels but they cannot be read (the switch line not first or not 1, a width that is no
+    // number, no paper): a few words for the user. Empty when there are none, when they were
+    // read, and when the switch line says 0 (off).
+    std::string paperProblem;
 };
 
 // Scans ADJ text the way the two formats "模様 = %d\n" and "線の色合 = %d\n" are scanned one

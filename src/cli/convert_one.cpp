@@ -297,9 +297,13 @@ std::string MessageFor(const JobResult& result, const document::MessageCatalogue
     return Reason(catalogue, messages::kOutOfMemory, result.detail);
 }
 
-std::variant<engine::PageValues, JobResult> ValuesFor(
-    const ConversionJob& job, const ConvertOptions& options,
-    const std::optional<engine::PageValues>& base) {
+std::string PaperLinesPassedOver(const fs::path& file, const std::string& problem) {
+    return "the lines for paper in " + file.string() + " are passed over: " + problem;
+}
+
+std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
+                                             const ConvertOptions& options,
+                                             const std::optional<engine::PageValues>& base) {
     // An ADJ file that cannot be read holds values nobody can see; it is never replaced
     // unseen.
     if (job.adj) {
@@ -309,6 +313,7 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
         }
     }
     engine::PageValues values = base.value_or(engine::PageValues{});
+    std::string note;
     if (!base && !options.pattern && !options.lineTone) {
         // As opening the picture in the window would: its own ADJ file, clamped.
         for (const fs::path& file : ownAdjFiles(job.input, options)) {
@@ -317,7 +322,10 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
                 values.pattern = engine::ClampPattern(own.values->pattern.value_or(values.pattern));
                 values.lineTone =
                     engine::ClampLineTone(own.values->lineTone.value_or(values.lineTone));
-                document::TakePaperLines(*own.values, values);
+                const std::string problem = document::TakePaperLines(*own.values, values);
+                if (!problem.empty() && !options.paper) {
+                    note = PaperLinesPassedOver(file, problem);
+                }
                 break;
             }
             if (!own.missing) {
@@ -336,7 +344,7 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
     if (values.paper) {
         values.paper->orientation = options.orientation;
     }
-    return values;
+    return JobValues{values, std::move(note)};
 }
 
 JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
@@ -347,21 +355,24 @@ JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
     if (!document::IsPictureName(job.input)) {
         return failed(JobOutcome::UnsupportedName);
     }
-    const std::variant<engine::PageValues, JobResult> found = ValuesFor(job, options, base);
+    const std::variant<JobValues, JobResult> found = ValuesFor(job, options, base);
     if (const JobResult* problem = std::get_if<JobResult>(&found)) {
         return *problem;
     }
-    const engine::PageValues& values = std::get<engine::PageValues>(found);
+    const engine::PageValues& values = std::get<JobValues>(found).values;
     const unsigned threads = options.threads.value_or(1);
+    JobResult result;
     try {
         PendingAdj adj(job, values);
-        if (JobResult made = makePageFiles(job, options, values, threads, adj); !made.ok()) {
-            return made;
+        result = makePageFiles(job, options, values, threads, adj);
+        if (result.ok()) {
+            result = adj.commit();
         }
-        return adj.commit();
     } catch (const std::bad_alloc&) {
-        return failed(JobOutcome::OutOfMemory);
+        result = failed(JobOutcome::OutOfMemory);
     }
+    result.note = std::get<JobValues>(found).note;
+    return result;
 }
 
 BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
@@ -375,11 +386,12 @@ BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
         made.result = failed(JobOutcome::UnsupportedName);
         return made;
     }
-    const std::variant<engine::PageValues, JobResult> found = ValuesFor(job, options, base);
+    const std::variant<JobValues, JobResult> found = ValuesFor(job, options, base);
     if (const JobResult* problem = std::get_if<JobResult>(&found)) {
         made.result = *problem;
         return made;
     }
+    const JobValues& values = std::get<JobValues>(found);
     try {
         picture::ReadResult read = document::ReadPictureFile(job.input);
         if (!read.ok()) {
@@ -391,11 +403,12 @@ BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
                                        made.source.height};
         engine::RunOptions run;
         run.threads = static_cast<std::int32_t>(options.threads.value_or(1));
-        made.page = engine::MakePage(rows, std::get<engine::PageValues>(found), run);
+        made.page = engine::MakePage(rows, values.values, run);
     } catch (const std::bad_alloc&) {
         made = BookPage{};
         made.result = failed(JobOutcome::OutOfMemory);
     }
+    made.result.note = values.note;
     return made;
 }
 
@@ -403,7 +416,9 @@ JobResult AddBookPage(pdf::PdfBook& book, const BookPage& page, const ConvertOpt
     if (!page.result.ok()) {
         return page.result;
     }
-    return addSheets(book, sheetsOf(page.page, page.source, options), options);
+    JobResult added = addSheets(book, sheetsOf(page.page, page.source, options), options);
+    added.note = page.result.note;
+    return added;
 }
 
 }  // namespace orvane::cli

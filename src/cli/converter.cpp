@@ -22,8 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The values of the --adj file, clamped, or the usage problem it makes.
-std::variant<engine::PageValues, std::string> adjOptionValues(const fs::path& file) {
+// The values of the --adj file, clamped, with a note when its lines for paper are passed over
+// (unless --paper-lines sets others), or the usage problem it makes.
+std::variant<JobValues, std::string> adjOptionValues(const fs::path& file,
+                                                     const ConvertOptions& options) {
     const adjust::AdjFileRead read = adjust::ReadAdjFileWithReason(file);
     if (!read.values) {
         return "cannot read the ADJ file " + file.string() + ": " + read.reason;
@@ -35,8 +37,10 @@ std::variant<engine::PageValues, std::string> adjOptionValues(const fs::path& fi
     values.pattern = engine::ClampPattern(read.values->pattern.value_or(engine::kDefaultPattern));
     values.lineTone =
         engine::ClampLineTone(read.values->lineTone.value_or(engine::kDefaultLineTone));
-    document::TakePaperLines(*read.values, values);
-    return values;
+    const std::string problem = document::TakePaperLines(*read.values, values);
+    return JobValues{values, problem.empty() || options.paper
+                                 ? std::string()
+                                 : PaperLinesPassedOver(file, problem)};
 }
 
 // Makes the --out folder when it is missing; the problem, when it cannot be used.
@@ -101,16 +105,21 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     // What makes the command unusable is found before anything is made: a run that ends with
     // status 2 leaves nothing behind, not even the --out folder.
     std::optional<engine::PageValues> base;
+    std::string baseNote;
     if (options.adjFile) {
-        auto values = adjOptionValues(*options.adjFile);
+        auto values = adjOptionValues(*options.adjFile, options);
         if (const std::string* problem = std::get_if<std::string>(&values)) {
             err << "orvane-convert: " << *problem << '\n';
             return 2;
         }
-        base = std::get<engine::PageValues>(values);
+        base = std::get<JobValues>(values).values;
+        baseNote = std::get<JobValues>(values).note;
     }
 
     ProgressReport report(err, terminal, options.catalogue);
+    if (!baseNote.empty()) {
+        report.line("orvane-convert: " + baseNote);
+    }
     std::optional<pdf::PdfBook> book;
     if (options.book) {
         // A book named through a symbolic link is written where the link leads, as the user who

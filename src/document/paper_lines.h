@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "adjust/adj_file.h"
 #include "engine/page_engine.h"
@@ -27,7 +28,9 @@ std::optional<adjust::PaperLines> PaperLinesOf(const engine::PageValues& values)
 std::optional<std::int32_t> DotsPerInchOf(const engine::PageValues& values);
 
 // `values` with the settings for paper of an ADJ file's lines, when they hold usable ones; the
-// speck size in force is kept. Values without lines keep their settings.
-void TakePaperLines(const adjust::AdjValues& read, engine::PageValues& values);
+// speck size in force is kept. Values without lines keep their settings. Returns why the file's
+// lines for paper were passed over (read.paperProblem, a width out of range, an unknown
+// paper), in a few words; empty when they were taken or the file has none.
+std::string TakePaperLines(const adjust::AdjValues& read, engine::PageValues& values);
 
 }  // namespace orvane::document

@@ -364,7 +364,7 @@ TEST(PaperLines, readBackAsWrittenWhileTheTwoValuesStayWhatTheyWere) {
     EXPECT_EQ(ScanAdj(FormatAdj(17, 200)).paper, std::nullopt);
 }
 
-TEST(PaperLines, areTakenOnlyWhenAllThreeAreWhole) {
+TEST(PaperLines, areTakenOnlyWhenAllThreeAreWholeAndSayWhyNot) {
     const std::string two = FormatAdj(50, 255);
     const std::string on = kPaperSwitch + " = 1\r\n";
     const std::string width = kLineWidth + " = 0.5\r\n";
@@ -373,23 +373,35 @@ TEST(PaperLines, areTakenOnlyWhenAllThreeAreWhole) {
         const char* what;
         std::string text;
         bool found;
+        std::string problem;  // why they were passed over, as the converter tells it
     };
     const Case cases[] = {
         {"line ends of one byte and blanks around the =",
-         two + kPaperSwitch + "=1\n" + kLineWidth + "  =  0.5\n" + kPaperName + " =a4\n", true},
-        {"the last line without its end", two + on + width + kPaperName + " = a4", true},
-        {"the switch off", two + kPaperSwitch + " = 0\r\n" + width + paper, false},
-        {"no width", two + on + paper, false},
-        {"the lines in another order", two + width + on + paper, false},
-        {"a width with a unit", two + on + kLineWidth + " = 0.5mm\r\n" + paper, false},
-        {"a width that is no number", two + on + kLineWidth + " = wide\r\n" + paper, false},
+         two + kPaperSwitch + "=1\n" + kLineWidth + "  =  0.5\n" + kPaperName + " =a4\n", true, ""},
+        {"the last line without its end", two + on + width + kPaperName + " = a4", true, ""},
+        {"none", two, false, ""},
+        {"another line, none of theirs", two + "note = x\r\n", false, ""},
+        {"the switch off", two + kPaperSwitch + " = 0\r\n" + width + paper, false, ""},
+        {"the switch neither on nor off", two + kPaperSwitch + " = yes\r\n" + width + paper, false,
+         "印刷向けの線 is 'yes', not 1"},
+        {"no width", two + on + paper, false, "the line 線の太さ does not follow 印刷向けの線"},
+        {"the lines in another order", two + width + on + paper, false,
+         "they do not begin with the line 印刷向けの線 = 1"},
+        {"a width with a unit", two + on + kLineWidth + " = 0.5mm\r\n" + paper, false,
+         "線の太さ '0.5mm' is not a width in mm"},
+        {"a width that is no number", two + on + kLineWidth + " = wide\r\n" + paper, false,
+         "線の太さ 'wide' is not a width in mm"},
         {"a width beyond any number",
-         two + on + kLineWidth + " = 1" + std::string(400, '0') + "\r\n" + paper, false},
-        {"no paper name", two + on + width + kPaperName + " = \r\n", false},
-        {"without the two values before them", on + width + paper, false},
+         two + on + kLineWidth + " = 1" + std::string(400, '0') + "\r\n" + paper, false,
+         "線の太さ '1" + std::string(400, '0') + "' is not a width in mm"},
+        {"no paper name", two + on + width + kPaperName + " = \r\n", false,
+         "the line 用紙 does not follow 線の太さ, or names no paper"},
+        {"without the two values before them", on + width + paper, false, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ScanAdj(c.text).paper.has_value(), c.found) << c.what;
+        const AdjValues values = ScanAdj(c.text);
+        EXPECT_EQ(values.paper.has_value(), c.found) << c.what;
+        EXPECT_EQ(values.paperProblem, c.problem) << c.what;
     }
 }
 

@@ -610,6 +610,69 @@ mode_t modeOf(const fs::path& path) {
     return status.st_mode & 07777;
 }
 
+// An ADJ file whose lines for paper cannot be taken gives the default page with its two values,
+// and the converter says which lines were passed over and why (it used to say nothing: a
+// default page and a two-line ADJ file in place of the page for paper asked for).
+TEST(Converter, linesForPaperThatCannotBeTakenAreNamedAndPassedOver) {
+    const std::string good = adjust::FormatAdj(20, 200, adjust::PaperLines{0.5, "a4"});
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string adj;
+        std::string problem;
+    } cases[] = {
+        {"a width that is no number", replaced(" = 0.5\r\n", " = wide\r\n"),
+         "線の太さ 'wide' is not a width in mm"},
+        {"a width out of range", adjust::FormatAdj(20, 200, adjust::PaperLines{5.0, "a4"}),
+         "線の太さ 5 mm is not between 0.2 and 3 mm"},
+        {"an unknown paper", adjust::FormatAdj(20, 200, adjust::PaperLines{0.5, "a9"}),
+         "用紙 'a9' is no paper the program knows"},
+    };
+    const picture::DibImage image = squarePicture(16, 16);
+    const std::vector<std::uint8_t> defaultPage = expectedPage(image, 20, 200, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBmp(dir / "p.bmp", image);
+        const std::string picture = (dir / "p.bmp").string();
+        testing::WriteBytes(dir / "p.adj", bytesOf(c.adj));
+        testing::WriteBytes(dir / "given.adj", bytesOf(c.adj));
+
+        // The picture's own ADJ file.
+        const Outcome own = runConvert({"--format=bmp", picture});
+        ASSERT_EQ(own.status, 0) << own.err;
+        EXPECT_NE(own.err.find("orvane-convert: " + picture + ": the lines for paper in " +
+                               (dir / "p.adj").string() + " are passed over: " + c.problem + "\n"),
+                  std::string::npos)
+            << own.err;
+        const auto page = picture::ReadBmpFile(dir / "p_nri.bmp");
+        ASSERT_TRUE(page.ok());
+        EXPECT_TRUE(std::equal(defaultPage.begin(), defaultPage.end(), page.picture->bits.data()));
+        EXPECT_EQ(ReadBytes(dir / "p.adj"), bytesOf(adjust::FormatAdj(20, 200)));
+
+        // The --adj file: said once, before the pictures.
+        const Outcome given = runConvert(
+            {"--adj", (dir / "given.adj").string(), "--format=bmp", "--no-adj", picture});
+        ASSERT_EQ(given.status, 0) << given.err;
+        EXPECT_EQ(given.err.rfind("orvane-convert: the lines for paper in " +
+                                      (dir / "given.adj").string() +
+                                      " are passed over: " + c.problem + "\n",
+                                  0),
+                  0u)
+            << given.err;
+
+        // With --paper-lines the file's lines are not wanted: nothing to say.
+        testing::WriteBytes(dir / "p.adj", bytesOf(c.adj));
+        const Outcome paper = runConvert({"--paper-lines", "--format=bmp", picture});
+        ASSERT_EQ(paper.status, 0) << paper.err;
+        EXPECT_EQ(paper.err.find("passed over"), std::string::npos) << paper.err;
+    }
+}
+
 TEST(Converter, anAdjFileThatCannotBeReadFailsItsPictureAndIsKept) {
     // Its values are unknown: the page is not made with others, and the file is not replaced,
     // whether the values would come from it or from the command line.
