@@ -1,77 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/jpeg_stream.h"
 
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "fileio/atomic_file.h"
-#include "picture/exif.h"
 #include "picture/jpeg_internal.h"
 #include "picture/orientation.h"
 
 namespace orvane::picture {
-namespace jpeg_internal {
-
-int orientationOf(const jpeg_decompress_struct& info) {
-    constexpr char kExifIdentifier[] = "Exif\0";  // with the array's own terminator: 6 bytes
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr;
-         marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof kExifIdentifier &&
-            std::memcmp(marker->data, kExifIdentifier, sizeof kExifIdentifier) == 0) {
-            return ExifOrientation(marker->data, marker->data_length);
-        }
-    }
-    return 1;
-}
-
-// Turns one decoded CMYK row into blue, green, red. Editors write CMYK JPEGs inverted (0 is
-// full ink) and mark them with an Adobe APP14 segment; there each value is already the amount
-// of light, so red = C·K/255. Without the marker the values are ink amounts and red =
-// (255 − C)(255 − K)/255. The products fit 16 bits; adding 127 before the division rounds to
-// the nearest integer (a product is never exactly halfway, since 255 is odd).
-void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
-    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
-        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        bgr[0] = static_cast<std::uint8_t>((y * k + 127) / 255);
-        bgr[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
-        bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
-    }
-}
-
-// jpeg_set_colorspace resets the sampling factors to 2×2 for luminance, so the full-resolution
-// chroma is set after it.
-void setFullChromaEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height,
-                           int components, J_COLOR_SPACE layout, int quality) {
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = layout;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, JCS_YCbCr);
-    for (int c = 0; c < info.num_components; ++c) {
-        info.comp_info[c].h_samp_factor = 1;
-        info.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_set_quality(&info, quality, TRUE);
-}
-
-void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height,
-                     std::int32_t dotsPerInch) {
-    setFullChromaEncoding(info, width, height, 3, JCS_EXT_BGR, 80);
-    info.write_JFIF_header = TRUE;
-    info.density_unit = 1;  // dots per inch
-    info.X_density = static_cast<UINT16>(dotsPerInch);
-    info.Y_density = static_cast<UINT16>(dotsPerInch);
-}
-
-}  // namespace jpeg_internal
 
 using namespace jpeg_internal;
 
