@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fileio/regular_file.h"
-#include "picture/decode_support.h"
+#include "picture/read_support.h"
 
 namespace orvane::picture {
 namespace {

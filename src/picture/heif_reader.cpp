@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "picture/decode_support.h"
+#include "picture/decode_bounds.h"
+#include "picture/read_support.h"
+#include "picture/row_finisher.h"
 
 namespace orvane::picture {
 namespace {

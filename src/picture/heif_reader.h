@@ -22,7 +22,7 @@ namespace orvane::picture {
 // Refused, with the format Heif and a detail in words: CannotOpen for a file that is not HEIF, a
 // damaged or truncated one (among them one whose coded data makes a frame or grid larger than the
 // picture it declares, stopped by libheif's size limit before anything that large is made), one
-// whose coding has no decoder, or more pixels than the file can describe (see decode_support.h);
+// whose coding has no decoder, or more pixels than the file can describe (see decode_bounds.h);
 // OutOfMemory for a block over kMaxPixelBlockBytes or a failed allocation.
 ReadResult ReadHeif(fileio::InputFile file);
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "picture/decode_support.h"
 #include "picture/jpeg_stream.h"
 #include "picture/orientation.h"
+#include "picture/read_support.h"
 
 namespace orvane::picture {
 namespace {

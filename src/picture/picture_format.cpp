@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "picture/bmp_reader.h"
-#include "picture/decode_support.h"
 #include "picture/heif_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/png_reader.h"
+#include "picture/read_support.h"
 #include "picture/tiff_reader.h"
 #include "picture/webp_reader.h"
 

@@ -20,7 +20,7 @@ namespace orvane::picture {
 // reader shows, the first frame, is read. libpng's own limits stay in force.
 //
 // Refused, with the format Png and a detail in words: CannotOpen for a file that is not PNG, a
-// damaged or truncated one, or more pixels than the file can describe (see decode_support.h);
+// damaged or truncated one, or more pixels than the file can describe (see decode_bounds.h);
 // OutOfMemory for a block over kMaxPixelBlockBytes or a failed allocation.
 ReadResult ReadPng(fileio::InputFile file);
 

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "picture/decode_support.h"
+#include "picture/decode_bounds.h"
 #include "picture/orientation.h"
+#include "picture/read_support.h"
+#include "picture/row_finisher.h"
 
 namespace orvane::picture {
 namespace {

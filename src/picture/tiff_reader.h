@@ -24,7 +24,7 @@ namespace orvane::picture {
 //
 // Refused, with the format Tiff and a detail in words: CannotOpen for a file that is not TIFF, a
 // damaged, truncated or unsupported one (floating-point samples, say), or more pixels than the file
-// can describe (see decode_support.h); OutOfMemory for a block over kMaxPixelBlockBytes or a failed
+// can describe (see decode_bounds.h); OutOfMemory for a block over kMaxPixelBlockBytes or a failed
 // allocation.
 ReadResult ReadTiff(fileio::InputFile file);
 

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "picture/decode_support.h"
+#include "picture/decode_bounds.h"
+#include "picture/read_support.h"
+#include "picture/row_finisher.h"
 
 namespace orvane::picture {
 namespace {

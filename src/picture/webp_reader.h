@@ -17,7 +17,7 @@ namespace orvane::picture {
 // the colours to sRGB; without one they are taken as sRGB.
 //
 // Refused, with the format Webp and a detail in words: CannotOpen for a file that is not WebP, a
-// damaged or truncated one, or more pixels than the file can describe (see decode_support.h);
+// damaged or truncated one, or more pixels than the file can describe (see decode_bounds.h);
 // OutOfMemory for a block over kMaxPixelBlockBytes or a failed allocation.
 ReadResult ReadWebp(fileio::InputFile file);
 

@@ -1,96 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "picture/decode_support.h"
+#include "picture/row_finisher.h"
 
 #include <lcms2.h>
 
 #include <cstring>
 #include <memory>
-#include <utility>
 
 namespace orvane::picture::decode {
-
-std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
-                        std::int64_t fileBytes, const DecodeBudget& budget, PictureError* error) {
-    *error = PictureError::CannotOpen;
-    if (width <= 0 || height <= 0) {
-        return "the picture has no pixels";
-    }
-    const std::string size = std::to_string(width) + " × " + std::to_string(height);
-    if (PixelBlockBytes(width, height) < 0 || (turned && PixelBlockBytes(height, width) < 0) ||
-        !WithinDecodeCap(width, height)) {
-        *error = PictureError::OutOfMemory;
-        return TooLargeReason(width, height);
-    }
-    // Both factors are below 2^31 here, so the product fits; the file size is bounded by what
-    // a file system holds, far below 2^53, so its product cannot overflow either.
-    const std::int64_t pixels = width * height;
-    if (pixels > budget.freePixels && pixels / budget.pixelsPerFileByte > fileBytes) {
-        return "a file of " + std::to_string(fileBytes) + " bytes cannot hold a picture of " +
-               size + " pixels";
-    }
-    return {};
-}
-
-std::string WorkingBlockProblem(std::int64_t width, std::int64_t height, int bytesPerPixel) {
-    // The caller has passed SizeProblem: both sides are below 2^31, so the product fits.
-    if (width * bytesPerPixel > kMaxPixelBlockBytes / height) {
-        return TooLargeReason(width, height);
-    }
-    return {};
-}
-
-ReadResult Failure(PictureFormat format, PictureError error, std::string detail) {
-    ReadResult result;
-    result.format = format;
-    result.error = error;
-    result.detail = std::move(detail);
-    return result;
-}
-
-ReadResult OpenAndRead(PictureFormat format, const std::filesystem::path& path,
-                       ReadResult (*reader)(fileio::InputFile)) {
-    fileio::OpenError error;
-    std::optional<fileio::InputFile> file = fileio::OpenRegularFile(path, &error);
-    if (!file) {
-        return Failure(
-            format,
-            format == PictureFormat::Jpeg ? PictureError::JpegRead : PictureError::CannotOpen,
-            std::move(error.reason));
-    }
-    return reader(std::move(*file));
-}
-
-ReadResult Success(PictureFormat format, DibImage&& image) {
-    ReadResult result;
-    result.format = format;
-    result.width = image.width;
-    result.height = image.height;
-    result.fileHeader = BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(image.imageSize()));
-    result.picture = std::move(image);
-    return result;
-}
-
-DibImage NewPicture(std::int64_t width, std::int64_t height) {
-    DibImage image;
-    image.width = static_cast<std::int32_t>(width);
-    image.height = static_cast<std::int32_t>(height);
-    image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
-    image.bits = PixelBlock::Zeroed(static_cast<std::size_t>(image.imageSize()));
-    return image;
-}
-
-FileBytes ReadWholeFile(fileio::InputFile& file) {
-    FileBytes result;
-    if (file.size() > kMaxPixelBlockBytes) {
-        result.problem = "the file is too large (" + std::to_string(file.size()) + " bytes)";
-        return result;
-    }
-    std::string reason;
-    if (!file.readAll(result.bytes, &reason)) {
-        result.problem = "the file cannot be read: " + reason;
-    }
-    return result;
-}
 
 int ChannelsOf(Samples samples) {
     switch (samples) {
