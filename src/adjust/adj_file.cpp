@@ -259,65 +259,56 @@ AdjValues ScanAdj(std::string_view text) {
     return values;
 }
 
-AdjFileRead ReadAdjFileWithReason(const std::filesystem::path& path) {
-    AdjFileRead read;
-    fileio::OpenError error;
-    const std::optional<fileio::InputFile> in = fileio::OpenRegularFile(path, &error);
+Result<AdjValues> ReadAdjFileWithReason(const std::filesystem::path& path) {
+    Result<fileio::InputFile> in = fileio::OpenRegularFile(path);
     if (!in) {
-        read.missing = error.missing();
-        read.reason = std::move(error.reason);
-        return read;
+        return in.error();
     }
     std::string bytes(static_cast<std::size_t>(std::min<std::int64_t>(in->size(), kMaxAdjBytes)),
                       '\0');
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in->stream());
     if (std::ferror(in->stream()) != 0) {
         const int code = errno;
-        read.reason = std::strerror(code != 0 ? code : EIO);
-        return read;
+        return Error{ErrorKind::CannotOpen, std::strerror(code != 0 ? code : EIO)};
     }
     bytes.resize(got);
-    read.values = ScanAdj(bytes);
-    return read;
+    return ScanAdj(bytes);
 }
 
 std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path) {
-    return ReadAdjFileWithReason(path).values;
+    Result<AdjValues> read = ReadAdjFileWithReason(path);
+    if (!read) {
+        return std::nullopt;
+    }
+    return std::move(*read);
 }
 
-bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
-                  std::string* error, const std::optional<PaperLines>& paper) {
-    return fileio::WriteFileAtomically(path, FormatAdj(pattern, lineTone, paper), error);
+Result<void> WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern,
+                          std::int32_t lineTone, const std::optional<PaperLines>& paper) {
+    return fileio::WriteFileAtomically(path, FormatAdj(pattern, lineTone, paper));
 }
 
-std::optional<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path,
-                                                 std::int32_t pattern, std::int32_t lineTone,
-                                                 std::string* error,
-                                                 const std::optional<PaperLines>& paper) {
+Result<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path, std::int32_t pattern,
+                                          std::int32_t lineTone,
+                                          const std::optional<PaperLines>& paper) {
     // A folder under the name could never be replaced: the files that belong with this one are
     // then not written either.
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
-        if (error != nullptr) {
-            *error = std::strerror(EISDIR);
-        }
-        return std::nullopt;
+        return Error{ErrorKind::WriteFailed, std::strerror(EISDIR)};
     }
-    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, error);
+    Result<fileio::AtomicFile> file = fileio::AtomicFile::create(path);
     if (!file) {
-        return std::nullopt;
+        return file;
     }
     const std::string text = FormatAdj(pattern, lineTone, paper);
     if (std::fwrite(text.data(), 1, text.size(), file->stream()) != text.size()) {
         const int code = errno;
         file->discard();
-        if (error != nullptr) {
-            *error = std::strerror(code != 0 ? code : EIO);
-        }
-        return std::nullopt;
+        return Error{ErrorKind::WriteFailed, std::strerror(code != 0 ? code : EIO)};
     }
-    if (!file->complete(error)) {
-        return std::nullopt;
+    if (Result<void> completed = file->complete(); !completed) {
+        return completed.error();
     }
     return file;
 }

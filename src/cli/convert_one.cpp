@@ -32,11 +32,10 @@ JobResult failed(JobOutcome outcome, std::string detail = {}) {
     return result;
 }
 
-JobResult readFailed(picture::PictureFormat format, picture::PictureError error,
-                     std::string detail) {
-    JobResult result = failed(JobOutcome::ReadFailed, std::move(detail));
+JobResult readFailed(picture::PictureFormat format, const Error& error) {
+    JobResult result = failed(JobOutcome::ReadFailed, error.detail);
     result.readFormat = format;
-    result.readError = error;
+    result.readError = error.kind;
     return result;
 }
 
@@ -88,8 +87,8 @@ JobResult addSheets(pdf::PdfBook& book, const std::vector<pdf::SheetPicture>& sh
     for (const pdf::SheetPicture& sheet : sheets) {
         const picture::WriteResult added =
             book.addSheet(sheet, {options.paperSize, options.orientation});
-        if (!added.ok) {
-            return storeFailed(PageFormat::Pdf, added.detail);
+        if (!added) {
+            return storeFailed(PageFormat::Pdf, added.error().detail);
         }
     }
     return {};
@@ -98,17 +97,16 @@ JobResult addSheets(pdf::PdfBook& book, const std::vector<pdf::SheetPicture>& sh
 // The PDF file of one picture, its title the picture's file name.
 JobResult writePdf(const ConversionJob& job, const std::vector<pdf::SheetPicture>& sheets,
                    const ConvertOptions& options) {
-    std::string reason;
-    std::optional<pdf::PdfBook> book = pdf::PdfBook::create(
-        job.page, {job.input.filename().string(), pdf::ProgramCreator()}, &reason);
+    Result<pdf::PdfBook> book =
+        pdf::PdfBook::create(job.page, {job.input.filename().string(), pdf::ProgramCreator()});
     if (!book) {
-        return storeFailed(PageFormat::Pdf, reason);
+        return storeFailed(PageFormat::Pdf, book.error().detail);
     }
     if (JobResult added = addSheets(*book, sheets, options); !added.ok()) {
         return added;
     }
     const picture::WriteResult finished = book->finish();
-    return finished.ok ? JobResult{} : storeFailed(PageFormat::Pdf, finished.detail);
+    return finished ? JobResult{} : storeFailed(PageFormat::Pdf, finished.error().detail);
 }
 
 // Writes one picture in the page format, recording `dotsPerInch` when given (else the format's
@@ -116,7 +114,7 @@ JobResult writePdf(const ConversionJob& job, const std::vector<pdf::SheetPicture
 JobResult writePicture(const fs::path& path, const std::uint8_t* rows, std::int32_t width,
                        std::int32_t height, PageFormat format,
                        std::optional<std::int32_t> dotsPerInch) {
-    picture::WriteResult written;
+    picture::WriteResult written = Error{ErrorKind::WriteFailed, "not a picture format"};
     switch (format) {
         case PageFormat::Png:
             written = picture::WritePngFile(path, rows, width, height, dotsPerInch);
@@ -132,7 +130,7 @@ JobResult writePicture(const fs::path& path, const std::uint8_t* rows, std::int3
             // A PDF file holds sheets, not a bare picture: writePdf makes it.
             return storeFailed(format, "not a picture format");
     }
-    return written.ok ? JobResult{} : storeFailed(format, written.detail);
+    return written ? JobResult{} : storeFailed(format, written.error().detail);
 }
 
 // The picture's ADJ file, written in full as soon as the picture has been opened and put in
@@ -144,20 +142,21 @@ public:
 
     JobResult prepare() {
         if (job_.adj) {
-            std::string reason;
-            file_ = adjust::PrepareAdjFile(*job_.adj, values_.pattern, values_.lineTone, &reason,
-                                           document::PaperLinesOf(values_));
-            if (!file_) {
-                return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, reason);
+            Result<fileio::AtomicFile> file = adjust::PrepareAdjFile(
+                *job_.adj, values_.pattern, values_.lineTone, document::PaperLinesOf(values_));
+            if (!file) {
+                return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, file.error().detail);
             }
+            file_.emplace(std::move(*file));
         }
         return {};
     }
 
     JobResult commit() {
-        std::string reason;
-        if (file_ && !file_->commit(&reason)) {
-            return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, reason);
+        if (file_) {
+            if (Result<void> committed = file_->commit(); !committed) {
+                return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, committed.error().detail);
+            }
         }
         return {};
     }
@@ -187,17 +186,17 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
         document::DotsPerInchOf(values).value_or(picture::kPageDotsPerInch);
     if (const picture::WriteResult started =
             writer.start(job.page, size.width, size.height, dotsPerInch);
-        !started.ok) {
-        return storeFailed(PageFormat::Jpg, started.detail);
+        !started) {
+        return storeFailed(PageFormat::Jpg, started.error().detail);
     }
     engine::RunOptions run;
     run.threads = static_cast<std::int32_t>(threads);
     if (engine::StreamPage(reader, writer, values, run) == engine::StreamOutcome::SourceFailed) {
-        return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
+        return readFailed(picture::PictureFormat::Jpeg, reader.failure());
     }
     // After a refused row finish() tells why and removes what was written.
     const picture::WriteResult finished = writer.finish();
-    return finished.ok ? JobResult{} : storeFailed(PageFormat::Jpg, finished.detail);
+    return finished ? JobResult{} : storeFailed(PageFormat::Jpg, finished.error().detail);
 }
 
 // The page (and its composite, with --with-picture) from the picture read whole. The composite
@@ -206,13 +205,13 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
 JobResult pageFromWholePicture(const picture::ReadResult& read, const ConversionJob& job,
                                const ConvertOptions& options, const engine::PageValues& values,
                                unsigned threads, PendingAdj& adj) {
-    if (!read.ok()) {
-        return readFailed(read.format, read.error, read.detail);
+    if (!read) {
+        return readFailed(document::ReaderFormatOf(job.input), read.error());
     }
     if (JobResult prepared = adj.prepare(); !prepared.ok()) {
         return prepared;
     }
-    const picture::DibImage& source = *read.picture;
+    const picture::DibImage& source = read->image;
     const engine::PictureRows rows{source.bits.data(), source.width, source.height};
     engine::RunOptions run;
     run.threads = static_cast<std::int32_t>(threads);
@@ -243,8 +242,8 @@ JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
                         const engine::PageValues& values, unsigned threads, PendingAdj& adj) {
     if (streamable(job, options)) {
         picture::JpegRowReader reader;
-        if (!reader.open(job.input)) {
-            return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
+        if (Result<void> opened = reader.open(job.input); !opened) {
+            return readFailed(picture::PictureFormat::Jpeg, opened.error());
         }
         if (reader.orientation() == 1) {
             return streamPage(reader, job, values, threads, adj);
@@ -307,9 +306,9 @@ std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
     // An ADJ file that cannot be read holds values nobody can see; it is never replaced
     // unseen.
     if (job.adj) {
-        const adjust::AdjFileRead existing = adjust::ReadAdjFileWithReason(*job.adj);
-        if (!existing.values && !existing.missing) {
-            return adjFailed(JobOutcome::AdjUnreadable, *job.adj, existing.reason);
+        const Result<adjust::AdjValues> existing = adjust::ReadAdjFileWithReason(*job.adj);
+        if (!existing && existing.error().kind != ErrorKind::Missing) {
+            return adjFailed(JobOutcome::AdjUnreadable, *job.adj, existing.error().detail);
         }
     }
     engine::PageValues values = base.value_or(engine::PageValues{});
@@ -317,19 +316,18 @@ std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
     if (!base && !options.pattern && !options.lineTone) {
         // As opening the picture in the window would: its own ADJ file, clamped.
         for (const fs::path& file : ownAdjFiles(job.input, options)) {
-            const adjust::AdjFileRead own = adjust::ReadAdjFileWithReason(file);
-            if (own.values) {
-                values.pattern = engine::ClampPattern(own.values->pattern.value_or(values.pattern));
-                values.lineTone =
-                    engine::ClampLineTone(own.values->lineTone.value_or(values.lineTone));
-                const std::string problem = document::TakePaperLines(*own.values, values);
+            const Result<adjust::AdjValues> own = adjust::ReadAdjFileWithReason(file);
+            if (own) {
+                values.pattern = engine::ClampPattern(own->pattern.value_or(values.pattern));
+                values.lineTone = engine::ClampLineTone(own->lineTone.value_or(values.lineTone));
+                const std::string problem = document::TakePaperLines(*own, values);
                 if (!problem.empty() && !options.paper) {
                     note = PaperLinesPassedOver(file, problem);
                 }
                 break;
             }
-            if (!own.missing) {
-                return adjFailed(JobOutcome::AdjUnreadable, file, own.reason);
+            if (own.error().kind != ErrorKind::Missing) {
+                return adjFailed(JobOutcome::AdjUnreadable, file, own.error().detail);
             }
         }
     }
@@ -394,11 +392,11 @@ BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
     const JobValues& values = std::get<JobValues>(found);
     try {
         picture::ReadResult read = document::ReadPictureFile(job.input);
-        if (!read.ok()) {
-            made.result = readFailed(read.format, read.error, read.detail);
+        if (!read) {
+            made.result = readFailed(document::ReaderFormatOf(job.input), read.error());
             return made;
         }
-        made.source = std::move(*read.picture);
+        made.source = std::move(read->image);
         const engine::PictureRows rows{made.source.bits.data(), made.source.width,
                                        made.source.height};
         engine::RunOptions run;

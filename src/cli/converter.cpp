@@ -26,18 +26,17 @@ namespace fs = std::filesystem;
 // (unless --paper-lines sets others), or the usage problem it makes.
 std::variant<JobValues, std::string> adjOptionValues(const fs::path& file,
                                                      const ConvertOptions& options) {
-    const adjust::AdjFileRead read = adjust::ReadAdjFileWithReason(file);
-    if (!read.values) {
-        return "cannot read the ADJ file " + file.string() + ": " + read.reason;
+    const Result<adjust::AdjValues> read = adjust::ReadAdjFileWithReason(file);
+    if (!read) {
+        return "cannot read the ADJ file " + file.string() + ": " + read.error().detail;
     }
-    if (!read.values->pattern && !read.values->lineTone) {
+    if (!read->pattern && !read->lineTone) {
         return "the ADJ file " + file.string() + " holds no adjustment values";
     }
     engine::PageValues values;
-    values.pattern = engine::ClampPattern(read.values->pattern.value_or(engine::kDefaultPattern));
-    values.lineTone =
-        engine::ClampLineTone(read.values->lineTone.value_or(engine::kDefaultLineTone));
-    const std::string problem = document::TakePaperLines(*read.values, values);
+    values.pattern = engine::ClampPattern(read->pattern.value_or(engine::kDefaultPattern));
+    values.lineTone = engine::ClampLineTone(read->lineTone.value_or(engine::kDefaultLineTone));
+    const std::string problem = document::TakePaperLines(*read, values);
     return JobValues{values, problem.empty() || options.paper
                                  ? std::string()
                                  : PaperLinesPassedOver(file, problem)};
@@ -124,14 +123,15 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     if (options.book) {
         // A book named through a symbolic link is written where the link leads, as the user who
         // linked it expects; a folder of that name is refused here, before any page is made.
-        std::string reason;
-        book = pdf::PdfBook::create(fileio::ThroughLinks(*options.book),
-                                    {options.book->filename().string(), pdf::ProgramCreator()},
-                                    &reason);
-        if (!book) {
-            report.line("orvane-convert: cannot write " + options.book->string() + ": " + reason);
+        Result<pdf::PdfBook> created =
+            pdf::PdfBook::create(fileio::ThroughLinks(*options.book),
+                                 {options.book->filename().string(), pdf::ProgramCreator()});
+        if (!created) {
+            report.line("orvane-convert: cannot write " + options.book->string() + ": " +
+                        created.error().detail);
             return 1;
         }
+        book.emplace(std::move(*created));
     }
     if (options.outDir) {
         if (const std::string problem = prepareOutFolder(*options.outDir); !problem.empty()) {
@@ -172,9 +172,9 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
         // The book is written when it holds a page; the pictures left out were reported.
         const bool empty = book->sheets() == 0;
         const picture::WriteResult finished = book->finish();
-        if (!finished.ok) {
+        if (!finished) {
             report.line("orvane-convert: cannot write " + options.book->string() + ": " +
-                        (empty ? std::string("no page was made") : finished.detail));
+                        (empty ? std::string("no page was made") : finished.error().detail));
             return 1;
         }
     }

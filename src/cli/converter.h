@@ -15,6 +15,7 @@
 #include "engine/page_engine.h"
 #include "pdf/pdf_book.h"
 #include "picture/dib.h"
+#include "picture/picture_format.h"
 
 namespace orvane::cli {
 
@@ -67,8 +68,8 @@ enum class JobOutcome {
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::Converted;
-    picture::PictureFormat readFormat = picture::PictureFormat::Bmp;      // ReadFailed
-    picture::PictureError readError = picture::PictureError::CannotOpen;  // ReadFailed
+    picture::PictureFormat readFormat = picture::PictureFormat::Bmp;  // ReadFailed
+    ErrorKind readError = ErrorKind::CannotOpen;                      // ReadFailed
     PageFormat format = PageFormat::Jpg;  // StoreFailed: the format of the file
     std::filesystem::path file;           // AdjUnreadable, AdjUnwritable: the ADJ file
     std::string detail;                   // the reason in words; the problem of Refused

@@ -53,12 +53,12 @@ bool COrvaneDoc::writePageFiles() {
     // The page and its ADJ file change together or not at all, as the converter writes them:
     // the ADJ file first, in full, to its temporary; then the page; only then does the ADJ file
     // take its place. Whatever fails, no page is left beside an ADJ file of other values.
-    std::optional<fileio::AtomicFile> adj = prepareAdj(names.adj);
+    Result<fileio::AtomicFile> adj = prepareAdj(names.adj);
     if (!adj ||
         !picture::WriteJpegFile(names.page, page->rows.data(), page->width, page->height,
                                 DotsPerInchOf(state_.values).value_or(picture::kPageDotsPerInch))
-             .ok ||
-        !adj->commit()) {
+             .ok() ||
+        !adj->commit().ok()) {
         host_.showMessage(messages::kJpegStoreFailed);
         return false;
     }

@@ -117,7 +117,7 @@ void COrvaneDoc::SavePageWithPicture() {
         picture::WriteJpegFile(target, composite.rows.data(), composite.width, composite.height,
                                DotsPerInchOf(state_.values).value_or(picture::kPageDotsPerInch));
     composite.rows.reset();
-    if (!written.ok) {
+    if (!written) {
         host_.showMessage(messages::kJpegStoreFailed);
         return;
     }
@@ -148,12 +148,12 @@ bool COrvaneDoc::SavePdf(layout::Paper paper) {
                                        pdf::Compression::LosslessOrJpeg};
     // The PDF file and the picture's ADJ file are written together, as a saved page and its
     // ADJ file are (writePageFiles).
-    std::optional<fileio::AtomicFile> adj = prepareAdj(savedNames().adj);
+    Result<fileio::AtomicFile> adj = prepareAdj(savedNames().adj);
     if (!adj ||
         !pdf::WritePdfFile(target, sheet, {paper, layout::Orientation::Auto},
                            {picturePath_.filename().string(), pdf::ProgramCreator()})
-             .ok ||
-        !adj->commit()) {
+             .ok() ||
+        !adj->commit().ok()) {
         host_.showMessage(messages::kPdfStoreFailed);
         return false;
     }

@@ -11,16 +11,17 @@ COrvaneDoc::COrvaneDoc(ConversionState& state, DocumentHost& host, std::filesyst
     state_.values = engine::PageValues{};
 }
 
-std::string_view ReadFailureMessage(picture::PictureFormat format, picture::PictureError error) {
+std::string_view ReadFailureMessage(picture::PictureFormat format, ErrorKind error) {
     switch (error) {
-        case picture::PictureError::UnsupportedDepth:
+        case ErrorKind::UnsupportedDepth:
             return messages::kUnsupportedDepth;
-        case picture::PictureError::OutOfMemory:
+        case ErrorKind::OutOfMemory:
             return messages::kOutOfMemory;
-        case picture::PictureError::JpegRead:
+        case ErrorKind::JpegRead:
             return messages::kJpegOpenFailed;
-        case picture::PictureError::CannotOpen:
-        case picture::PictureError::WriteFailed:
+        case ErrorKind::CannotOpen:
+        case ErrorKind::Missing:
+        case ErrorKind::WriteFailed:
             break;
     }
     switch (format) {
@@ -39,17 +40,19 @@ std::string_view ReadFailureMessage(picture::PictureFormat format, picture::Pict
     return messages::kCannotOpenPicture;
 }
 
-picture::ReadResult ReadPictureFile(const std::filesystem::path& path) {
-    const picture::PictureFormat format =
-        picture::PictureFormatOf(path).value_or(picture::PictureFormat::Jpeg);
-    return picture::ReadPictureFile(format, path);
+picture::PictureFormat ReaderFormatOf(const std::filesystem::path& path) {
+    return picture::PictureFormatOf(path).value_or(picture::PictureFormat::Jpeg);
 }
 
-void COrvaneDoc::reportReadFailure(const picture::ReadResult& result) {
-    if (result.error == picture::PictureError::UnsupportedDepth) {
+picture::ReadResult ReadPictureFile(const std::filesystem::path& path) {
+    return picture::ReadPictureFile(ReaderFormatOf(path), path);
+}
+
+void COrvaneDoc::reportReadFailure(picture::PictureFormat format, const Error& error) {
+    if (error.kind == ErrorKind::UnsupportedDepth) {
         showInstructions_ = true;
     }
-    host_.showMessage(ReadFailureMessage(result.format, result.error));
+    host_.showMessage(ReadFailureMessage(format, error.kind));
 }
 
 void COrvaneDoc::takePicture(picture::DibImage&& image) {
@@ -62,11 +65,11 @@ void COrvaneDoc::takePicture(picture::DibImage&& image) {
 
 bool COrvaneDoc::ReadPicture(const std::filesystem::path& path) {
     picture::ReadResult result = ReadPictureFile(path);
-    if (!result.ok()) {
-        reportReadFailure(result);
+    if (!result) {
+        reportReadFailure(ReaderFormatOf(path), result.error());
         return false;
     }
-    takePicture(std::move(*result.picture));
+    takePicture(std::move(result->image));
     return true;
 }
 

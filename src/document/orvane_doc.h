@@ -21,6 +21,8 @@
 #include "fileio/atomic_file.h"
 #include "layout/paper.h"
 #include "picture/dib.h"
+#include "picture/picture_format.h"
+#include "picture/picture_result.h"
 
 namespace orvane::document {
 
@@ -30,18 +32,21 @@ inline constexpr std::string_view kMainTitlePrefix = "Orvane : ";
 inline constexpr std::string_view kEnlargedTitlePrefix =
     ORVANE_TEXT("enlarged", "ぬり絵拡大画像 : ");
 
-// Reads a picture file with the reader its name calls for (picture::PictureFormatOf: a BMP
-// file when the extension contains "BMP", a JPEG file when it contains "JPG" or is .jpeg, and
-// so on for PNG, WebP, TIFF and HEIF). A name that is no picture's goes to the JPEG reader, as
-// it always has; the callers let only picture names through (IsPictureName). The window and
-// the converter read every picture so.
+// The family a picture file is read as: the one its name calls for (picture::PictureFormatOf: a
+// BMP file when the extension contains "BMP", a JPEG file when it contains "JPG" or is .jpeg,
+// and so on for PNG, WebP, TIFF and HEIF). A name that is no picture's goes to the JPEG
+// reader, as it always has; the callers let only picture names through (IsPictureName).
+picture::PictureFormat ReaderFormatOf(const std::filesystem::path& path);
+
+// Reads a picture file with the reader of ReaderFormatOf. The window and the converter read
+// every picture so.
 picture::ReadResult ReadPictureFile(const std::filesystem::path& path);
 
 // The program's message for a reader's failure: for depth, memory (a picture too large among
 // them) and JPEG files as always; a damaged or unsupported file of the other families names
 // its family ("PNG画像が開けません。"). The window shows it as it is, the converter adds the
 // reader's detail after it.
-std::string_view ReadFailureMessage(picture::PictureFormat format, picture::PictureError error);
+std::string_view ReadFailureMessage(picture::PictureFormat format, ErrorKind error);
 
 class COrvaneDoc {
 public:
@@ -201,8 +206,8 @@ private:
     static const T* optionalPointer(const std::optional<T>& value) {
         return value ? &*value : nullptr;
     }
-    // Shows the message that belongs to a reader's failure.
-    void reportReadFailure(const picture::ReadResult& result);
+    // Shows the message that belongs to a reader's failure on a file of `format`.
+    void reportReadFailure(picture::PictureFormat format, const Error& error);
     // Takes a successfully read picture into the source slots and geometry.
     void takePicture(picture::DibImage&& image);
     // Sets the paint request and has the view painted at once.
@@ -221,8 +226,8 @@ private:
     // when memory ran out or either could not be written (the message shown).
     bool writePageFiles();
     // The picture's ADJ file of the values in force, written in full to its temporary for the
-    // caller to commit once the file it belongs with is written; none when it cannot be.
-    std::optional<fileio::AtomicFile> prepareAdj(const std::filesystem::path& path);
+    // caller to commit once the file it belongs with is written; why not when it cannot be.
+    Result<fileio::AtomicFile> prepareAdj(const std::filesystem::path& path);
     // Writes an ADJ file into the settings folder, creating the folder when it is missing.
     bool writeSettingsFile(const std::filesystem::path& path);
     // The save question of open, discard and exit: true to go on (No, or Yes and the page was

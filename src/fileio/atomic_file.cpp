@@ -16,14 +16,12 @@
 namespace orvane::fileio {
 namespace {
 
-void setError(std::string* error, std::string text) {
-    if (error != nullptr) {
-        *error = std::move(text);
-    }
+Error failure(std::string reason) {
+    return {ErrorKind::WriteFailed, std::move(reason)};
 }
 
-std::string systemReason(int code) {
-    return std::strerror(code);
+Error systemFailure(int code) {
+    return failure(std::strerror(code));
 }
 
 // A name that no other writer is likely to pick at the same moment: the process id, the clock
@@ -55,11 +53,9 @@ void keepPermissionsOf(const std::filesystem::path& target, int fd) {
 
 }  // namespace
 
-std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target,
-                                             std::string* error) {
+Result<AtomicFile> AtomicFile::create(const std::filesystem::path& target) {
     if (target.filename().empty()) {
-        setError(error, "no file name");
-        return std::nullopt;
+        return failure("no file name");
     }
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path temporary = temporaryNameFor(target, attempt);
@@ -77,8 +73,7 @@ std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target
             if (code == EEXIST) {
                 continue;
             }
-            setError(error, systemReason(code));
-            return std::nullopt;
+            return systemFailure(code);
         }
         keepPermissionsOf(target, fd);
         std::FILE* stream = ::fdopen(fd, "wb");
@@ -87,14 +82,12 @@ std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target
             ::close(fd);
             ::unlink(temporary.c_str());
             temporaries::Unregister(registration);
-            setError(error, systemReason(code));
-            return std::nullopt;
+            return systemFailure(code);
         }
         std::unique_ptr<char[]> buffer = GiveLargeBuffer(stream);
         return AtomicFile(target, std::move(temporary), stream, std::move(buffer), registration);
     }
-    setError(error, "no free temporary name");
-    return std::nullopt;
+    return failure("no free temporary name");
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
@@ -137,10 +130,9 @@ void AtomicFile::discard() {
     dropTemporary();
 }
 
-bool AtomicFile::complete(std::string* error) {
+Result<void> AtomicFile::complete() {
     if (stream_ == nullptr) {
-        setError(error, "file already closed");
-        return false;
+        return failure("file already closed");
     }
     int code = 0;
     if (std::ferror(stream_) != 0) {
@@ -153,25 +145,24 @@ bool AtomicFile::complete(std::string* error) {
     }
     if (code != 0) {
         dropTemporary();
-        setError(error, systemReason(code));
-        return false;
+        return systemFailure(code);
     }
-    return true;
+    return {};
 }
 
-bool AtomicFile::commit(std::string* error) {
+Result<void> AtomicFile::commit() {
     if (!pending_) {
-        setError(error, "file already closed");
-        return false;
+        return failure("file already closed");
     }
-    if (stream_ != nullptr && !complete(error)) {
-        return false;
+    if (stream_ != nullptr) {
+        if (Result<void> completed = complete(); !completed) {
+            return completed;
+        }
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int code = errno;
         dropTemporary();
-        setError(error, systemReason(code));
-        return false;
+        return systemFailure(code);
     }
     // Renamed: the temporary name no longer exists, and is forgotten.
     pending_ = false;
@@ -186,11 +177,10 @@ bool AtomicFile::commit(std::string* error) {
         if (fd >= 0) {
             ::close(fd);
         }
-        setError(error, systemReason(code));
-        return false;
+        return systemFailure(code);
     }
     ::close(fd);
-    return true;
+    return {};
 }
 
 std::filesystem::path ThroughLinks(const std::filesystem::path& path) {
@@ -211,20 +201,18 @@ std::filesystem::path ThroughLinks(const std::filesystem::path& path) {
     return at;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::string* error) {
-    std::optional<AtomicFile> file = AtomicFile::create(target, error);
+Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    Result<AtomicFile> file = AtomicFile::create(target);
     if (!file) {
-        return false;
+        return file.error();
     }
     if (!bytes.empty() &&
         std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size()) {
         const int code = errno;
         file->discard();
-        setError(error, systemReason(code != 0 ? code : EIO));
-        return false;
+        return systemFailure(code != 0 ? code : EIO);
     }
-    return file->commit(error);
+    return file->commit();
 }
 
 }  // namespace orvane::fileio

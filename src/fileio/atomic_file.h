@@ -11,20 +11,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 namespace orvane::fileio {
 
 class AtomicFile {
 public:
-    // Creates the temporary file beside `target`. Returns nothing when it cannot be created
-    // (missing or read-only folder, ...), with the system's reason in `error` when given. A
-    // symbolic link at `target` is replaced by the file, not written through (see
-    // ThroughLinks).
-    static std::optional<AtomicFile> create(const std::filesystem::path& target,
-                                            std::string* error = nullptr);
+    // Creates the temporary file beside `target`. Fails as WriteFailed with the system's reason
+    // when it cannot be created (missing or read-only folder, ...). A symbolic link at `target`
+    // is replaced by the file, not written through (see ThroughLinks).
+    static Result<AtomicFile> create(const std::filesystem::path& target);
 
     AtomicFile(AtomicFile&& other) noexcept;
     AtomicFile& operator=(AtomicFile&& other) noexcept;
@@ -39,18 +38,17 @@ public:
     const std::filesystem::path& target() const { return target_; }
 
     // Flushes and syncs the content and closes the stream, without renaming yet: what is left
-    // to do, the rename, can no longer fail for want of space. Returns false, with the reason
-    // in `error`, when any step failed or a write to the stream had failed before; the
-    // temporary is then gone. Lets several files be written in full before any of them
-    // replaces its target.
-    bool complete(std::string* error = nullptr);
+    // to do, the rename, can no longer fail for want of space. Fails as WriteFailed with the
+    // reason when any step failed or a write to the stream had failed before; the temporary is
+    // then gone. Lets several files be written in full before any of them replaces its target.
+    Result<void> complete();
 
     // complete() when that has not run yet, then renames the temporary over the target and
-    // syncs the folder, so that the new name is on disk as well as the content. Returns false,
-    // with the reason in `error`, when any step failed; the target is then untouched and the
+    // syncs the folder, so that the new name is on disk as well as the content. Fails as
+    // WriteFailed with the reason when any step failed; the target is then untouched and the
     // temporary gone, except when only the folder's sync failed: the file is in place then,
     // but may not survive a power cut.
-    bool commit(std::string* error = nullptr);
+    Result<void> commit();
 
     // Closes and removes the temporary file; the target is untouched.
     void discard();
@@ -83,7 +81,6 @@ private:
 std::filesystem::path ThroughLinks(const std::filesystem::path& path);
 
 // Writes `bytes` as the whole content of `target`, atomically as above.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::string* error = nullptr);
+Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace orvane::fileio

@@ -13,20 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
-namespace orvane::fileio {
+#include "base/result.h"
 
-// Why a file could not be opened for reading.
-struct OpenError {
-    int code = 0;        // the errno of the call that failed; 0 for a file of another kind
-    std::string reason;  // the system's words ("Permission denied"), or "not a regular file (a
-                         // FIFO)" and the like
-    // There is no file of that name (or a folder on the way is missing).
-    bool missing() const;
-};
+namespace orvane::fileio {
 
 // A regular file open for reading, as a binary stream with a large buffer, and its size when it
 // was opened. Move-only; closes the file when it goes.
@@ -37,12 +28,12 @@ public:
     std::int64_t size() const { return size_; }
 
     // The bytes of the file from its start: size() of them, or fewer when the file has been cut
-    // short since it was opened (never more: a file that grows is read as it was). False, with
-    // the system's reason in `error`, when a read fails. Throws std::bad_alloc.
-    bool readAll(std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
+    // short since it was opened (never more: a file that grows is read as it was); CannotOpen
+    // with the system's reason when a read fails. Throws std::bad_alloc.
+    Result<std::vector<std::uint8_t>> readAll();
 
 private:
-    friend std::optional<InputFile> OpenRegularFile(const std::filesystem::path&, OpenError*);
+    friend Result<InputFile> OpenRegularFile(const std::filesystem::path&);
     InputFile(std::FILE* stream, std::unique_ptr<char[]> buffer, std::int64_t size)
         : buffer_(std::move(buffer)), stream_(stream), size_(size) {}
 
@@ -55,9 +46,10 @@ private:
     std::int64_t size_ = 0;
 };
 
-// Opens `path` for reading when it is a regular file (a symbolic link is followed). Returns the
-// file, or none with the reason in `error` when given. Never waits.
-std::optional<InputFile> OpenRegularFile(const std::filesystem::path& path,
-                                         OpenError* error = nullptr);
+// Opens `path` for reading when it is a regular file (a symbolic link is followed). Never waits.
+// Fails as Missing when there is no file of that name (or a folder on the way is missing),
+// else as CannotOpen, with the system's words ("Permission denied") or "not a regular file (a
+// FIFO)" and the like.
+Result<InputFile> OpenRegularFile(const std::filesystem::path& path);
 
 }  // namespace orvane::fileio

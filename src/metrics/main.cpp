@@ -36,10 +36,10 @@ std::optional<orvane::picture::DibImage> readPage(const char* name) {
     }
     ReadResult result = ReadPictureFile(*format, path);
     if (!result.ok()) {
-        std::fprintf(stderr, "orvane-page-metrics: %s: %s\n", name, result.detail.c_str());
+        std::fprintf(stderr, "orvane-page-metrics: %s: %s\n", name, result.error().detail.c_str());
         return std::nullopt;
     }
-    return std::move(*result.picture);
+    return std::move(result->image);
 }
 
 }  // namespace

@@ -148,11 +148,8 @@ void convertRow(const RowFormat& format, const std::uint8_t* in, std::uint8_t* o
     }
 }
 
-ReadResult refuse(ReadResult result, PictureError error, std::string detail) {
-    result.picture.reset();
-    result.error = error;
-    result.detail = std::move(detail);
-    return result;
+Error refuse(ErrorKind kind, std::string detail) {
+    return {kind, std::move(detail)};
 }
 
 // The two headers of a file, as read.
@@ -165,33 +162,32 @@ struct Headers {
 };
 
 // Reads the file header and the info header, checking that both are in the file. A refusal
-// is a CannotOpen result.
-std::optional<ReadResult> readHeaders(BoundedFile& file, Headers& headers) {
+// is CannotOpen.
+std::optional<Error> readHeaders(BoundedFile& file, Headers& headers) {
     std::array<std::uint8_t, BitmapFileHeader::kBytes> fileHeaderBytes{};
     if (!file.readAt(0, fileHeaderBytes.data(), 2) || fileHeaderBytes[0] != 'B' ||
         fileHeaderBytes[1] != 'M') {
-        return refuse({}, PictureError::CannotOpen,
-                      "not a BMP file (it does not begin with \"BM\")");
+        return refuse(ErrorKind::CannotOpen, "not a BMP file (it does not begin with \"BM\")");
     }
     if (!file.readAt(0, fileHeaderBytes.data(), BitmapFileHeader::kBytes)) {
-        return refuse({}, PictureError::CannotOpen, "the file header is truncated");
+        return refuse(ErrorKind::CannotOpen, "the file header is truncated");
     }
     headers.file = BitmapFileHeader::Decode(fileHeaderBytes.data());
     if (!file.readAt(BitmapFileHeader::kBytes, headers.infoBytes.data(), 4)) {
-        return refuse({}, PictureError::CannotOpen, "the info header is truncated");
+        return refuse(ErrorKind::CannotOpen, "the info header is truncated");
     }
     headers.infoSize = get32(headers.infoBytes.data());
     if (headers.infoSize < BitmapInfoHeader::kBytes) {
-        return refuse({}, PictureError::CannotOpen,
-                      "unsupported info header of " + std::to_string(headers.infoSize) +
-                          " bytes (OS/2 or unknown)");
+        return refuse(ErrorKind::CannotOpen, "unsupported info header of " +
+                                                 std::to_string(headers.infoSize) +
+                                                 " bytes (OS/2 or unknown)");
     }
     // The whole header must be in the file, however long it claims to be (64-bit sum).
     headers.end = std::int64_t{BitmapFileHeader::kBytes} + headers.infoSize;
     if (headers.end > file.length() ||
         !file.readAt(BitmapFileHeader::kBytes, headers.infoBytes.data(),
                      BitmapInfoHeader::kBytes)) {
-        return refuse({}, PictureError::CannotOpen, "the info header is truncated");
+        return refuse(ErrorKind::CannotOpen, "the info header is truncated");
     }
     headers.info = BitmapInfoHeader::Decode(headers.infoBytes.data());
     return std::nullopt;
@@ -210,32 +206,30 @@ struct Layout {
     bool asStored = false;
 };
 
-// The kinds of file the reader takes, and where their pixels lie. A refusal is a result; the
-// depth refusal comes first, for every depth that cannot hold 256 colours (1 to 7 bits, and 0,
+// The kinds of file the reader takes, and where their pixels lie, or why not; the depth refusal
+// comes first, for every depth that cannot hold 256 colours (1 to 7 bits, and 0,
 // which other programs use for pixels held in a JPEG or PNG stream), and for 9 to 15 bits.
-std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileLength,
-                                      Layout& layout, ReadResult& result) {
+std::optional<Error> checkLayout(const Headers& headers, std::int64_t fileLength, Layout& layout) {
     const BitmapInfoHeader& info = headers.info;
     const std::uint16_t bitCount = info.biBitCount;
     if (bitCount < 8 || (bitCount >= 9 && bitCount <= 15)) {
-        return refuse(std::move(result), PictureError::UnsupportedDepth,
+        return refuse(ErrorKind::UnsupportedDepth,
                       std::to_string(bitCount) + " bits per pixel (8 or more are needed)");
     }
     if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
-        return refuse(std::move(result), PictureError::CannotOpen,
+        return refuse(ErrorKind::CannotOpen,
                       std::to_string(bitCount) + " bits per pixel is not supported");
     }
     layout.bitFields =
         info.biCompression == kBiBitfields || info.biCompression == kBiAlphaBitfields;
     if (!(info.biCompression == kBiRgb ||
           (layout.bitFields && (bitCount == 16 || bitCount == 32)))) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      "compressed pixel data (compression " + std::to_string(info.biCompression) +
-                          ") is not supported");
+        return refuse(ErrorKind::CannotOpen, "compressed pixel data (compression " +
+                                                 std::to_string(info.biCompression) +
+                                                 ") is not supported");
     }
     if (info.biWidth <= 0 || info.biHeight == 0) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      "the picture's width or height is zero or negative");
+        return refuse(ErrorKind::CannotOpen, "the picture's width or height is zero or negative");
     }
 
     // A negative height marks rows stored top-down. Negated in 64 bits: -INT32_MIN does not
@@ -245,8 +239,7 @@ std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileL
     layout.height = layout.topDown ? -std::int64_t{info.biHeight} : info.biHeight;
     layout.imageSize = PixelBlockBytes(layout.width, layout.height);
     if (layout.imageSize < 0 || !WithinDecodeCap(layout.width, layout.height)) {
-        return refuse(std::move(result), PictureError::OutOfMemory,
-                      TooLargeReason(layout.width, layout.height));
+        return refuse(ErrorKind::OutOfMemory, TooLargeReason(layout.width, layout.height));
     }
 
     // Masks that a 40-byte header does not hold follow it, before the colour table or pixels.
@@ -255,15 +248,13 @@ std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileL
         (layout.bitFields && headers.infoSize < kHeaderWithMasksBytes ? kMaskBytes : 0);
     const std::uint32_t offBits = headers.file.bfOffBits;
     if (offBits < masksEnd || offBits > fileLength) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      "the pixel data offset " + std::to_string(offBits) +
-                          " lies outside the file or inside its headers");
+        return refuse(ErrorKind::CannotOpen, "the pixel data offset " + std::to_string(offBits) +
+                                                 " lies outside the file or inside its headers");
     }
     // The pixel area runs from bfOffBits to the true end of the file; bfSize is not trusted.
     layout.fileStride = fileStrideFor(layout.width, bitCount);
     if (fileLength - offBits < layout.fileStride * layout.height) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      "the pixel data is shorter than the rows need");
+        return refuse(ErrorKind::CannotOpen, "the pixel data is shorter than the rows need");
     }
     layout.asStored =
         bitCount == 24 && !layout.topDown && headers.infoSize == BitmapInfoHeader::kBytes;
@@ -347,23 +338,18 @@ bool readRows(BoundedFile& file, const Headers& headers, const Layout& layout,
 ReadResult ReadBmp(fileio::InputFile opened) {
     BoundedFile file(std::move(opened));
     Headers headers;
-    if (std::optional<ReadResult> refusal = readHeaders(file, headers)) {
+    if (std::optional<Error> refusal = readHeaders(file, headers)) {
         return std::move(*refusal);
     }
-    // From here on a refusal still tells the file's header and size.
-    ReadResult result;
-    result.fileHeader = headers.file;
-    result.width = headers.info.biWidth;
-    result.height = headers.info.biHeight;
     Layout layout;
-    if (std::optional<ReadResult> refusal = checkLayout(headers, file.length(), layout, result)) {
+    if (std::optional<Error> refusal = checkLayout(headers, file.length(), layout)) {
         return std::move(*refusal);
     }
     RowFormat format;
     if (!readRowFormat(file, headers, layout, format)) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      format.bitCount == 8 ? "the colour table cannot be read"
-                                           : "the colour masks cannot be read");
+        return refuse(ErrorKind::CannotOpen, format.bitCount == 8
+                                                 ? "the colour table cannot be read"
+                                                 : "the colour masks cannot be read");
     }
 
     DibImage image;
@@ -371,25 +357,17 @@ ReadResult ReadBmp(fileio::InputFile opened) {
     image.height = static_cast<std::int32_t>(layout.height);
     try {
         if (!readRows(file, headers, layout, format, image.bits)) {
-            return refuse(std::move(result), PictureError::CannotOpen,
-                          "the pixel data cannot be read");
+            return refuse(ErrorKind::CannotOpen, "the pixel data cannot be read");
         }
     } catch (const std::bad_alloc&) {
-        return refuse(std::move(result), PictureError::OutOfMemory,
-                      "not enough memory for the pixel rows");
+        return refuse(ErrorKind::OutOfMemory, "not enough memory for the pixel rows");
     }
     if (layout.asStored) {
         image.header = HeaderBlockFromBytes(headers.infoBytes.data());
     } else {
         image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
-        result.fileHeader =
-            BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(layout.imageSize));
     }
-    result.width = image.width;
-    result.height = image.height;
-    result.picture = std::move(image);
-    result.detail.clear();
-    return result;
+    return Decoded{std::move(image), {}};
 }
 
 ReadResult ReadBmpFile(const std::filesystem::path& path) {

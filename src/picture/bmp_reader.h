@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "fileio/regular_file.h"
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture {
 

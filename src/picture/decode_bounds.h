@@ -5,9 +5,9 @@
 // Internal to the picture library.
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture::decode {
 
@@ -29,15 +29,16 @@ inline constexpr DecodeBudget kPictureBudget{std::int64_t{24} << 20, 1024};
 inline constexpr DecodeBudget kHeifBudget{std::int64_t{16} << 20, 64};
 
 // Why a picture of `width` × `height` pixels from a file of `fileBytes` bytes may not be
-// decoded (an empty string when it may): no pixels, a block over kMaxPixelBlockBytes (in
-// either orientation when `turned`), the pixel cap of fuzzing builds, or more pixels than the
-// file may claim under `budget`. `error` receives the PictureError to report.
-std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
-                        std::int64_t fileBytes, const DecodeBudget& budget, PictureError* error);
+// decoded (none when it may): no pixels or more pixels than the file may claim under `budget`
+// (CannotOpen); a block over kMaxPixelBlockBytes (in either orientation when `turned`) or the
+// pixel cap of fuzzing builds (OutOfMemory, with TooLargeReason).
+std::optional<Error> SizeProblem(std::int64_t width, std::int64_t height, bool turned,
+                                 std::int64_t fileBytes, const DecodeBudget& budget);
 
 // Why a working block of `bytesPerPixel` bytes for each of width × height pixels (the decoded
 // samples a reader or its library holds beside the picture) may not be allocated: over
-// kMaxPixelBlockBytes, like the picture itself. Empty when it may.
-std::string WorkingBlockProblem(std::int64_t width, std::int64_t height, int bytesPerPixel);
+// kMaxPixelBlockBytes, like the picture itself (OutOfMemory). None when it may.
+std::optional<Error> WorkingBlockProblem(std::int64_t width, std::int64_t height,
+                                         int bytesPerPixel);
 
 }  // namespace orvane::picture::decode

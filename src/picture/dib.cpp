@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/dib.h"
 
+#include "picture/picture_result.h"
+
 namespace orvane::picture {
 namespace {
 

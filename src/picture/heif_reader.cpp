@@ -39,7 +39,7 @@ struct NclxFree {
     void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
 };
 
-ReadResult libheifFailure(const std::string& what, const heif_error& error) {
+Error libheifFailure(const std::string& what, const heif_error& error) {
     const bool memory = error.code == heif_error_Memory_allocation_error;
     std::string detail = what;
     if (error.message != nullptr && error.message[0] != '\0') {
@@ -49,8 +49,7 @@ ReadResult libheifFailure(const std::string& what, const heif_error& error) {
         }
         detail += " (" + message + ")";
     }
-    return decode::Failure(kHeif, memory ? PictureError::OutOfMemory : PictureError::CannotOpen,
-                           detail);
+    return Error{memory ? ErrorKind::OutOfMemory : ErrorKind::CannotOpen, detail};
 }
 
 // The picture's colour profile as ICC bytes: its own, or one made from the numbers of an nclx
@@ -214,12 +213,11 @@ FileFacts factsOf(const std::vector<std::uint8_t>& bytes) {
 // a valid sequence of pictures or a picture in layers is not supported, rather than damaged.
 std::optional<ReadResult> notSupported(const FileFacts& facts) {
     if (facts.sequence) {
-        return decode::Failure(kHeif, PictureError::CannotOpen,
-                               "not supported: the file holds a sequence of pictures (a video)");
+        return Error{ErrorKind::CannotOpen,
+                     "not supported: the file holds a sequence of pictures (a video)"};
     }
     if (facts.layered) {
-        return decode::Failure(kHeif, PictureError::CannotOpen,
-                               "not supported: the picture is coded in layers");
+        return Error{ErrorKind::CannotOpen, "not supported: the picture is coded in layers"};
     }
     return std::nullopt;
 }
@@ -229,7 +227,7 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
         heif_check_filetype(bytes.data(),
                             static_cast<int>(bytes.size() > INT_MAX ? INT_MAX : bytes.size())) ==
             heif_filetype_no) {
-        return decode::Failure(kHeif, PictureError::CannotOpen, "not a HEIF file");
+        return Error{ErrorKind::CannotOpen, "not a HEIF file"};
     }
     // No heif_init here: libheif registers its built-in decoders itself on first use, once for
     // the process, while an init and deinit around each read would set them up and tear them
@@ -260,12 +258,9 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     // turned.
     int width = heif_image_handle_get_width(handle.get());
     int height = heif_image_handle_get_height(handle.get());
-    PictureError sizeError{};
-    const std::string problem =
-        decode::SizeProblem(width, height, true, static_cast<std::int64_t>(bytes.size()),
-                            decode::kHeifBudget, &sizeError);
-    if (!problem.empty()) {
-        return decode::Failure(kHeif, sizeError, problem);
+    if (std::optional<Error> problem = decode::SizeProblem(
+            width, height, true, static_cast<std::int64_t>(bytes.size()), decode::kHeifBudget)) {
+        return std::move(*problem);
     }
 
     // No decoded picture, nor any frame or canvas made on the way, may be larger than the
@@ -285,10 +280,9 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     const int lumaBits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
     const bool wide = lumaBits > 8;
     // libheif decodes into interleaved samples beside its planes: up to 8 bytes a pixel.
-    const std::string tooLarge =
-        decode::WorkingBlockProblem(width, height, (alpha ? 4 : 3) * (wide ? 2 : 1));
-    if (!tooLarge.empty()) {
-        return decode::Failure(kHeif, PictureError::OutOfMemory, tooLarge);
+    if (std::optional<Error> tooLarge =
+            decode::WorkingBlockProblem(width, height, (alpha ? 4 : 3) * (wide ? 2 : 1))) {
+        return std::move(*tooLarge);
     }
     const heif_chroma chroma =
         wide ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
@@ -309,11 +303,11 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
         }
         if (error.subcode == heif_suberror_Security_limit_exceeded) {
             // Over the limit set above: the coded data makes more than the file declares.
-            ReadResult refused =
+            Error refused =
                 libheifFailure("damaged file: larger than the declared " + std::to_string(width) +
                                    " × " + std::to_string(height),
                                error);
-            refused.error = PictureError::CannotOpen;
+            refused.kind = ErrorKind::CannotOpen;
             return refused;
         }
         return libheifFailure("damaged file: the picture cannot be decoded", error);
@@ -345,8 +339,8 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
         (wide ? bits <= 8 || bits > 16 : bits != 8) ||
         static_cast<std::size_t>(stride) <
             channels * (wide ? 2 : 1) * static_cast<std::size_t>(width)) {
-        return decode::Failure(kHeif, PictureError::CannotOpen,
-                               "damaged file: the decoded picture does not match its description");
+        return Error{ErrorKind::CannotOpen,
+                     "damaged file: the decoded picture does not match its description"};
     }
 
     const std::vector<std::uint8_t> icc = profileOf(handle.get());
@@ -386,23 +380,20 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
         }
         finisher.finish(from, image.pixel(0, height - 1 - y), w);
     }
-    ReadResult result = decode::Success(kHeif, std::move(image));
-    result.detail = finisher.note();
-    return result;
+    return Decoded{std::move(image), finisher.note()};
 }
 
 }  // namespace
 
 ReadResult ReadHeif(fileio::InputFile opened) {
     try {
-        decode::FileBytes file = decode::ReadWholeFile(opened);
-        if (!file.problem.empty()) {
-            return decode::Failure(kHeif, PictureError::CannotOpen, file.problem);
+        const Result<std::vector<std::uint8_t>> file = decode::ReadWholeFile(opened);
+        if (!file) {
+            return file.error();
         }
-        return decodeBytes(file.bytes);
+        return decodeBytes(*file);
     } catch (const std::bad_alloc&) {
-        return decode::Failure(kHeif, PictureError::OutOfMemory,
-                               "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
 }
 

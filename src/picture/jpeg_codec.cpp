@@ -14,14 +14,6 @@
 namespace orvane::picture {
 namespace {
 
-ReadResult readFailure(PictureError error, std::string detail) {
-    ReadResult result;
-    result.error = error;
-    result.detail = std::move(detail);
-    result.format = PictureFormat::Jpeg;
-    return result;
-}
-
 // Reads every row of an opened reader into a picture of its stored size, bottom-up. Rows the
 // file holds no data for stay black without being touched.
 bool readStored(JpegRowReader& reader, PixelBlock& stored) {
@@ -42,7 +34,7 @@ bool readStored(JpegRowReader& reader, PixelBlock& stored) {
 ReadResult readAll(JpegRowReader& reader) {
     PixelBlock stored;
     if (!readStored(reader, stored)) {
-        return readFailure(reader.error(), reader.detail());
+        return reader.failure();
     }
     const int orientation = reader.orientation();
     const std::int64_t width = reader.width();
@@ -61,24 +53,16 @@ ReadResult readAll(JpegRowReader& reader) {
         ReorientRows(stored.data(), width, height, reader.rowsWithData(), orientation,
                      image.bits.data());
     }
-
-    ReadResult result;
-    result.format = PictureFormat::Jpeg;
-    result.fileHeader = BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(uprightBytes));
-    result.width = image.width;
-    result.height = image.height;
     // A damaged but readable file: the picture is kept, the reason is still told.
-    result.detail = reader.warning();
-    result.picture = std::move(image);
-    return result;
+    return Decoded{std::move(image), reader.warning()};
 }
 
 }  // namespace
 
 ReadResult ReadJpeg(fileio::InputFile file) {
     JpegRowReader reader;
-    if (!reader.open(std::move(file))) {
-        return readFailure(reader.error(), reader.detail());
+    if (Result<void> opened = reader.open(std::move(file)); !opened) {
+        return opened.error();
     }
     return ReadJpegRows(reader);
 }
@@ -91,18 +75,18 @@ ReadResult ReadJpegRows(JpegRowReader& reader) {
     try {
         return readAll(reader);
     } catch (const std::bad_alloc&) {
-        return readFailure(PictureError::OutOfMemory, "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
 }
 
 WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t* rows,
                           std::int32_t width, std::int32_t height, std::int32_t dotsPerInch) {
     if (rows == nullptr) {
-        return {false, "no picture to write"};
+        return Error{ErrorKind::WriteFailed, "no picture to write"};
     }
     try {
         JpegRowWriter writer;
-        if (WriteResult started = writer.start(path, width, height, dotsPerInch); !started.ok) {
+        if (WriteResult started = writer.start(path, width, height, dotsPerInch); !started) {
             return started;
         }
         // The first row in memory is the picture's bottom row, the JPEG's last scanline.
@@ -114,7 +98,8 @@ WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t*
         }
         return writer.finish();
     } catch (const std::bad_alloc&) {
-        return {false, "cannot write " + path.string() + ": not enough memory"};
+        return Error{ErrorKind::WriteFailed,
+                     "cannot write " + path.string() + ": not enough memory"};
     }
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fileio/regular_file.h"
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture {
 
@@ -51,11 +51,10 @@ WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t*
 // each pixel a 32-bit word 0xXXRRGGBB in the machine's byte order (the top byte is ignored),
 // the rows top-down, `wordsPerRow` words apart. Three components YCbCr with every sampling
 // factor 1×1, `quality` (1 to 100) with the standard tables, no density. Returns the file's
-// bytes, or nothing with the reason in `error` (out of memory, a size JPEG cannot hold:
-// more than 65500 pixels a side).
-std::optional<std::vector<std::uint8_t>> EncodeJpegRgb32(const std::uint32_t* rows,
-                                                         std::size_t wordsPerRow,
-                                                         std::int32_t width, std::int32_t height,
-                                                         int quality, std::string* error = nullptr);
+// bytes, or WriteFailed with the reason (out of memory, a size JPEG cannot hold: more than
+// 65500 pixels a side).
+Result<std::vector<std::uint8_t>> EncodeJpegRgb32(const std::uint32_t* rows,
+                                                  std::size_t wordsPerRow, std::int32_t width,
+                                                  std::int32_t height, int quality);
 
 }  // namespace orvane::picture

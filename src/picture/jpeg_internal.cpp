@@ -206,10 +206,10 @@ std::string Encoder::reason() const {
     return errors.message;
 }
 
-PictureError decoderError(const Decoder& decoder) {
+ErrorKind decoderError(const Decoder& decoder) {
     const int code = decoder.errors.pub.msg_code;
-    return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? PictureError::OutOfMemory
-                                                                       : PictureError::JpegRead;
+    return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? ErrorKind::OutOfMemory
+                                                                       : ErrorKind::JpegRead;
 }
 
 std::string decoderReason(const Decoder& decoder) {

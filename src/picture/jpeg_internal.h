@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture::jpeg_internal {
 
@@ -86,7 +86,7 @@ struct Encoder {
 // The error a fatal decoder error stands for: libjpeg running out of its own working memory
 // (or of what it may take: jmemnobs has no backing store to spill to) is a shortage like any
 // other, everything else a file that cannot be read.
-PictureError decoderError(const Decoder& decoder);
+ErrorKind decoderError(const Decoder& decoder);
 
 // The reason for a fatal decoder error, in words: "not a JPEG file" for a file that does not
 // begin as one, the picture's size when it needs more memory than it may take, else libjpeg's

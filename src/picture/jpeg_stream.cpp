@@ -26,39 +26,35 @@ struct JpegRowReader::Codec {
 JpegRowReader::JpegRowReader() = default;
 JpegRowReader::~JpegRowReader() = default;
 
-bool JpegRowReader::fail() {
+Error JpegRowReader::fail() {
     failed_ = true;
-    error_ = decoderError(codec_->decoder);
-    detail_ = decoderReason(codec_->decoder);
-    return false;
+    failure_ = {decoderError(codec_->decoder), decoderReason(codec_->decoder)};
+    return failure_;
 }
 
-bool JpegRowReader::open(const std::filesystem::path& path) {
-    fileio::OpenError error;
-    std::optional<fileio::InputFile> file = fileio::OpenRegularFile(path, &error);
+Result<void> JpegRowReader::open(const std::filesystem::path& path) {
+    Result<fileio::InputFile> file = fileio::OpenRegularFile(path);
     if (!file) {
         failed_ = true;
-        error_ = PictureError::JpegRead;
-        detail_ = std::move(error.reason);
-        return false;
+        failure_ = {ErrorKind::JpegRead, file.error().detail};
+        return failure_;
     }
     return open(std::move(*file));
 }
 
-bool JpegRowReader::open(fileio::InputFile file) {
-    const auto refuse = [this](PictureError error, std::string detail) {
+Result<void> JpegRowReader::open(fileio::InputFile file) {
+    const auto refuse = [this](ErrorKind kind, std::string detail) {
         failed_ = true;
-        error_ = error;
-        detail_ = std::move(detail);
-        return false;
+        failure_ = {kind, std::move(detail)};
+        return failure_;
     };
     if (codec_ || failed_) {
-        return refuse(PictureError::JpegRead, "the reader was opened before");
+        return refuse(ErrorKind::JpegRead, "the reader was opened before");
     }
     try {
         codec_ = std::make_unique<Codec>();
     } catch (const std::bad_alloc&) {
-        return refuse(PictureError::OutOfMemory, "not enough memory for the picture");
+        return refuse(ErrorKind::OutOfMemory, "not enough memory for the picture");
     }
     Codec& codec = *codec_;
     codec.file.emplace(std::move(file));
@@ -70,7 +66,7 @@ bool JpegRowReader::open(fileio::InputFile file) {
     }
     orientation_ = orientationOf(info);
     if (info.image_width == 0 || info.image_height == 0) {
-        return refuse(PictureError::JpegRead, "the picture has no pixels");
+        return refuse(ErrorKind::JpegRead, "the picture has no pixels");
     }
     // A picture that could not be held whole is refused before anything is decoded, however
     // it is read, so that whether a picture can be converted does not depend on how. A turned
@@ -80,7 +76,7 @@ bool JpegRowReader::open(fileio::InputFile file) {
     if (PixelBlockBytes(storedWidth, storedHeight) < 0 ||
         (SwapsSides(orientation_) && PixelBlockBytes(storedHeight, storedWidth) < 0) ||
         !WithinDecodeCap(storedWidth, storedHeight)) {
-        return refuse(PictureError::OutOfMemory, TooLargeReason(storedWidth, storedHeight));
+        return refuse(ErrorKind::OutOfMemory, TooLargeReason(storedWidth, storedHeight));
     }
     codec.fourComponents = hasFourComponents(info);
     chooseOutput(info);
@@ -88,7 +84,7 @@ bool JpegRowReader::open(fileio::InputFile file) {
         return fail();
     }
     if (!outputAsChosen(info)) {
-        return refuse(PictureError::JpegRead, "unexpected output format");
+        return refuse(ErrorKind::JpegRead, "unexpected output format");
     }
     // A JPEG is at most 65535 pixels each way, so both fit 32 bits.
     width_ = static_cast<std::int32_t>(info.output_width);
@@ -97,9 +93,9 @@ bool JpegRowReader::open(fileio::InputFile file) {
     try {
         codec.cmykRow.resize(codec.fourComponents ? static_cast<std::size_t>(width_) * 4 : 0);
     } catch (const std::bad_alloc&) {
-        return refuse(PictureError::OutOfMemory, "not enough memory for the picture");
+        return refuse(ErrorKind::OutOfMemory, "not enough memory for the picture");
     }
-    return true;
+    return {};
 }
 
 bool JpegRowReader::readRow(std::uint8_t* row) {
@@ -125,7 +121,8 @@ bool JpegRowReader::deliver(std::uint8_t* row, bool rowIsBlack) {
             std::memset(row, 0, static_cast<std::size_t>(width_) * 3);
         }
         if (last && !runGuarded(codec.decoder.errors, [&] { jpeg_abort_decompress(&info); })) {
-            return fail();
+            fail();
+            return false;
         }
         ++nextRow_;
         return true;
@@ -137,7 +134,8 @@ bool JpegRowReader::deliver(std::uint8_t* row, bool rowIsBlack) {
                 jpeg_finish_decompress(&info);
             }
         })) {
-        return fail();
+        fail();
+        return false;
     }
     if (codec.fourComponents) {
         cmykRowToBgr(codec.cmykRow.data(), row, info.output_width, codec.inverted);
@@ -175,26 +173,26 @@ WriteResult JpegRowWriter::start(const std::filesystem::path& path, std::int32_t
                                  std::int32_t height, std::int32_t dotsPerInch) {
     if (started_ || failed_) {
         fail("the writer was started before");
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     started_ = true;
     path_ = path;
     if (PixelBlockBytes(width, height) < 0) {
         fail("no picture to write");
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     if (dotsPerInch < 1 || dotsPerInch > 0xFFFF) {
         fail("no density a JPEG file can hold: " + std::to_string(dotsPerInch));
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     height_ = height;
     codec_ = std::make_unique<Codec>();
-    std::string reason;
-    codec_->file = fileio::AtomicFile::create(path, &reason);
-    if (!codec_->file) {
-        fail("cannot create " + path.string() + ": " + reason);
-        return {false, reason_};
+    Result<fileio::AtomicFile> created = fileio::AtomicFile::create(path);
+    if (!created) {
+        fail("cannot create " + path.string() + ": " + created.error().detail);
+        return Error{ErrorKind::WriteFailed, reason_};
     }
+    codec_->file.emplace(std::move(*created));
     jpeg_compress_struct& info = codec_->encoder.info;
     std::FILE* const stream = codec_->file->stream();
     if (!runGuarded(codec_->encoder.errors, [&] {
@@ -204,9 +202,9 @@ WriteResult JpegRowWriter::start(const std::filesystem::path& path, std::int32_t
             jpeg_start_compress(&info, TRUE);
         })) {
         fail("cannot write " + path.string() + ": " + codec_->encoder.reason());
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
     }
-    return {true, {}};
+    return {};
 }
 
 bool JpegRowWriter::writeRow(const std::uint8_t* row) {
@@ -226,30 +224,29 @@ bool JpegRowWriter::writeRow(const std::uint8_t* row) {
 
 WriteResult JpegRowWriter::finish() {
     if (!started_) {
-        return {false, "no picture to write"};
+        return Error{ErrorKind::WriteFailed, "no picture to write"};
     }
     if (finished_) {
-        return {false, "the picture was written already"};
+        return Error{ErrorKind::WriteFailed, "the picture was written already"};
     }
     if (!failed_ && nextRow_ < height_) {
         fail("cannot write " + path_.string() + ": the picture ended after " +
              std::to_string(nextRow_) + " of " + std::to_string(height_) + " rows");
     }
     if (failed_) {
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     jpeg_compress_struct& info = codec_->encoder.info;
     if (!runGuarded(codec_->encoder.errors, [&] { jpeg_finish_compress(&info); })) {
         fail("cannot write " + path_.string() + ": " + codec_->encoder.reason());
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
     }
-    std::string reason;
-    if (!codec_->file->commit(&reason)) {
-        fail("cannot write " + path_.string() + ": " + reason);
-        return {false, reason_};
+    if (Result<void> committed = codec_->file->commit(); !committed) {
+        fail("cannot write " + path_.string() + ": " + committed.error().detail);
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     finished_ = true;
-    return {true, {}};
+    return {};
 }
 
 }  // namespace orvane::picture

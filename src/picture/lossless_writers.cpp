@@ -14,8 +14,8 @@
 namespace orvane::picture {
 namespace {
 
-WriteResult failure(std::string reason) {
-    return {false, std::move(reason)};
+Error failure(std::string reason) {
+    return {ErrorKind::WriteFailed, std::move(reason)};
 }
 
 bool validSize(std::int32_t width, std::int32_t height) {
@@ -48,10 +48,9 @@ WriteResult WriteBmpFile(const std::filesystem::path& path, const std::uint8_t* 
     if (imageSize > 0xFFFFFFFFu - 54u) {
         return failure("picture too large for a BMP file");
     }
-    std::string error;
-    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, &error);
+    Result<fileio::AtomicFile> file = fileio::AtomicFile::create(path);
     if (!file) {
-        return failure(error);
+        return file.error();
     }
     std::uint8_t headers[BitmapFileHeader::kBytes + BitmapInfoHeader::kBytes];
     BitmapFileHeader::For24Bit(imageSize).Encode(headers);
@@ -73,10 +72,7 @@ WriteResult WriteBmpFile(const std::filesystem::path& path, const std::uint8_t* 
         std::fwrite(rows + row * stride, 1, pixelBytes, out);
         std::fwrite(zeros, 1, stride - pixelBytes, out);
     }
-    if (!file->commit(&error)) {
-        return failure(error);
-    }
-    return {true, {}};
+    return file->commit();
 }
 
 namespace {
@@ -153,20 +149,16 @@ WriteResult WritePngFile(const std::filesystem::path& path, const std::uint8_t* 
     } catch (const std::bad_alloc&) {
         return failure("out of memory");
     }
-    std::string error;
-    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, &error);
+    Result<fileio::AtomicFile> file = fileio::AtomicFile::create(path);
     if (!file) {
-        return failure(error);
+        return file.error();
     }
     PngErrorState errors;
     if (!writePngRows(file->stream(), rows, width, height,
                       dotsPerInch ? pixelsPerMetre(*dotsPerInch) : 0, rowBuffer.data(), errors)) {
         return failure(errors.message);
     }
-    if (!file->commit(&error)) {
-        return failure(error);
-    }
-    return {true, {}};
+    return file->commit();
 }
 
 }  // namespace orvane::picture

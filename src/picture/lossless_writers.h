@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture {
 

@@ -9,9 +9,19 @@
 #include <string_view>
 
 #include "fileio/regular_file.h"
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture {
+
+// The family of a picture file: which reader reads it.
+enum class PictureFormat {
+    Bmp,
+    Jpeg,
+    Png,
+    Webp,
+    Tiff,
+    Heif,  // HEIC, HEIF and AVIF: one container, HEVC or AV1 inside
+};
 
 // The family of the file at `name`, from its extension (the text after the last dot of the
 // file name, in any case), or none when it is no picture's:

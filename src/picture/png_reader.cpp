@@ -126,15 +126,15 @@ constexpr png_alloc_size_t kLeastChunkBound = 8000000;
 ReadResult libpngFailure(const Reader& reader) {
     const std::string message = reader.errors.text;
     // libpng's own words for a truncated file or a failed read.
-    return decode::Failure(kPng, PictureError::CannotOpen,
-                           message.empty() ? "the file is damaged" : "damaged file: " + message);
+    return Error{ErrorKind::CannotOpen,
+                 message.empty() ? "the file is damaged" : "damaged file: " + message};
 }
 
 ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
     png_byte signature[8] = {};
     if (std::fread(signature, 1, sizeof signature, source.stream) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        return decode::Failure(kPng, PictureError::CannotOpen, "not a PNG file");
+        return Error{ErrorKind::CannotOpen, "not a PNG file"};
     }
 
     Reader reader;
@@ -173,11 +173,9 @@ ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
         return libpngFailure(reader);
     }
 
-    PictureError sizeError{};
-    const std::string problem =
-        decode::SizeProblem(width, height, false, fileBytes, decode::kPictureBudget, &sizeError);
-    if (!problem.empty()) {
-        return decode::Failure(kPng, sizeError, problem);
+    if (std::optional<Error> problem =
+            decode::SizeProblem(width, height, false, fileBytes, decode::kPictureBudget)) {
+        return std::move(*problem);
     }
 
     // libpng turns every kind into 8-bit samples: palette entries and low depths expanded, a
@@ -206,7 +204,7 @@ ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
     }
     const std::size_t channels = static_cast<std::size_t>(decode::ChannelsOf(samples));
     if (rowBytes != channels * width) {
-        return decode::Failure(kPng, PictureError::CannotOpen, "unexpected row layout");
+        return Error{ErrorKind::CannotOpen, "unexpected row layout"};
     }
 
     DibImage image = decode::NewPicture(width, height);
@@ -241,10 +239,9 @@ ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
                 rows[y] = pictureRow(y);
             }
         } else {
-            const std::string tooLarge =
-                decode::WorkingBlockProblem(width, height, static_cast<int>(channels));
-            if (!tooLarge.empty()) {
-                return decode::Failure(kPng, PictureError::OutOfMemory, tooLarge);
+            if (std::optional<Error> tooLarge =
+                    decode::WorkingBlockProblem(width, height, static_cast<int>(channels))) {
+                return std::move(*tooLarge);
             }
             samplesBlock = PixelBlock::Zeroed(rowBytes * height);
             for (png_uint_32 y = 0; y < height; ++y) {
@@ -261,9 +258,7 @@ ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
             }
         }
     }
-    ReadResult result = decode::Success(kPng, std::move(image));
-    result.detail = finisher.note();
-    return result;
+    return Decoded{std::move(image), finisher.note()};
 }
 
 }  // namespace
@@ -273,8 +268,7 @@ ReadResult ReadPng(fileio::InputFile file) {
     try {
         return decodeFile(source, file.size());
     } catch (const std::bad_alloc&) {
-        return decode::Failure(kPng, PictureError::OutOfMemory,
-                               "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
 }
 

@@ -5,35 +5,14 @@
 
 namespace orvane::picture::decode {
 
-ReadResult Failure(PictureFormat format, PictureError error, std::string detail) {
-    ReadResult result;
-    result.format = format;
-    result.error = error;
-    result.detail = std::move(detail);
-    return result;
-}
-
 ReadResult OpenAndRead(PictureFormat format, const std::filesystem::path& path,
                        ReadResult (*reader)(fileio::InputFile)) {
-    fileio::OpenError error;
-    std::optional<fileio::InputFile> file = fileio::OpenRegularFile(path, &error);
+    Result<fileio::InputFile> file = fileio::OpenRegularFile(path);
     if (!file) {
-        return Failure(
-            format,
-            format == PictureFormat::Jpeg ? PictureError::JpegRead : PictureError::CannotOpen,
-            std::move(error.reason));
+        return Error{format == PictureFormat::Jpeg ? ErrorKind::JpegRead : ErrorKind::CannotOpen,
+                     file.error().detail};
     }
     return reader(std::move(*file));
-}
-
-ReadResult Success(PictureFormat format, DibImage&& image) {
-    ReadResult result;
-    result.format = format;
-    result.width = image.width;
-    result.height = image.height;
-    result.fileHeader = BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(image.imageSize()));
-    result.picture = std::move(image);
-    return result;
 }
 
 DibImage NewPicture(std::int64_t width, std::int64_t height) {
@@ -45,17 +24,16 @@ DibImage NewPicture(std::int64_t width, std::int64_t height) {
     return image;
 }
 
-FileBytes ReadWholeFile(fileio::InputFile& file) {
-    FileBytes result;
+Result<std::vector<std::uint8_t>> ReadWholeFile(fileio::InputFile& file) {
     if (file.size() > kMaxPixelBlockBytes) {
-        result.problem = "the file is too large (" + std::to_string(file.size()) + " bytes)";
-        return result;
+        return Error{ErrorKind::CannotOpen,
+                     "the file is too large (" + std::to_string(file.size()) + " bytes)"};
     }
-    std::string reason;
-    if (!file.readAll(result.bytes, &reason)) {
-        result.problem = "the file cannot be read: " + reason;
+    Result<std::vector<std::uint8_t>> bytes = file.readAll();
+    if (!bytes) {
+        return Error{ErrorKind::CannotOpen, "the file cannot be read: " + bytes.error().detail};
     }
-    return result;
+    return bytes;
 }
 
 }  // namespace orvane::picture::decode

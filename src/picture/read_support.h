@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "fileio/regular_file.h"
-#include "picture/dib.h"
+#include "picture/picture_format.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture::decode {
-
-ReadResult Failure(PictureFormat format, PictureError error, std::string detail);
-// The result for a finished picture: its size, and the file header of a 24-bit BMP file.
-ReadResult Success(PictureFormat format, DibImage&& image);
 
 // A zeroed picture of `width` × `height` pixels with a header from FillInfoHeader. Throws
 // std::bad_alloc. The caller has checked the size with SizeProblem.
@@ -28,12 +25,8 @@ DibImage NewPicture(std::int64_t width, std::int64_t height);
 ReadResult OpenAndRead(PictureFormat format, const std::filesystem::path& path,
                        ReadResult (*reader)(fileio::InputFile));
 
-// The bytes of an opened file, read whole, or the reason they cannot be had. Files over
+// The bytes of an opened file, read whole, or why they cannot be had (CannotOpen): files over
 // kMaxPixelBlockBytes are refused before anything is read. Throws std::bad_alloc.
-struct FileBytes {
-    std::vector<std::uint8_t> bytes;
-    std::string problem;  // empty when the file was read
-};
-FileBytes ReadWholeFile(fileio::InputFile& file);
+Result<std::vector<std::uint8_t>> ReadWholeFile(fileio::InputFile& file);
 
 }  // namespace orvane::picture::decode

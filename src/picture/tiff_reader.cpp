@@ -146,14 +146,14 @@ bool dataPastTheEnd(TIFF* tiff, std::int64_t fileBytes) {
 ReadResult failure(const Messages& messages, const Source& source, const char* what,
                    TIFF* tiff = nullptr) {
     if (source.pastTheEnd || (tiff != nullptr && dataPastTheEnd(tiff, source.bytes))) {
-        return decode::Failure(kTiff, PictureError::CannotOpen,
-                               "damaged file: its picture data lies past the end of the file");
+        return Error{ErrorKind::CannotOpen,
+                     "damaged file: its picture data lies past the end of the file"};
     }
     std::string detail = what;
     if (messages.firstError[0] != '\0') {
         detail += std::string(" (") + messages.firstError + ")";
     }
-    return decode::Failure(kTiff, PictureError::CannotOpen, detail);
+    return Error{ErrorKind::CannotOpen, detail};
 }
 
 // What the reader's own path needs to know of the first directory.
@@ -443,20 +443,16 @@ ReadResult decodeFile(TIFF* tiff, const Messages& messages, const Source& source
     const std::int64_t fileBytes = source.bytes;
     const Layout l = layoutOf(tiff);
     const int orientation = l.orientation >= 1 && l.orientation <= 8 ? l.orientation : 1;
-    PictureError sizeError{};
-    const std::string problem = decode::SizeProblem(l.width, l.height, SwapsSides(orientation),
-                                                    fileBytes, decode::kPictureBudget, &sizeError);
-    if (!problem.empty()) {
-        return decode::Failure(kTiff, sizeError, problem);
+    if (std::optional<Error> problem = decode::SizeProblem(
+            l.width, l.height, SwapsSides(orientation), fileBytes, decode::kPictureBudget)) {
+        return std::move(*problem);
     }
     if (l.samplesPerPixel > kMaxSamplesPerPixel) {
-        return decode::Failure(
-            kTiff, PictureError::CannotOpen,
-            std::to_string(l.samplesPerPixel) + " samples a pixel are not supported");
+        return Error{ErrorKind::CannotOpen,
+                     std::to_string(l.samplesPerPixel) + " samples a pixel are not supported"};
     }
     if (l.sampleFormat == SAMPLEFORMAT_IEEEFP || l.sampleFormat == SAMPLEFORMAT_COMPLEXIEEEFP) {
-        return decode::Failure(kTiff, PictureError::CannotOpen,
-                               "floating-point samples are not supported");
+        return Error{ErrorKind::CannotOpen, "floating-point samples are not supported"};
     }
 
     std::uint32_t iccBytes = 0;
@@ -466,10 +462,9 @@ ReadResult decodeFile(TIFF* tiff, const Messages& messages, const Source& source
         icc = nullptr;
     }
     // libtiff's RGBA conversion takes a raster of four bytes a pixel beside the picture.
-    const std::string tooLarge =
-        l.ownPath ? std::string() : decode::WorkingBlockProblem(l.width, l.height, 4);
-    if (!tooLarge.empty()) {
-        return decode::Failure(kTiff, PictureError::OutOfMemory, tooLarge);
+    if (std::optional<Error> tooLarge =
+            l.ownPath ? std::nullopt : decode::WorkingBlockProblem(l.width, l.height, 4)) {
+        return std::move(*tooLarge);
     }
     const Samples samples = l.ownPath ? samplesOf(l) : Samples::Rgb;
     decode::RowFinisher finisher(samples, static_cast<const std::uint8_t*>(icc), iccBytes);
@@ -480,9 +475,7 @@ ReadResult decodeFile(TIFF* tiff, const Messages& messages, const Source& source
     if (!failed.empty()) {
         return failure(messages, source, failed.c_str(), tiff);
     }
-    ReadResult result = decode::Success(kTiff, Upright(std::move(image), orientation));
-    result.detail = finisher.note();
-    return result;
+    return Decoded{Upright(std::move(image), orientation), finisher.note()};
 }
 
 }  // namespace
@@ -495,11 +488,11 @@ ReadResult ReadTiff(fileio::InputFile file) {
            magic[3] == 0) ||
           (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 &&
            (magic[3] == 42 || magic[3] == 43)))) {
-        return decode::Failure(kTiff, PictureError::CannotOpen, "not a TIFF file");
+        return Error{ErrorKind::CannotOpen, "not a TIFF file"};
     }
     if (std::fseek(stream, 0, SEEK_SET) != 0) {
-        return decode::Failure(kTiff, PictureError::CannotOpen,
-                               std::string("the file cannot be read: ") + std::strerror(errno));
+        return Error{ErrorKind::CannotOpen,
+                     std::string("the file cannot be read: ") + std::strerror(errno)};
     }
     try {
         Messages messages;
@@ -519,8 +512,7 @@ ReadResult ReadTiff(fileio::InputFile file) {
         }
         return decodeFile(tiff.get(), messages, source);
     } catch (const std::bad_alloc&) {
-        return decode::Failure(kTiff, PictureError::OutOfMemory,
-                               "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
 }
 

@@ -227,9 +227,9 @@ TEST(AdjFile, writingOverAnExistingFileReplacesAllOfIt) {
 
 TEST(AdjFile, writingIntoAMissingFolderFailsAndCreatesNothing) {
     TempDir dir;
-    std::string error;
-    EXPECT_FALSE(WriteAdjFile(dir / "missing" / "a.adj", 1, 2, &error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> written = WriteAdjFile(dir / "missing" / "a.adj", 1, 2);
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().detail.empty());
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -266,26 +266,29 @@ TEST(AdjFile, readingTellsAMissingFileFromOneThatCannotBeRead) {
     std::filesystem::create_directory(dir / "folder.adj");
     ASSERT_TRUE(WriteAdjFile(dir / "a.adj", 7, 99));
     ::alarm(60);  // a read that waits on the FIFO ends the test binary
-    const AdjFileRead fifo = ReadAdjFileWithReason(dir / "fifo.adj");
+    const Result<AdjValues> fifo = ReadAdjFileWithReason(dir / "fifo.adj");
     ::alarm(0);
-    EXPECT_FALSE(fifo.values || fifo.missing);
-    EXPECT_EQ(fifo.reason, "not a regular file (a FIFO)");
-    const AdjFileRead folder = ReadAdjFileWithReason(dir / "folder.adj");
-    EXPECT_FALSE(folder.values || folder.missing);
-    EXPECT_EQ(folder.reason, "not a regular file (a folder)");
-    const AdjFileRead missing = ReadAdjFileWithReason(dir / "missing.adj");
-    EXPECT_TRUE(missing.missing);
-    EXPECT_FALSE(missing.values);
-    const AdjFileRead read = ReadAdjFileWithReason(dir / "a.adj");
-    ASSERT_TRUE(read.values);
-    EXPECT_EQ(read.values->pattern, 7);
-    EXPECT_EQ(read.values->lineTone, 99);
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.error().kind, ErrorKind::CannotOpen);
+    EXPECT_EQ(fifo.error().detail, "not a regular file (a FIFO)");
+    const Result<AdjValues> folder = ReadAdjFileWithReason(dir / "folder.adj");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().kind, ErrorKind::CannotOpen);
+    EXPECT_EQ(folder.error().detail, "not a regular file (a folder)");
+    const Result<AdjValues> missing = ReadAdjFileWithReason(dir / "missing.adj");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::Missing);
+    const Result<AdjValues> read = ReadAdjFileWithReason(dir / "a.adj");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->pattern, 7);
+    EXPECT_EQ(read->lineTone, 99);
 
     std::filesystem::permissions(dir / "a.adj", std::filesystem::perms::none);
     testing::OpenToOthers(dir.path());
     EXPECT_TRUE(testing::RunUnprivileged([&] {
-        const AdjFileRead locked = ReadAdjFileWithReason(dir / "a.adj");
-        return !locked.values && !locked.missing && locked.reason == "Permission denied";
+        const Result<AdjValues> locked = ReadAdjFileWithReason(dir / "a.adj");
+        return !locked && locked.error().kind == ErrorKind::CannotOpen &&
+               locked.error().detail == "Permission denied";
     }));
 }
 
@@ -295,19 +298,19 @@ TEST(AdjFile, aPreparedFileTakesItsPlaceOnlyWhenCommitted) {
     ASSERT_TRUE(WriteAdjFile(path, 1, 2));
     const auto old = ReadBytes(path);
     {
-        std::optional<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
+        Result<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(ReadBytes(path), old);
     }
     EXPECT_EQ(ReadBytes(path), old) << "let go without a commit";
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.adj"});
-    std::optional<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
+    Result<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
     ASSERT_TRUE(prepared && prepared->commit());
     EXPECT_EQ(ReadBytes(path), Bytes(FormatAdj(30, 180)));
 
-    std::string error;
-    EXPECT_FALSE(PrepareAdjFile(dir / "missing" / "p.adj", 1, 2, &error));
-    EXPECT_EQ(error, "No such file or directory");
+    const Result<fileio::AtomicFile> missing = PrepareAdjFile(dir / "missing" / "p.adj", 1, 2);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().detail, "No such file or directory");
 }
 
 // An empty file or one in another encoding opens fine: it is read, and neither value is found.
@@ -408,7 +411,7 @@ TEST(PaperLines, areTakenOnlyWhenAllThreeAreWholeAndSayWhyNot) {
 TEST(PaperLines, areWrittenToTheFileAndReadBack) {
     const TempDir dir;
     const auto path = dir / "photo.adj";
-    ASSERT_TRUE(WriteAdjFile(path, 12, 34, nullptr, PaperLines{0.8, "b5"}));
+    ASSERT_TRUE(WriteAdjFile(path, 12, 34, PaperLines{0.8, "b5"}));
     EXPECT_EQ(ReadText(path), FormatAdj(12, 34, PaperLines{0.8, "b5"}));
     const std::optional<AdjValues> values = ReadAdjFile(path);
     ASSERT_TRUE(values.has_value());

@@ -206,9 +206,9 @@ TEST(ConvertToPdf, aPageForPaperIsMadeForTheSheetAsTurned) {
     args.insert(args.end(), {"--format", "png", source});
     ASSERT_EQ(runConvert(args).status, 0);
     const picture::ReadResult png = picture::ReadPngFile(dir / "wide_nri.png");
-    ASSERT_TRUE(png.ok()) << png.detail;
-    EXPECT_EQ(png.width, expected.width);
-    EXPECT_EQ(png.height, expected.height);
+    ASSERT_TRUE(png.ok()) << orvane::testing::WordsOf(png);
+    EXPECT_EQ(png->image.width, expected.width);
+    EXPECT_EQ(png->image.height, expected.height);
 }
 
 // The pictures of a book, each told from the others by its width.

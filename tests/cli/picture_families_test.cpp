@@ -51,7 +51,7 @@ Bytes ExpectedJpegPage(const picture::DibImage& picture, const fs::path& scratch
     const engine::Page page =
         engine::MakePage({picture.bits.data(), picture.width, picture.height}, {});
     EXPECT_TRUE(
-        picture::WriteJpegFile(scratch, page.rows.data(), picture.width, picture.height).ok);
+        picture::WriteJpegFile(scratch, page.rows.data(), picture.width, picture.height).ok());
     return ReadBytes(scratch);
 }
 
@@ -79,10 +79,10 @@ TEST(ConverterFamilies, convertsAFolderOfEveryFamilyAndReportsTheDamagedOnes) {
     {
         const fs::path jpeg = scratch / "camera.jpeg";
         ASSERT_TRUE(
-            picture::WriteJpegFile(jpeg, photoPixels.bits.data(), photo.width, photo.height).ok);
+            picture::WriteJpegFile(jpeg, photoPixels.bits.data(), photo.width, photo.height).ok());
         picture::ReadResult read = picture::ReadJpegFile(jpeg);
         ASSERT_TRUE(read.ok());
-        good.push_back({"camera.jpeg", ReadBytes(jpeg), std::move(*read.picture)});
+        good.push_back({"camera.jpeg", ReadBytes(jpeg), std::move(read->image)});
     }
     const Raster deep = SixteenBitPhotoWithAlpha(photo);
     good.push_back(
@@ -184,7 +184,7 @@ TEST(ConverterFamilies, aFifoOrADeviceNamedAsAPictureIsRefusedAtOnce) {
     }
     const picture::DibImage picture =
         orvane::testing::ExpectedPicture(orvane::testing::NoisyPhoto(24, 16, 1));
-    ASSERT_TRUE(picture::WriteJpegFile(dir / "photo.jpg", picture.bits.data(), 24, 16).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "photo.jpg", picture.bits.data(), 24, 16).ok());
     args.push_back((dir / "photo.jpg").string());
 
     const testing::ProcessResult run =

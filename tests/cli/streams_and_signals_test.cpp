@@ -52,7 +52,7 @@ std::vector<std::string> temporariesIn(const fs::path& folder) {
 // A JPEG picture large enough for its conversion to be caught while its page is written.
 void writeBigPicture(const fs::path& path) {
     const picture::DibImage image = noisePicture(3000, 2000, 7);
-    ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok());
 }
 
 // Waits until a temporary file appears in `folder` while `process` runs; false when the
@@ -108,7 +108,7 @@ protected:
             const picture::DibImage image = noisePicture(96, 64, static_cast<unsigned>(i));
             ASSERT_TRUE(picture::WriteBmpFile(dir_ / "pics" / (stemOf(i) + ".bmp"),
                                               image.bits.data(), image.width, image.height)
-                            .ok);
+                            .ok());
         }
     }
 
@@ -183,9 +183,9 @@ TEST_F(BatchOfPictures, aClosedPipeForProgressNeverStopsTheWork) {
 TEST(FileSizeLimit, aFileOverTheLimitFailsWithItsReasonAndTheOthersAreMade) {
     TempDir dir;
     const picture::DibImage big = noisePicture(800, 600, 3);
-    ASSERT_TRUE(picture::WriteJpegFile(dir / "big.jpg", big.bits.data(), 800, 600).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "big.jpg", big.bits.data(), 800, 600).ok());
     const picture::DibImage small = noisePicture(32, 24, 4);
-    ASSERT_TRUE(picture::WriteJpegFile(dir / "small.jpg", small.bits.data(), 32, 24).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "small.jpg", small.bits.data(), 32, 24).ok());
     orvane::testing::ProcessOptions limited;
     limited.fileSizeLimit = 16 * 1024;
     const std::string bigName = (dir / "big.jpg").string(),

@@ -67,7 +67,7 @@ TEST_F(DocumentTest, startsEmptyWithTheInitialValues) {
 }
 
 TEST_F(DocumentTest, readsABmpIntoTheSourceSlots) {
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok());
     ASSERT_TRUE(doc.ReadPicture(dir / "p.bmp"));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(doc.width(), 5);
@@ -83,7 +83,7 @@ TEST_F(DocumentTest, readsABmpIntoTheSourceSlots) {
 }
 
 TEST_F(DocumentTest, readsAJpegByItsExtensionWhateverItsCase) {
-    ASSERT_TRUE(picture::WriteJpegFile(dir / "p.Jpg", picture.bits.data(), 5, 3).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "p.Jpg", picture.bits.data(), 5, 3).ok());
     ASSERT_TRUE(doc.ReadPicture(dir / "p.Jpg"));
     EXPECT_EQ(doc.width(), 5);
     EXPECT_EQ(doc.height(), 3);
@@ -110,7 +110,7 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
     info.Encode(zeroBit.data() + 14);
     // A picture is open first: a refusal for depth shows the guide texts again, the other
     // failures leave them as they are.
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok());
     const Case cases[] = {
         {"missing.bmp", {}, messages::kCannotOpenPicture, false},
         {"short.bmp", {'B', 'M', 1}, messages::kCannotOpenPicture, false},
@@ -168,7 +168,7 @@ TEST_F(DocumentTest, aFifoOrADeviceNamedAsAPictureIsRefusedWithItsFamilysMessage
 }
 
 TEST_F(DocumentTest, closingReleasesEverySlotAndKeepsTheGeometry) {
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok());
     ASSERT_EQ(doc.OpenPicture(dir / "p.bmp"), 1);
     ASSERT_TRUE(doc.HasPage());
     ASSERT_NE(doc.edges(), nullptr);

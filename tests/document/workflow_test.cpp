@@ -64,7 +64,7 @@ protected:
     fs::path MakeBmp(const std::string& name, std::int32_t width = 24, std::int32_t height = 16) {
         const picture::DibImage image = SquarePicture(width, height);
         const fs::path path = pics / name;
-        EXPECT_TRUE(picture::WriteBmpFile(path, image.bits.data(), width, height).ok);
+        EXPECT_TRUE(picture::WriteBmpFile(path, image.bits.data(), width, height).ok());
         return path;
     }
 
@@ -146,7 +146,7 @@ TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheVa
         TempDir folder;
         const fs::path cat = folder / "cat.bmp";
         const picture::DibImage image = SquarePicture(20, 20);
-        ASSERT_TRUE(picture::WriteBmpFile(cat, image.bits.data(), 20, 20).ok);
+        ASSERT_TRUE(picture::WriteBmpFile(cat, image.bits.data(), 20, 20).ok());
         Open(cat);
         host.patternSlider = 30;
         view.OnPatternReleased();
@@ -620,8 +620,8 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     view.OnSavePageWithPicture();
     const picture::ReadResult both = picture::ReadJpegFile(pics / "cat_nrie-c.jpg");
     ASSERT_TRUE(both.ok());
-    EXPECT_EQ(both.picture->width, size.width);
-    EXPECT_EQ(both.picture->height, 2 * size.height);
+    EXPECT_EQ(both->image.width, size.width);
+    EXPECT_EQ(both->image.height, 2 * size.height);
     // Both say they are at the print's density, so that another program prints them at size.
     EXPECT_EQ(orvane::testing::RecordedDotsPerInch(pics / "cat_nrie-c.jpg"), 300);
 
@@ -634,8 +634,8 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     EXPECT_FALSE(doc.HasPicture());
     const picture::ReadResult saved = picture::ReadJpegFile(pics / "cat_nri-c.jpg");
     ASSERT_TRUE(saved.ok());
-    EXPECT_EQ(saved.picture->width, size.width);
-    EXPECT_EQ(saved.picture->height, size.height);
+    EXPECT_EQ(saved->image.width, size.width);
+    EXPECT_EQ(saved->image.height, size.height);
     EXPECT_EQ(orvane::testing::RecordedDotsPerInch(pics / "cat_nri-c.jpg"), 300);
     const auto adj = adjust::ReadAdjFile(pics / "cat.adj");
     ASSERT_TRUE(adj.has_value());
@@ -664,7 +664,7 @@ TEST_F(Workflow, pageWithPictureIsLaidOutByTheShapeOfThePicture) {
         TempDir folder;
         const picture::DibImage image = SquarePicture(c.width, c.height);
         ASSERT_TRUE(
-            picture::WriteBmpFile(folder / "p.bmp", image.bits.data(), c.width, c.height).ok);
+            picture::WriteBmpFile(folder / "p.bmp", image.bits.data(), c.width, c.height).ok());
         Open(folder / "p.bmp");
         host.events.clear();
         view.OnSavePageWithPicture();
@@ -674,14 +674,13 @@ TEST_F(Workflow, pageWithPictureIsLaidOutByTheShapeOfThePicture) {
 
         const auto composite = picture::ReadJpegFile(folder / "p_nrie.jpg");
         ASSERT_TRUE(composite.ok());
-        EXPECT_EQ(composite.picture->width, c.compositeWidth);
-        EXPECT_EQ(composite.picture->height, c.compositeHeight);
+        EXPECT_EQ(composite->image.width, c.compositeWidth);
+        EXPECT_EQ(composite->image.height, c.compositeHeight);
         // Where the picture went: its dark red square's centre, against the page's white.
         const bool stacked = c.width >= c.height;
-        const Bgr atPicture =
-            orvane::testing::PixelAt(*composite.picture, c.width / 2, c.height / 2);
+        const Bgr atPicture = orvane::testing::PixelAt(composite->image, c.width / 2, c.height / 2);
         const Bgr atPage = orvane::testing::PixelAt(
-            *composite.picture, stacked ? c.width / 2 : c.width + c.width / 2,
+            composite->image, stacked ? c.width / 2 : c.width + c.width / 2,
             stacked ? c.height + c.height / 2 : c.height / 2);
         EXPECT_GT(atPicture.r, 150);
         EXPECT_LT(atPicture.g, 110);
@@ -799,13 +798,13 @@ TEST_F(Workflow, theExtensionOfTheFileNameDecidesWhatOpens) {
         const fs::path path = pics / c.name;
         switch (c.content) {
             case Content::Bmp:
-                ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok);
+                ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok());
                 break;
             case Content::Jpeg:
-                ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok);
+                ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok());
                 break;
             case Content::Png:
-                ASSERT_TRUE(picture::WritePngFile(path, image.bits.data(), 12, 12).ok);
+                ASSERT_TRUE(picture::WritePngFile(path, image.bits.data(), 12, 12).ok());
                 break;
         }
         host.events.clear();

@@ -58,7 +58,7 @@ TEST(Durability, aFileIsSyncedThenRenamedThenItsFolderIsSynced) {
     const std::string target = folder + "/page.jpg";
     std::vector<std::string> calls;
     watched = &calls;
-    const bool written = WriteFileAtomically(target, "page");
+    const bool written = WriteFileAtomically(target, "page").ok();
     watched = nullptr;
     ASSERT_TRUE(written);
     ASSERT_EQ(calls.size(), 3u) << ::testing::PrintToString(calls);

@@ -179,8 +179,10 @@ TEST(PageMetricsTool, printsEveryMeasureOfAPageAndTheAgreementOfTwo) {
     });
     const DibImage two =
         page(877, 620, [](int x, int y) { return x >= 150 && x < 153 && y >= 50; });
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "one.bmp", one.bits.data(), one.width, one.height).ok);
-    ASSERT_TRUE(picture::WritePngFile(dir / "two.png", two.bits.data(), two.width, two.height).ok);
+    ASSERT_TRUE(
+        picture::WriteBmpFile(dir / "one.bmp", one.bits.data(), one.width, one.height).ok());
+    ASSERT_TRUE(
+        picture::WritePngFile(dir / "two.png", two.bits.data(), two.width, two.height).ok());
 
     const ToolRun single = runTool((dir / "one.bmp").string());
     EXPECT_EQ(single.status, 0) << single.output;

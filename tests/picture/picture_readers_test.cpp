@@ -355,13 +355,10 @@ TEST_P(ReaderTable, givesThePictureTheSamePixelsGiveThroughTheBmpPath) {
     const std::optional<PictureFormat> format = PictureFormatOf(path);
     ASSERT_TRUE(format.has_value());
     const ReadResult read = ReadPictureFile(*format, path);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(read.format, *format);
-    EXPECT_EQ(read.width, made.expected.width);
-    EXPECT_EQ(read.height, made.expected.height);
-    EXPECT_EQ(read.fileHeader,
-              BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(made.expected.imageSize())));
-    EXPECT_TRUE(SamePicture(*read.picture, ThroughBmpPath(made.expected, dir.path())));
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(read->image.width, made.expected.width);
+    EXPECT_EQ(read->image.height, made.expected.height);
+    EXPECT_TRUE(SamePicture(read->image, ThroughBmpPath(made.expected, dir.path())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderTable, ::testing::ValuesIn(readerCases()),
@@ -396,9 +393,9 @@ TEST(ReaderArithmetic, everySixteenBitValueIsRoundedToTheNearestLevel) {
           std::pair{std::string("all.tif"), EncodeTiff(all, tiffOf(TiffKind::Grey))}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         for (int i = 0; i < 65536; ++i) {
-            const Bgr pixel = PixelAt(*read.picture, i % 256, i / 256);
+            const Bgr pixel = PixelAt(read->image, i % 256, i / 256);
             ASSERT_EQ(pixel.g, (i + 128) / 257) << "value " << i;
         }
     }
@@ -429,10 +426,10 @@ TEST(ReaderArithmetic, everyColourOverEveryOpacityIsLaidOverWhite) {
           std::pair{std::string("all.webp"), EncodeWebp(rgba, lossless)}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         for (int c = 0; c < 256; ++c) {
             for (int a = 0; a < 256; ++a) {
-                const Bgr pixel = PixelAt(*read.picture, c, a);
+                const Bgr pixel = PixelAt(read->image, c, a);
                 const int expected = (c * a + 255 * (255 - a) + 127) / 255;
                 ASSERT_EQ(pixel, (Bgr{static_cast<std::uint8_t>(expected),
                                       static_cast<std::uint8_t>(expected),
@@ -454,8 +451,8 @@ TEST(ReaderArithmetic, aTransparentBackgroundIsWhitePaper) {
           std::pair{std::string("clear.webp"), EncodeWebp(clear, lossless)}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
-        EXPECT_EQ(PixelAt(*read.picture, 2, 2), (Bgr{255, 255, 255}));
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        EXPECT_EQ(PixelAt(read->image, 2, 2), (Bgr{255, 255, 255}));
     }
 }
 
@@ -476,8 +473,8 @@ TEST_P(TiffOrientation, theTagTurnsThePictureUpright) {
             o.separatePlanes = planes;
             SCOPED_TRACE(std::string(tiled ? "tiled" : "striped") + (planes ? ", planes" : ""));
             const ReadResult read = readFile(dir, "turned.tif", EncodeTiff(stored, o));
-            ASSERT_TRUE(read.ok()) << read.detail;
-            EXPECT_TRUE(SamePicture(*read.picture, Oriented(ExpectedPicture(stored), GetParam())));
+            ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+            EXPECT_TRUE(SamePicture(read->image, Oriented(ExpectedPicture(stored), GetParam())));
         }
     }
 }
@@ -514,14 +511,14 @@ TEST_P(HeifOrientation, rotationAndMirrorGiveThePictureAsThePhoneShowedIt) {
         const std::optional<Bytes> file = EncodeHeif(stored, o);
         ASSERT_TRUE(file.has_value());
         const ReadResult read = readFile(dir, isAvif ? "turned.avif" : "turned.heic", *file);
-        ASSERT_TRUE(read.ok()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         const DibImage upright = Oriented(ExpectedPicture(stored), GetParam());
-        ASSERT_EQ(read.width, upright.width);
-        ASSERT_EQ(read.height, upright.height);
+        ASSERT_EQ(read->image.width, upright.width);
+        ASSERT_EQ(read->image.height, upright.height);
         // The middle of each quadrant, away from the coding's soft edges.
         for (const auto& [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
             const int x = upright.width * fx / 4, y = upright.height * fy / 4;
-            const Bgr got = PixelAt(*read.picture, x, y), want = PixelAt(upright, x, y);
+            const Bgr got = PixelAt(read->image, x, y), want = PixelAt(upright, x, y);
             EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
             EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
             EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
@@ -735,14 +732,14 @@ TEST(HeifTransforms, aCropOrTurnListedBeforeTheSizeGivesTheUprightPicture) {
             *file = withCropFirst(*file, 62, 30);
         }
         const ReadResult read = readFile(dir, c.name, *file);
-        ASSERT_TRUE(read.ok()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         const DibImage upright =
             Oriented(ExpectedPicture(c.crop ? cropped : stored), c.orientation);
-        ASSERT_EQ(read.width, upright.width);
-        ASSERT_EQ(read.height, upright.height);
+        ASSERT_EQ(read->image.width, upright.width);
+        ASSERT_EQ(read->image.height, upright.height);
         for (const auto& [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
             const int x = upright.width * fx / 4, y = upright.height * fy / 4;
-            const Bgr got = PixelAt(*read.picture, x, y), want = PixelAt(upright, x, y);
+            const Bgr got = PixelAt(read->image, x, y), want = PixelAt(upright, x, y);
             EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
             EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
             EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
@@ -793,8 +790,9 @@ TEST(HeifKinds, sequencesAndLayeredPicturesAreNotSupportedRatherThanDamaged) {
         SCOPED_TRACE(c.name);
         const ReadResult read = readFile(dir, c.name, c.file);
         ASSERT_FALSE(read.ok());
-        EXPECT_EQ(read.error, PictureError::CannotOpen);
-        EXPECT_EQ(read.detail.rfind(c.detail, 0), 0u) << read.detail;
+        EXPECT_EQ(read.error().kind, ErrorKind::CannotOpen);
+        EXPECT_EQ(orvane::testing::WordsOf(read).rfind(c.detail, 0), 0u)
+            << orvane::testing::WordsOf(read);
     }
 }
 
@@ -852,9 +850,9 @@ TEST(ReaderColour, aDisplayP3PictureIsConvertedToSrgb) {
           std::pair{std::string("p3.webp"), EncodeWebp(orangeRaster(), webp)}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
-        EXPECT_EQ(PixelAt(*read.picture, 3, 3), expected);
-        EXPECT_TRUE(read.detail.empty()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        EXPECT_EQ(PixelAt(read->image, 3, 3), expected);
+        EXPECT_TRUE(orvane::testing::WordsOf(read).empty()) << orvane::testing::WordsOf(read);
     }
 }
 
@@ -871,13 +869,13 @@ TEST(ReaderColour, anIphoneStyleDisplayP3HeicIsUprightWithSrgbColours) {
     const std::optional<Bytes> file = EncodeHeif(stored, o);
     ASSERT_TRUE(file.has_value());
     const ReadResult read = readFile(dir, "IMG_0412.HEIC", *file);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(read.width, 8);
-    EXPECT_EQ(read.height, 16);
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(read->image.width, 8);
+    EXPECT_EQ(read->image.height, 16);
     // Compared with the same file read as sRGB: the colour moved the way P3 to sRGB moves it.
     const std::optional<Raster> raw = HeifLibraryDecode(*file);
     ASSERT_TRUE(raw.has_value());
-    const Bgr converted = PixelAt(*read.picture, 4, 8);
+    const Bgr converted = PixelAt(read->image, 4, 8);
     const Bgr expected = orangeFromP3();
     EXPECT_NEAR(converted.r, expected.r, 3);
     EXPECT_NEAR(converted.g, expected.g, 3);
@@ -895,8 +893,8 @@ TEST(ReaderColour, primariesGivenAsNumbersAreConvertedToo) {
     const std::optional<Bytes> file = EncodeHeif(orangeRaster(), o);
     ASSERT_TRUE(file.has_value());
     const ReadResult read = readFile(dir, "p3.heic", *file);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    const Bgr converted = PixelAt(*read.picture, 3, 3), expected = orangeFromP3();
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    const Bgr converted = PixelAt(read->image, 3, 3), expected = orangeFromP3();
     EXPECT_NEAR(converted.r, expected.r, 3);
     EXPECT_NEAR(converted.b, expected.b, 3);
 }
@@ -914,8 +912,8 @@ TEST(ReaderColour, srgbOrNoProfileLeavesTheColoursAsTheyAre) {
           std::pair{std::string("chunk.png"), EncodePng(orange, srgbChunk)}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
-        const Bgr pixel = PixelAt(*read.picture, 3, 3);
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        const Bgr pixel = PixelAt(read->image, 3, 3);
         EXPECT_NEAR(pixel.r, kOrange[0], 1);
         EXPECT_NEAR(pixel.g, kOrange[1], 1);
         EXPECT_NEAR(pixel.b, kOrange[2], 1);
@@ -930,8 +928,8 @@ TEST(ReaderColour, aGreyProfileAppliesToGreyPictures) {
     PngOptions o;
     o.icc = LinearGreyProfile();
     const ReadResult read = readFile(dir, "linear.png", EncodePng(grey, o));
-    ASSERT_TRUE(read.ok()) << read.detail;
-    const Bgr pixel = PixelAt(*read.picture, 1, 1);
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    const Bgr pixel = PixelAt(read->image, 1, 1);
     EXPECT_NEAR(pixel.g, 188, 2);
     EXPECT_EQ(pixel.r, pixel.g);
     EXPECT_EQ(pixel.b, pixel.g);
@@ -946,9 +944,10 @@ TEST(ReaderColour, anUnusableProfileIsPassedOverWithANote) {
     TiffOptions o = tiffOf(TiffKind::Grey);
     o.icc = DisplayP3Profile();
     const ReadResult read = readFile(dir, "grey.tif", EncodeTiff(grey, o));
-    ASSERT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(PixelAt(*read.picture, 1, 1), (Bgr{128, 128, 128}));
-    EXPECT_NE(read.detail.find("profile"), std::string::npos) << read.detail;
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(PixelAt(read->image, 1, 1), (Bgr{128, 128, 128}));
+    EXPECT_NE(orvane::testing::WordsOf(read).find("profile"), std::string::npos)
+        << orvane::testing::WordsOf(read);
 }
 
 }  // namespace

@@ -34,19 +34,20 @@ ReadResult readAs(const TempDir& dir, const std::string& name, const Bytes& byte
     return ReadPictureFile(*PictureFormatOf(path), path);
 }
 
-::testing::AssertionResult refused(const ReadResult& read, PictureFormat format, PictureError error,
+// The file was refused as `error`, with a reason that holds `words`. (The format names the
+// family read, as the caller chose it; it stays in the checks to say which case is which.)
+::testing::AssertionResult refused(const ReadResult& read, PictureFormat, ErrorKind error,
                                    const std::string& words = {}) {
     if (read.ok()) {
         return ::testing::AssertionFailure() << "the file was read";
     }
-    if (read.format != format || read.error != error) {
+    if (read.error().kind != error) {
         return ::testing::AssertionFailure()
-               << "format " << static_cast<int>(read.format) << ", error "
-               << static_cast<int>(read.error) << ": " << read.detail;
+               << "error " << static_cast<int>(read.error().kind) << ": " << read.error().detail;
     }
-    if (read.detail.empty() || read.detail.find(words) == std::string::npos) {
+    if (read.error().detail.empty() || read.error().detail.find(words) == std::string::npos) {
         return ::testing::AssertionFailure()
-               << "detail \"" << read.detail << "\" lacks \"" << words << '"';
+               << "detail \"" << read.error().detail << "\" lacks \"" << words << '"';
     }
     return ::testing::AssertionSuccess();
 }
@@ -97,39 +98,38 @@ TEST_P(Refusals, emptyTruncatedAndForeignFilesGiveNoPicture) {
     ASSERT_GT(good.size(), 100u);
     ASSERT_TRUE(readAs(dir, "good" + f.extension, good).ok());
 
-    EXPECT_TRUE(
-        refused(readAs(dir, "empty" + f.extension, {}), f.format, PictureError::CannotOpen));
+    EXPECT_TRUE(refused(readAs(dir, "empty" + f.extension, {}), f.format, ErrorKind::CannotOpen));
     // Cut anywhere from inside the header to just before the end: never a half picture.
     for (std::size_t keep :
          {std::size_t{7}, std::size_t{40}, good.size() / 2, good.size() * 9 / 10}) {
         SCOPED_TRACE("cut to " + std::to_string(keep) + " of " + std::to_string(good.size()));
         EXPECT_TRUE(refused(readAs(dir, "cut" + f.extension, cut(good, keep)), f.format,
-                            PictureError::CannotOpen));
+                            ErrorKind::CannotOpen));
     }
     // Another format's file under this name: the name chose the reader, which says no.
     const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F',
                         0,    1,    1,    0,    0, 1,  0,   1,   0,   0};
     const Bytes png = EncodePng(NoisyPhoto(8, 8, 6));
-    EXPECT_TRUE(refused(readAs(dir, "jpeg" + f.extension, jpeg), f.format, PictureError::CannotOpen,
-                        "not a"));
+    EXPECT_TRUE(
+        refused(readAs(dir, "jpeg" + f.extension, jpeg), f.format, ErrorKind::CannotOpen, "not a"));
     if (f.format != PictureFormat::Png) {
-        EXPECT_TRUE(refused(readAs(dir, "png" + f.extension, png), f.format,
-                            PictureError::CannotOpen, "not a"));
+        EXPECT_TRUE(refused(readAs(dir, "png" + f.extension, png), f.format, ErrorKind::CannotOpen,
+                            "not a"));
     }
     BmpParts bmp;
     EXPECT_TRUE(refused(readAs(dir, "bmp" + f.extension, bmp.bytes()), f.format,
-                        PictureError::CannotOpen, "not a"));
+                        ErrorKind::CannotOpen, "not a"));
 }
 
 TEST_P(Refusals, aMissingFileOrAFolderIsRefusedWithTheSystemsReason) {
     TempDir dir;
     const Family& f = GetParam();
     const std::filesystem::path missing = dir / ("missing" + f.extension);
-    EXPECT_TRUE(refused(ReadPictureFile(f.format, missing), f.format, PictureError::CannotOpen,
+    EXPECT_TRUE(refused(ReadPictureFile(f.format, missing), f.format, ErrorKind::CannotOpen,
                         "No such file or directory"));
     const std::filesystem::path folder = dir / ("folder" + f.extension);
     std::filesystem::create_directory(folder);
-    EXPECT_TRUE(refused(ReadPictureFile(f.format, folder), f.format, PictureError::CannotOpen));
+    EXPECT_TRUE(refused(ReadPictureFile(f.format, folder), f.format, ErrorKind::CannotOpen));
 }
 
 TEST_P(Refusals, scrambledBytesAreRefusedOrReadButNeverCrash) {
@@ -144,12 +144,10 @@ TEST_P(Refusals, scrambledBytesAreRefusedOrReadButNeverCrash) {
             bad[i] ^= static_cast<std::uint8_t>(i * 7 + 1);
         }
         const ReadResult read = readAs(dir, "scrambled" + f.extension, bad);
-        EXPECT_EQ(read.format, f.format);
         if (read.ok()) {
-            EXPECT_EQ(read.picture->bits.size(),
-                      static_cast<std::size_t>(read.picture->imageSize()));
+            EXPECT_EQ(read->image.bits.size(), static_cast<std::size_t>(read->image.imageSize()));
         } else {
-            EXPECT_FALSE(read.detail.empty());
+            EXPECT_FALSE(orvane::testing::WordsOf(read).empty());
         }
     }
 }
@@ -245,9 +243,9 @@ TEST_P(HugeClaims, aPictureOverTheBlockBoundIsTooLargeForMemory) {
     TempDir dir;
     const Claim& c = GetParam();
     const ReadResult huge = readAs(dir, c.name, c.make(30000, 30000));
-    EXPECT_TRUE(refused(huge, c.format, PictureError::OutOfMemory));
+    EXPECT_TRUE(refused(huge, c.format, ErrorKind::OutOfMemory));
     // The same words as the BMP and JPEG readers give.
-    EXPECT_EQ(huge.detail, TooLargeReason(30000, 30000));
+    EXPECT_EQ(orvane::testing::WordsOf(huge), TooLargeReason(30000, 30000));
     EXPECT_FALSE(readAs(dir, c.name, c.make(60000, 60000)).ok());
 }
 
@@ -256,8 +254,8 @@ TEST_P(HugeClaims, aFewBytesThatClaimAHugePictureAreRefusedUnread) {
     // honestly: a decompression bomb, refused before any decoding.
     TempDir dir;
     const Claim& c = GetParam();
-    EXPECT_TRUE(refused(readAs(dir, c.name, c.make(12000, 12000)), c.format,
-                        PictureError::CannotOpen, "cannot hold a picture of 12000 × 12000"));
+    EXPECT_TRUE(refused(readAs(dir, c.name, c.make(12000, 12000)), c.format, ErrorKind::CannotOpen,
+                        "cannot hold a picture of 12000 × 12000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,17 +273,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SamplesPerPixel, aPixelOfManySamplesIsRefusedUnread) {
     TempDir dir;
     const ReadResult many = readAs(dir, "many.tif", EncodeTiff(PatternRaster(4, 4, 17, 8, false)));
-    EXPECT_TRUE(refused(many, PictureFormat::Tiff, PictureError::CannotOpen,
+    EXPECT_TRUE(refused(many, PictureFormat::Tiff, ErrorKind::CannotOpen,
                         "17 samples a pixel are not supported"));
     // RGB, alpha (the first extra sample) and four more extra samples.
     const Raster eight = PatternRaster(4, 4, 8, 8, false);
     const ReadResult some = readAs(dir, "some.tif", EncodeTiff(eight));
-    ASSERT_TRUE(some.ok()) << some.detail;
+    ASSERT_TRUE(some.ok()) << orvane::testing::WordsOf(some);
     const int a = eight.at(2, 1, 3);
     const auto over = [&](int c) {
         return static_cast<std::uint8_t>((eight.at(2, 1, c) * a + 255 * (255 - a) + 127) / 255);
     };
-    EXPECT_EQ(PixelAt(*some.picture, 2, 1), (Bgr{over(2), over(1), over(0)}));
+    EXPECT_EQ(PixelAt(some->image, 2, 1), (Bgr{over(2), over(1), over(0)}));
 }
 
 // An animation's canvas holds four bytes a pixel: 25000 × 25000 fits the bound as a picture
@@ -303,7 +301,7 @@ TEST(HugeClaimsCanvas, anAnimationWhoseCanvasOutgrowsTheBoundIsTooLarge) {
         bytes[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
     }
     EXPECT_TRUE(refused(readAs(dir, "canvas.webp", bytes), PictureFormat::Webp,
-                        PictureError::OutOfMemory, "picture too large: 25000 × 25000"));
+                        ErrorKind::OutOfMemory, "picture too large: 25000 × 25000"));
 }
 
 // A turned TIFF is checked in its upright size too: one row of 600 million pixels fits the
@@ -312,9 +310,9 @@ TEST(HugeClaimsCanvas, anAnimationWhoseCanvasOutgrowsTheBoundIsTooLarge) {
 TEST(HugeClaimsTurned, aTurnedPictureMustFitUprightToo) {
     TempDir dir;
     EXPECT_TRUE(refused(readAs(dir, "turned.tif", tiffClaiming(600000000, 1, 6)),
-                        PictureFormat::Tiff, PictureError::OutOfMemory, "picture too large"));
+                        PictureFormat::Tiff, ErrorKind::OutOfMemory, "picture too large"));
     EXPECT_TRUE(refused(readAs(dir, "stored.tif", tiffClaiming(600000000, 1, 1)),
-                        PictureFormat::Tiff, PictureError::CannotOpen, "cannot hold"));
+                        PictureFormat::Tiff, ErrorKind::CannotOpen, "cannot hold"));
 }
 
 // Below the floor a flat picture is read whatever its file's size: 16 megapixels of one
@@ -326,9 +324,10 @@ TEST(HugeClaimsGrid, aGridLargerThanItsDeclaredSizeIsDamaged) {
     const std::filesystem::path file = std::filesystem::path(ORVANE_FUZZ_CORPUS_DIR) / "heif" /
                                        "found_small_size_box_large_hevc_frame.heic";
     const ReadResult read = ReadPictureFile(PictureFormat::Heif, file);
-    EXPECT_TRUE(refused(read, PictureFormat::Heif, PictureError::CannotOpen,
+    EXPECT_TRUE(refused(read, PictureFormat::Heif, ErrorKind::CannotOpen,
                         "damaged file: larger than the declared 8 × 16"));
-    EXPECT_NE(read.detail.find("4096x2048"), std::string::npos) << read.detail;
+    EXPECT_NE(orvane::testing::WordsOf(read).find("4096x2048"), std::string::npos)
+        << orvane::testing::WordsOf(read);
 }
 
 // A PNG chunk of a few bytes that claims a gigabyte (libpng's own test files, huge_*_chunk.png,
@@ -356,7 +355,7 @@ TEST(HugeClaimsPngChunk, aChunkLargerThanItsFileIsRefusedUnread) {
             file.insert(file.end(), part.begin(), part.end());
         }
         EXPECT_TRUE(refused(
-            readAs(dir, "huge.png", file), PictureFormat::Png, PictureError::CannotOpen,
+            readAs(dir, "huge.png", file), PictureFormat::Png, ErrorKind::CannotOpen,
             std::string("damaged file: its ") + type + " chunk is larger than the file can hold"));
     }
 }
@@ -367,10 +366,10 @@ TEST(CutShort, aFileThatEndsBeforeItsPictureDataSaysSo) {
     TempDir dir;
     const Bytes png = EncodePng(NoisyPhoto(64, 48, 7));
     EXPECT_TRUE(refused(readAs(dir, "cut.png", cut(png, png.size() / 2)), PictureFormat::Png,
-                        PictureError::CannotOpen,
+                        ErrorKind::CannotOpen,
                         "damaged file: the file ends inside its IDAT chunk"));
     EXPECT_TRUE(refused(readAs(dir, "cut.png", cut(png, 20)), PictureFormat::Png,
-                        PictureError::CannotOpen,
+                        ErrorKind::CannotOpen,
                         "damaged file: the file ends inside its IHDR chunk"));
 
     // An 8 × 8 RGB strip of 192 bytes at an offset: inside the file, reaching past its end, and
@@ -393,9 +392,9 @@ TEST(CutShort, aFileThatEndsBeforeItsPictureDataSaysSo) {
         b.resize(392, 0x80);
         const ReadResult read = readAs(dir, "strip.tif", b);
         if (offset == 200) {
-            EXPECT_TRUE(read.ok()) << read.detail;
+            EXPECT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         } else {
-            EXPECT_TRUE(refused(read, PictureFormat::Tiff, PictureError::CannotOpen,
+            EXPECT_TRUE(refused(read, PictureFormat::Tiff, ErrorKind::CannotOpen,
                                 "damaged file: its picture data lies past the end of the file"));
         }
     }
@@ -410,8 +409,8 @@ TEST(HugeClaimsFloor, aFlatPictureBelowTheFloorIsRead) {
     const Bytes bytes = EncodePng(flat, o);
     ASSERT_LT(bytes.size(), 40000u);
     const ReadResult read = readAs(dir, "flat.png", bytes);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(PixelAt(*read.picture, 3999, 3999), (Bgr{200, 200, 200}));
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(PixelAt(read->image, 3999, 3999), (Bgr{200, 200, 200}));
 }
 
 }  // namespace

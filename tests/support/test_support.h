@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::testing {
 
@@ -35,6 +37,20 @@ private:
 // Whole content of a file as bytes; empty when it cannot be read.
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// What a result says in words, for a test's messages and checks: the reason of a failure, else
+// the note of a picture read (nothing for other values).
+template <typename T>
+std::string WordsOf(const Result<T>& result) {
+    if (!result) {
+        return result.error().detail;
+    }
+    if constexpr (std::is_same_v<T, picture::Decoded>) {
+        return result->note;
+    } else {
+        return {};
+    }
+}
 
 // The density a JPEG (JFIF in dots per inch), PNG (pHYs in pixels per metre) or BMP (pixels per
 // metre) file records, in dots per inch, rounded; none when it records none (or not in a unit
