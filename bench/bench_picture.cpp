@@ -19,7 +19,6 @@ picture::DibImage blankPicture() {
     picture::DibImage image;
     image.width = kBenchWidth;
     image.height = kBenchHeight;
-    image.header = picture::MakeHeaderBlock(picture::FillInfoHeader(kBenchWidth, kBenchHeight));
     image.bits = picture::PixelBlock::Zeroed(static_cast<std::size_t>(image.imageSize()));
     return image;
 }

@@ -95,9 +95,6 @@ void COrvaneDoc::CreatePage() {
     pagePicture_ = std::move(page->picture);
     pageWidth_ = page->width;
     pageHeight_ = page->height;
-    pageHeader_ = shown.paper
-                      ? picture::MakeHeaderBlock(picture::FillInfoHeader(pageWidth_, pageHeight_))
-                      : sourceHeader_;
     paint(state_.progress, PaintRequest::NewPage);
 }
 

@@ -64,7 +64,6 @@ bool COrvaneDoc::SavePage() {
     // paints. Its edge values are kept aside: if the page file cannot be written, the page is
     // put back from them, toned as the save command toned it. Only they are kept, not the
     // shown rows, so that a save needs no more memory than making the page did.
-    std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader_);
     picture::PixelBlock keptEdges = std::move(edges_);
     std::shared_ptr<const picture::PixelBlock> keptPicture = std::move(pagePicture_);
     const std::int32_t keptWidth = pageWidth_;
@@ -91,7 +90,6 @@ bool COrvaneDoc::SavePage() {
     pageHeight_ = keptHeight;
     engine::TonePage(pagePictureRows(), state_.values, keptEdges.data(), pageBits_.data());
     edges_ = std::move(keptEdges);
-    pageHeader_ = std::move(keptHeader);
     return false;
 }
 

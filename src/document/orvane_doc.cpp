@@ -59,7 +59,6 @@ void COrvaneDoc::takePicture(picture::DibImage&& image) {
     paperReuse_.clear();
     width_ = image.width;
     height_ = image.height;
-    sourceHeader_ = image.header;
     sourceBits_ = std::move(image.bits);
 }
 
@@ -80,7 +79,6 @@ void COrvaneDoc::ClosePicture() {
 }
 
 void COrvaneDoc::ReleasePage() {
-    pageHeader_.reset();
     pageBits_.reset();
     edges_.reset();
     pagePicture_.reset();
@@ -99,7 +97,6 @@ engine::PictureRows COrvaneDoc::pagePictureRows() const {
 }
 
 void COrvaneDoc::ReleasePictures() {
-    sourceHeader_.reset();
     sourceBits_.reset();
     paperReuse_.clear();
     ReleasePage();

@@ -148,15 +148,13 @@ public:
     void ReleasePage();
 
     // --- What the document holds ------------------------------------------------------
-    bool HasPicture() const { return sourceHeader_.has_value(); }
-    bool HasPage() const { return pageHeader_.has_value(); }
-    // The open picture: its header block and rows (bottom-up, StrideFor(width()) bytes a
-    // row). Null without a picture.
-    const picture::HeaderBlock* sourceHeader() const { return optionalPointer(sourceHeader_); }
+    bool HasPicture() const { return static_cast<bool>(sourceBits_); }
+    bool HasPage() const { return static_cast<bool>(pageBits_); }
+    // The open picture's rows (bottom-up, StrideFor(width()) bytes a row). Null without a
+    // picture.
     const std::uint8_t* sourceBits() const { return sourceBits_.data(); }
     // The page as shown and printed, in the layout of a picture of pageWidth() × pageHeight();
     // null without a page.
-    const picture::HeaderBlock* pageHeader() const { return optionalPointer(pageHeader_); }
     const std::uint8_t* pageBits() const { return pageBits_.data(); }
     // The page's size: the picture's, or for a page made for paper the print's. 0 without a
     // page.
@@ -202,10 +200,6 @@ public:
     DocumentHost& host() { return host_; }
 
 private:
-    template <typename T>
-    static const T* optionalPointer(const std::optional<T>& value) {
-        return value ? &*value : nullptr;
-    }
     // Shows the message that belongs to a reader's failure on a file of `format`.
     void reportReadFailure(picture::PictureFormat format, const Error& error);
     // Takes a successfully read picture into the source slots and geometry.
@@ -241,9 +235,9 @@ private:
     std::string mainTitle_{kMainTitlePrefix};
     std::string enlargedTitle_;
 
-    std::optional<picture::HeaderBlock> sourceHeader_;
+    // The open picture: its rows and, here alone, its size (width_, height_).
     picture::PixelBlock sourceBits_;
-    std::optional<picture::HeaderBlock> pageHeader_;
+    // The page: its rows and, here alone, its size (pageWidth_, pageHeight_).
     picture::PixelBlock pageBits_;
     picture::PixelBlock edges_;
     // A page made for paper: the picture at the page's size. Else empty.

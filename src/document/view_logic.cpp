@@ -55,10 +55,8 @@ void ViewLogic::selectPrintTarget() {
 PrintTarget ViewLogic::printTarget() const {
     PrintTarget target;
     if (doc_.printsPage()) {
-        target.header = doc_.pageHeader();
         target.bits = doc_.pageBits();
     } else {
-        target.header = doc_.sourceHeader();
         target.bits = doc_.sourceBits();
     }
     if (target) {

@@ -37,7 +37,6 @@ public:
 
 // The picture that printing and the preview use, or none.
 struct PrintTarget {
-    const picture::HeaderBlock* header = nullptr;
     const std::uint8_t* bits = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -46,7 +45,7 @@ struct PrintTarget {
     // lines thinner than chosen. Empty for the default page and the picture, which are fitted
     // on the sheet as it is set.
     std::optional<bool> landscapeSheet;
-    explicit operator bool() const { return header != nullptr && bits != nullptr; }
+    explicit operator bool() const { return bits != nullptr; }
 };
 
 class ViewLogic {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fileio/regular_file.h"
+#include "picture/bmp_headers.h"
 #include "picture/read_support.h"
 
 namespace orvane::picture {
@@ -202,7 +203,7 @@ struct Layout {
     std::int64_t imageSize = 0;
     std::int64_t fileStride = 0;
     // A 24-bit bottom-up file with a plain 40-byte header is already in the layout of a
-    // picture: its header and rows are taken as stored.
+    // picture: its rows are taken as stored.
     bool asStored = false;
 };
 
@@ -361,11 +362,6 @@ ReadResult ReadBmp(fileio::InputFile opened) {
         }
     } catch (const std::bad_alloc&) {
         return refuse(ErrorKind::OutOfMemory, "not enough memory for the pixel rows");
-    }
-    if (layout.asStored) {
-        image.header = HeaderBlockFromBytes(headers.infoBytes.data());
-    } else {
-        image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
     }
     return Decoded{std::move(image), {}};
 }

@@ -14,9 +14,9 @@ namespace orvane::picture {
 // Accepted: uncompressed 8-bit palette files (expanded to 24 bits through the colour table),
 // 24-bit files, and 16- and 32-bit files (BI_RGB or BI_BITFIELDS with any masks, converted to
 // 24 bits), with a 40-byte info header or a longer one (V4, V5), stored bottom-up or top-down.
-// A 24-bit bottom-up file with a 40-byte header keeps its rows and its info header exactly as
-// stored; every other accepted file gets rows the reader makes and a header from
-// FillInfoHeader. The result is always bottom-up with a positive height.
+// A 24-bit bottom-up file with a 40-byte header keeps its rows exactly as stored, fill bytes
+// included; every other accepted file gets rows the reader makes, fill bytes zero. The result
+// is always bottom-up with a positive height.
 //
 // Refused, with the reason in words in the result's detail:
 //  - UnsupportedDepth: 1 to 7 or 9 to 15 bits per pixel;

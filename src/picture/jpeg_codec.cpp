@@ -43,7 +43,6 @@ ReadResult readAll(JpegRowReader& reader) {
     DibImage image;
     image.width = static_cast<std::int32_t>(turned ? height : width);
     image.height = static_cast<std::int32_t>(turned ? width : height);
-    image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
     // The reader has refused a picture whose block, upright or not, would be too large.
     const std::int64_t uprightBytes = PixelBlockBytes(image.width, image.height);
     if (orientation == 1) {

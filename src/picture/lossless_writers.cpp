@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fileio/atomic_file.h"
+#include "picture/bmp_headers.h"
 
 namespace orvane::picture {
 namespace {

@@ -19,7 +19,6 @@ DibImage NewPicture(std::int64_t width, std::int64_t height) {
     DibImage image;
     image.width = static_cast<std::int32_t>(width);
     image.height = static_cast<std::int32_t>(height);
-    image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
     image.bits = PixelBlock::Zeroed(static_cast<std::size_t>(image.imageSize()));
     return image;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/messages.h"
+#include "picture/bmp_headers.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
 #include "support/test_support.h"
@@ -49,9 +50,9 @@ protected:
 };
 
 TEST_F(DocumentTest, startsEmptyWithTheInitialValues) {
-    EXPECT_EQ(doc.sourceHeader(), nullptr);
+    EXPECT_FALSE(doc.HasPicture());
     EXPECT_EQ(doc.sourceBits(), nullptr);
-    EXPECT_EQ(doc.pageHeader(), nullptr);
+    EXPECT_FALSE(doc.HasPage());
     EXPECT_EQ(doc.pageBits(), nullptr);
     EXPECT_EQ(doc.edges(), nullptr);
     EXPECT_TRUE(doc.showsInstructions());
@@ -72,8 +73,7 @@ TEST_F(DocumentTest, readsABmpIntoTheSourceSlots) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(doc.width(), 5);
     EXPECT_EQ(doc.height(), 3);
-    ASSERT_NE(doc.sourceHeader(), nullptr);
-    EXPECT_EQ(picture::InfoHeaderOf(*doc.sourceHeader()), picture::FillInfoHeader(5, 3));
+    ASSERT_TRUE(doc.HasPicture());
     ASSERT_NE(doc.sourceBits(), nullptr);
     EXPECT_TRUE(std::equal(picture.bits.data(), picture.bits.data() + 48, doc.sourceBits()));
     const engine::PictureRows rows = doc.pictureRows();
@@ -87,7 +87,7 @@ TEST_F(DocumentTest, readsAJpegByItsExtensionWhateverItsCase) {
     ASSERT_TRUE(doc.ReadPicture(dir / "p.Jpg"));
     EXPECT_EQ(doc.width(), 5);
     EXPECT_EQ(doc.height(), 3);
-    EXPECT_EQ(picture::InfoHeaderOf(*doc.sourceHeader()), picture::FillInfoHeader(5, 3));
+    EXPECT_TRUE(doc.HasPicture());
 }
 
 TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
@@ -130,7 +130,7 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
         }
         EXPECT_FALSE(doc.ReadPicture(dir / c.name));
         EXPECT_EQ(host.messages, std::vector<std::string>{std::string(c.message)});
-        EXPECT_EQ(doc.sourceHeader(), nullptr);
+        EXPECT_FALSE(doc.HasPicture());
         EXPECT_EQ(doc.sourceBits(), nullptr);
         EXPECT_EQ(doc.showsInstructions(), c.showsInstructions);
     }

@@ -131,7 +131,8 @@ TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCop
     EXPECT_EQ(doc.outputNames().page, pics / "cat_nri.jpg");
     EXPECT_EQ(doc.outputNames().composite, pics / "cat_nrie.jpg");
     EXPECT_EQ(doc.outputNames().adj, pics / "cat.adj");
-    EXPECT_EQ(*doc.pageHeader(), *doc.sourceHeader());
+    EXPECT_EQ(doc.pageWidth(), doc.width());
+    EXPECT_EQ(doc.pageHeight(), doc.height());
 
     // Two creates in a row with unchanged values give the same page.
     const std::vector<std::uint8_t> page = PageBytes(doc);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/lossless_writers.h"
+#include "picture/bmp_headers.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -61,9 +61,6 @@ picture::DibImage ThroughBmpPath(const picture::DibImage& picture,
                << "size " << actual.width << " x " << actual.height << ", expected "
                << expected.width << " x " << expected.height;
     }
-    if (actual.header != expected.header) {
-        return ::testing::AssertionFailure() << "the header blocks differ";
-    }
     for (std::int32_t row = 0; row < actual.height; ++row) {
         for (std::int32_t i = 0; i < actual.stride(); ++i) {
             const std::size_t at = static_cast<std::size_t>(row) * actual.stride() + i;

@@ -140,7 +140,6 @@ picture::DibImage MakePicture(std::int32_t width, std::int32_t height,
     picture::DibImage image;
     image.width = width;
     image.height = height;
-    image.header = picture::MakeHeaderBlock(picture::FillInfoHeader(width, height));
     image.bits = picture::PixelBlock::Zeroed(static_cast<std::size_t>(image.imageSize()));
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
