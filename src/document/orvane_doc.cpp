@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/orvane_doc.h"
 
+#include <utility>
+
 #include "document/messages.h"
 #include "picture/picture_format.h"
 
@@ -9,6 +11,29 @@ namespace orvane::document {
 COrvaneDoc::COrvaneDoc(ConversionState& state, DocumentHost& host, std::filesystem::path dir)
     : state_(state), host_(host), programDir_(std::move(dir)) {
     state_.values = engine::PageValues{};
+}
+
+namespace {
+
+// The message for a file of each family of picture::PictureFormats() that cannot be opened.
+constexpr std::pair<picture::PictureFormat, std::string_view> kOpenFailed[] = {
+    {picture::PictureFormat::Bmp, messages::kCannotOpenPicture},
+    {picture::PictureFormat::Jpeg, messages::kCannotOpenPicture},
+    {picture::PictureFormat::Png, messages::kPngOpenFailed},
+    {picture::PictureFormat::Webp, messages::kWebpOpenFailed},
+    {picture::PictureFormat::Tiff, messages::kTiffOpenFailed},
+    {picture::PictureFormat::Heif, messages::kHeifOpenFailed},
+};
+
+}  // namespace
+
+std::string_view OpenFailedMessage(picture::PictureFormat format) {
+    for (const auto& [family, message] : kOpenFailed) {
+        if (family == format) {
+            return message;
+        }
+    }
+    return messages::kCannotOpenPicture;
 }
 
 std::string_view ReadFailureMessage(picture::PictureFormat format, ErrorKind error) {
@@ -24,20 +49,7 @@ std::string_view ReadFailureMessage(picture::PictureFormat format, ErrorKind err
         case ErrorKind::WriteFailed:
             break;
     }
-    switch (format) {
-        case picture::PictureFormat::Png:
-            return messages::kPngOpenFailed;
-        case picture::PictureFormat::Webp:
-            return messages::kWebpOpenFailed;
-        case picture::PictureFormat::Tiff:
-            return messages::kTiffOpenFailed;
-        case picture::PictureFormat::Heif:
-            return messages::kHeifOpenFailed;
-        case picture::PictureFormat::Bmp:
-        case picture::PictureFormat::Jpeg:
-            break;
-    }
-    return messages::kCannotOpenPicture;
+    return OpenFailedMessage(format);
 }
 
 picture::PictureFormat ReaderFormatOf(const std::filesystem::path& path) {

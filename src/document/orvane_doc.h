@@ -42,6 +42,11 @@ picture::PictureFormat ReaderFormatOf(const std::filesystem::path& path);
 // every picture so.
 picture::ReadResult ReadPictureFile(const std::filesystem::path& path);
 
+// The message shown when a file of `format` cannot be opened or read: the program's first words
+// for BMP and JPEG files, the family's name for the others ("PNG画像が開けません。"). Every
+// family of picture::PictureFormats() has its own.
+std::string_view OpenFailedMessage(picture::PictureFormat format);
+
 // The program's message for a reader's failure: for depth, memory (a picture too large among
 // them) and JPEG files as always; a damaged or unsupported file of the other families names
 // its family ("PNG画像が開けません。"). The window shows it as it is, the converter adds the

@@ -9,8 +9,7 @@ ReadResult OpenAndRead(PictureFormat format, const std::filesystem::path& path,
                        ReadResult (*reader)(fileio::InputFile)) {
     Result<fileio::InputFile> file = fileio::OpenRegularFile(path);
     if (!file) {
-        return Error{format == PictureFormat::Jpeg ? ErrorKind::JpegRead : ErrorKind::CannotOpen,
-                     file.error().detail};
+        return Error{InfoOf(format).openError, file.error().detail};
     }
     return reader(std::move(*file));
 }

@@ -21,7 +21,7 @@ DibImage NewPicture(std::int64_t width, std::int64_t height);
 
 // The result of `reader` on the file at `path`, opened through fileio::OpenRegularFile: the one
 // way every reader's file is opened. A file that cannot be opened or is no regular file is
-// refused with the reason in words, as JpegRead for JPEG and CannotOpen for the others.
+// refused with the reason in words, as the family's openError (picture_format.h).
 ReadResult OpenAndRead(PictureFormat format, const std::filesystem::path& path,
                        ReadResult (*reader)(fileio::InputFile));
 

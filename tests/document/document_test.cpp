@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "picture/bmp_headers.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+#include "picture/picture_format.h"
 #include "support/test_support.h"
 
 namespace orvane::document {
@@ -133,6 +135,25 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
         EXPECT_FALSE(doc.HasPicture());
         EXPECT_EQ(doc.sourceBits(), nullptr);
         EXPECT_EQ(doc.showsInstructions(), c.showsInstructions);
+    }
+}
+
+// Every family of the table of formats has its message for a file that cannot be opened; the
+// families beyond BMP and JPEG each have one of their own.
+TEST(ReadFailures, everyFamilyHasItsMessage) {
+    std::vector<std::string_view> own;
+    for (const picture::PictureFormatInfo& format : picture::PictureFormats()) {
+        SCOPED_TRACE(format.name);
+        const std::string_view message = OpenFailedMessage(format.format);
+        EXPECT_EQ(ReadFailureMessage(format.format, ErrorKind::CannotOpen), message);
+        if (format.format == picture::PictureFormat::Bmp ||
+            format.format == picture::PictureFormat::Jpeg) {
+            EXPECT_EQ(message, messages::kCannotOpenPicture);
+        } else {
+            EXPECT_NE(message, messages::kCannotOpenPicture);
+            EXPECT_EQ(std::count(own.begin(), own.end(), message), 0);
+            own.push_back(message);
+        }
     }
 }
 
