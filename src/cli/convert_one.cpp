@@ -6,17 +6,15 @@
 
 #include "adjust/adj_file.h"
 #include "cli/converter.h"
+#include "cli/page_writers.h"
 #include "cli/wording.h"
-#include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
 #include "document/paper_lines.h"
 #include "fileio/atomic_file.h"
-#include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
-#include "picture/lossless_writers.h"
 #include "picture/picture_format.h"
 
 namespace orvane::cli {
@@ -39,98 +37,10 @@ JobResult readFailed(picture::PictureFormat format, const Error& error) {
     return result;
 }
 
-JobResult storeFailed(PageFormat format, std::string detail) {
-    JobResult result = failed(JobOutcome::StoreFailed, std::move(detail));
-    result.format = format;
-    return result;
-}
-
 JobResult adjFailed(JobOutcome outcome, const fs::path& file, std::string reason) {
     JobResult result = failed(outcome, std::move(reason));
     result.file = file;
     return result;
-}
-
-std::string_view storeFailedMessage(PageFormat format) {
-    switch (format) {
-        case PageFormat::Png:
-            return messages::kPngStoreFailed;
-        case PageFormat::Bmp:
-            return messages::kBmpStoreFailed;
-        case PageFormat::Pdf:
-            return messages::kPdfStoreFailed;
-        case PageFormat::Jpg:
-            break;
-    }
-    return messages::kJpegStoreFailed;
-}
-
-// The sheets a picture becomes in a PDF file: its page, and with --with-picture the picture
-// itself after it. Outlines are kept exact; photographic colour may be JPEG (pdf_book.h). A
-// page made for paper has the print's size, not the picture's.
-std::vector<pdf::SheetPicture> sheetsOf(const engine::Page& page, const picture::DibImage& source,
-                                        const ConvertOptions& options) {
-    std::vector<pdf::SheetPicture> sheets;
-    sheets.push_back(
-        {page.rows.data(), page.width, page.height,
-         options.colorize ? pdf::Compression::LosslessOrJpeg : pdf::Compression::Lossless});
-    if (options.withPicture) {
-        sheets.push_back(
-            {source.bits.data(), source.width, source.height, pdf::Compression::LosslessOrJpeg});
-    }
-    return sheets;
-}
-
-// Adds `sheets` to `book`; a sheet that cannot be added fails the picture.
-JobResult addSheets(pdf::PdfBook& book, const std::vector<pdf::SheetPicture>& sheets,
-                    const ConvertOptions& options) {
-    for (const pdf::SheetPicture& sheet : sheets) {
-        const picture::WriteResult added =
-            book.addSheet(sheet, {options.paperSize, options.orientation});
-        if (!added) {
-            return storeFailed(PageFormat::Pdf, added.error().detail);
-        }
-    }
-    return {};
-}
-
-// The PDF file of one picture, its title the picture's file name.
-JobResult writePdf(const ConversionJob& job, const std::vector<pdf::SheetPicture>& sheets,
-                   const ConvertOptions& options) {
-    Result<pdf::PdfBook> book =
-        pdf::PdfBook::create(job.page, {job.input.filename().string(), pdf::ProgramCreator()});
-    if (!book) {
-        return storeFailed(PageFormat::Pdf, book.error().detail);
-    }
-    if (JobResult added = addSheets(*book, sheets, options); !added.ok()) {
-        return added;
-    }
-    const picture::WriteResult finished = book->finish();
-    return finished ? JobResult{} : storeFailed(PageFormat::Pdf, finished.error().detail);
-}
-
-// Writes one picture in the page format, recording `dotsPerInch` when given (else the format's
-// default).
-JobResult writePicture(const fs::path& path, const std::uint8_t* rows, std::int32_t width,
-                       std::int32_t height, PageFormat format,
-                       std::optional<std::int32_t> dotsPerInch) {
-    picture::WriteResult written = Error{ErrorKind::WriteFailed, "not a picture format"};
-    switch (format) {
-        case PageFormat::Png:
-            written = picture::WritePngFile(path, rows, width, height, dotsPerInch);
-            break;
-        case PageFormat::Bmp:
-            written = picture::WriteBmpFile(path, rows, width, height, dotsPerInch);
-            break;
-        case PageFormat::Jpg:
-            written = picture::WriteJpegFile(path, rows, width, height,
-                                             dotsPerInch.value_or(picture::kPageDotsPerInch));
-            break;
-        case PageFormat::Pdf:
-            // A PDF file holds sheets, not a bare picture: writePdf makes it.
-            return storeFailed(format, "not a picture format");
-    }
-    return written ? JobResult{} : storeFailed(format, written.error().detail);
 }
 
 // The picture's ADJ file, written in full as soon as the picture has been opened and put in
@@ -167,11 +77,12 @@ private:
     std::optional<fileio::AtomicFile> file_;
 };
 
-// A JPEG page of a JPEG picture alone can be made row by row; a picture of another family, a
-// page with its picture and a page in another format are made from the picture read whole.
+// A page of a JPEG picture alone can be made row by row in a format that takes its rows so; a
+// picture of another family, a page with its picture and a page in another format are made
+// from the picture read whole.
 bool streamable(const ConversionJob& job, const ConvertOptions& options) {
     return picture::PictureFormatOf(job.input) == picture::PictureFormat::Jpeg &&
-           options.format == PageFormat::Jpg && !job.composite;
+           WriterOf(options.format).streamsJpegPictures && !job.composite;
 }
 
 // The page of an opened JPEG picture, decoded, made and encoded a few rows at a time.
@@ -187,7 +98,7 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
     if (const picture::WriteResult started =
             writer.start(job.page, size.width, size.height, dotsPerInch);
         !started) {
-        return storeFailed(PageFormat::Jpg, started.error().detail);
+        return StoreFailed(PageFormat::Jpg, started.error().detail);
     }
     engine::RunOptions run;
     run.threads = static_cast<std::int32_t>(threads);
@@ -196,12 +107,11 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
     }
     // After a refused row finish() tells why and removes what was written.
     const picture::WriteResult finished = writer.finish();
-    return finished ? JobResult{} : storeFailed(PageFormat::Jpg, finished.error().detail);
+    return finished ? JobResult{} : StoreFailed(PageFormat::Jpg, finished.error().detail);
 }
 
-// The page (and its composite, with --with-picture) from the picture read whole. The composite
-// is written before the page, so that a page is only ever written when everything that
-// belongs with it was.
+// The page (and its composite, with --with-picture) from the picture read whole, written in the
+// page format.
 JobResult pageFromWholePicture(const picture::ReadResult& read, const ConversionJob& job,
                                const ConvertOptions& options, const engine::PageValues& values,
                                unsigned threads, PendingAdj& adj) {
@@ -218,22 +128,7 @@ JobResult pageFromWholePicture(const picture::ReadResult& read, const Conversion
     // A page made for paper goes beside the picture resampled to its size.
     run.keepPicture = job.composite.has_value();
     const engine::Page page = engine::MakePage(rows, values, run);
-    if (options.format == PageFormat::Pdf) {
-        return writePdf(job, sheetsOf(page, source, options), options);
-    }
-    if (job.composite) {
-        const document::Composite composite = document::ComposePageWithPicture(
-            page.rows.data(), values.paper ? page.picture->data() : source.bits.data(), page.width,
-            page.height);
-        JobResult written =
-            writePicture(*job.composite, composite.rows.data(), composite.width, composite.height,
-                         options.format, document::DotsPerInchOf(values));
-        if (!written.ok()) {
-            return written;
-        }
-    }
-    return writePicture(job.page, page.rows.data(), page.width, page.height, options.format,
-                        document::DotsPerInchOf(values));
+    return WriterOf(options.format).write({job, page, source, values, options});
 }
 
 // The page files of the picture, made as a stream of rows when the picture allows it, else
@@ -270,6 +165,19 @@ std::vector<fs::path> ownAdjFiles(const fs::path& input, const ConvertOptions& o
     return files;
 }
 
+// What every picture's conversion starts with: the problem planning found, a name the program
+// opens as a picture, and its values (ValuesFor); a result when it cannot go on.
+std::variant<JobValues, JobResult> prologue(const ConversionJob& job, const ConvertOptions& options,
+                                            const std::optional<engine::PageValues>& base) {
+    if (!job.problem.empty()) {
+        return failed(JobOutcome::Refused, job.problem);
+    }
+    if (!document::IsPictureName(job.input)) {
+        return failed(JobOutcome::UnsupportedName);
+    }
+    return ValuesFor(job, options, base);
+}
+
 }  // namespace
 
 std::string MessageFor(const JobResult& result, const document::MessageCatalogue* catalogue) {
@@ -287,7 +195,7 @@ std::string MessageFor(const JobResult& result, const document::MessageCatalogue
                           document::ReadFailureMessage(result.readFormat, result.readError),
                           result.detail);
         case JobOutcome::StoreFailed:
-            return Reason(catalogue, storeFailedMessage(result.format), result.detail);
+            return Reason(catalogue, WriterOf(result.format).storeFailed, result.detail);
         case JobOutcome::AdjUnwritable:
             return "cannot write " + result.file.string() + ": " + result.detail;
         case JobOutcome::OutOfMemory:
@@ -347,13 +255,7 @@ std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
 
 JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
                      const std::optional<engine::PageValues>& base) {
-    if (!job.problem.empty()) {
-        return failed(JobOutcome::Refused, job.problem);
-    }
-    if (!document::IsPictureName(job.input)) {
-        return failed(JobOutcome::UnsupportedName);
-    }
-    const std::variant<JobValues, JobResult> found = ValuesFor(job, options, base);
+    const std::variant<JobValues, JobResult> found = prologue(job, options, base);
     if (const JobResult* problem = std::get_if<JobResult>(&found)) {
         return *problem;
     }
@@ -376,15 +278,7 @@ JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
 BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
                       const std::optional<engine::PageValues>& base) {
     BookPage made;
-    if (!job.problem.empty()) {
-        made.result = failed(JobOutcome::Refused, job.problem);
-        return made;
-    }
-    if (!document::IsPictureName(job.input)) {
-        made.result = failed(JobOutcome::UnsupportedName);
-        return made;
-    }
-    const std::variant<JobValues, JobResult> found = ValuesFor(job, options, base);
+    const std::variant<JobValues, JobResult> found = prologue(job, options, base);
     if (const JobResult* problem = std::get_if<JobResult>(&found)) {
         made.result = *problem;
         return made;
@@ -414,7 +308,7 @@ JobResult AddBookPage(pdf::PdfBook& book, const BookPage& page, const ConvertOpt
     if (!page.result.ok()) {
         return page.result;
     }
-    JobResult added = addSheets(book, sheetsOf(page.page, page.source, options), options);
+    JobResult added = AddSheets(book, page.page, page.source, options);
     added.note = page.result.note;
     return added;
 }

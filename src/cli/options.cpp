@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli/page_writers.h"
 #include "engine/page_engine.h"
 #include "layout/paper.h"
 #include "orvane_version.h"
@@ -153,17 +154,11 @@ std::optional<UsageError> applyNumber(std::string_view name, const std::string& 
 std::optional<UsageError> applyValue(std::string_view name, const std::string& value,
                                      ConvertOptions& options) {
     if (name == "--format") {
-        if (value == "jpg") {
-            options.format = PageFormat::Jpg;
-        } else if (value == "png") {
-            options.format = PageFormat::Png;
-        } else if (value == "bmp") {
-            options.format = PageFormat::Bmp;
-        } else if (value == "pdf") {
-            options.format = PageFormat::Pdf;
-        } else {
-            return UsageError{"--format takes jpg, png, bmp or pdf, not '" + value + "'"};
+        const PageWriter* writer = WriterNamed(value);
+        if (writer == nullptr) {
+            return UsageError{"--format takes " + WriterNames() + ", not '" + value + "'"};
         }
+        options.format = writer->format;
     } else if (name == "--paper") {
         const std::optional<layout::Paper> paper = layout::PaperNamed(value);
         if (!paper) {
@@ -203,17 +198,7 @@ std::optional<UsageError> applyValue(std::string_view name, const std::string& v
 }  // namespace
 
 std::string_view ExtensionOf(PageFormat format) {
-    switch (format) {
-        case PageFormat::Png:
-            return "png";
-        case PageFormat::Bmp:
-            return "bmp";
-        case PageFormat::Pdf:
-            return "pdf";
-        case PageFormat::Jpg:
-            break;
-    }
-    return "jpg";
+    return WriterOf(format).name;
 }
 
 unsigned ThreadsPerPicture(const ConvertOptions& options, std::size_t pictures, unsigned cores) {
