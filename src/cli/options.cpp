@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 
 #include "cli/page_writers.h"
 #include "engine/page_engine.h"
@@ -116,6 +117,24 @@ Result<std::int64_t> integerIn(const OptionSpec& option, const std::string& valu
     return *number;
 }
 
+// --pattern, --tone, --jobs or --threads: a whole number in the option's range, into `field`.
+template <auto field>
+std::optional<ParsedCommand> applyInteger(const OptionSpec& option, const std::string& value,
+                                          Parsing& parsing) {
+    const Result<std::int64_t> number = integerIn(option, value);
+    if (!number) {
+        return UsageError{number.error().detail};
+    }
+    auto& target = parsing.options.*field;
+    using Target = std::remove_reference_t<decltype(target)>;
+    if constexpr (requires { typename Target::value_type; }) {
+        target = static_cast<typename Target::value_type>(*number);
+    } else {
+        target = static_cast<Target>(*number);
+    }
+    return std::nullopt;
+}
+
 // --line-mm or --speck-mm2: a decimal number in the option's range.
 std::optional<ParsedCommand> applyPaperValue(const OptionSpec& option, const std::string& value,
                                              Parsing& parsing) {
@@ -136,26 +155,10 @@ std::optional<ParsedCommand> applyPaperValue(const OptionSpec& option, const std
 const OptionSpec kOptions[] = {
     {"--pattern", "N",
      "outline pattern, 0 to 50 (default 50): higher gives more and\nthicker outlines",
-     [](const OptionSpec& o, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
-         const Result<std::int64_t> n = integerIn(o, v);
-         if (!n) {
-             return UsageError{n.error().detail};
-         }
-         p.options.pattern = static_cast<std::int32_t>(*n);
-         return std::nullopt;
-     },
-     0, engine::kMaxPattern},
+     applyInteger<&ConvertOptions::pattern>, 0, engine::kMaxPattern},
     {"--tone", "N",
      "line tone, 0 to 255 (default 255): 255 gives black outlines,\n0 invisible ones",
-     [](const OptionSpec& o, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
-         const Result<std::int64_t> n = integerIn(o, v);
-         if (!n) {
-             return UsageError{n.error().detail};
-         }
-         p.options.lineTone = static_cast<std::int32_t>(*n);
-         return std::nullopt;
-     },
-     0, engine::kMaxLineTone},
+     applyInteger<&ConvertOptions::lineTone>, 0, engine::kMaxLineTone},
     {"--colorize",
      {},
      "blend the page with the picture's own colours",
@@ -260,27 +263,11 @@ const OptionSpec kOptions[] = {
          return std::nullopt;
      }},
     {"--jobs", "N", "convert N pictures at a time (default: the number of cores)",
-     [](const OptionSpec& o, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
-         const Result<std::int64_t> n = integerIn(o, v);
-         if (!n) {
-             return UsageError{n.error().detail};
-         }
-         p.options.jobs = static_cast<unsigned>(*n);
-         return std::nullopt;
-     },
-     1, kMaxThreads},
+     applyInteger<&ConvertOptions::jobs>, 1, kMaxThreads},
     {"--threads", "N",
      "threads for each picture, 1 to 256 (default: the number of\ncores for a single picture, "
      "else 1)",
-     [](const OptionSpec& o, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
-         const Result<std::int64_t> n = integerIn(o, v);
-         if (!n) {
-             return UsageError{n.error().detail};
-         }
-         p.options.threads = static_cast<unsigned>(*n);
-         return std::nullopt;
-     },
-     1, kMaxThreads},
+     applyInteger<&ConvertOptions::threads>, 1, kMaxThreads},
     {"--help",
      {},
      "show this text and exit",

@@ -498,6 +498,20 @@ Raster quadrants(int width, int height) {
     return r;
 }
 
+// The picture read has the size of `upright` and, in the middle of each quadrant (away from the
+// coding's soft edges), its colours.
+void expectQuadrantsOf(const DibImage& read, const DibImage& upright) {
+    ASSERT_EQ(read.width, upright.width);
+    ASSERT_EQ(read.height, upright.height);
+    for (const auto& [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+        const int x = upright.width * fx / 4, y = upright.height * fy / 4;
+        const Bgr got = PixelAt(read, x, y), want = PixelAt(upright, x, y);
+        EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
+        EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
+    }
+}
+
 class HeifOrientation : public ::testing::TestWithParam<int> {};
 
 TEST_P(HeifOrientation, rotationAndMirrorGiveThePictureAsThePhoneShowedIt) {
@@ -513,16 +527,7 @@ TEST_P(HeifOrientation, rotationAndMirrorGiveThePictureAsThePhoneShowedIt) {
         const ReadResult read = readFile(dir, isAvif ? "turned.avif" : "turned.heic", *file);
         ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         const DibImage upright = Oriented(ExpectedPicture(stored), GetParam());
-        ASSERT_EQ(read->image.width, upright.width);
-        ASSERT_EQ(read->image.height, upright.height);
-        // The middle of each quadrant, away from the coding's soft edges.
-        for (const auto& [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
-            const int x = upright.width * fx / 4, y = upright.height * fy / 4;
-            const Bgr got = PixelAt(read->image, x, y), want = PixelAt(upright, x, y);
-            EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
-            EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
-            EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
-        }
+        expectQuadrantsOf(read->image, upright);
     }
 }
 
@@ -735,15 +740,7 @@ TEST(HeifTransforms, aCropOrTurnListedBeforeTheSizeGivesTheUprightPicture) {
         ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         const DibImage upright =
             Oriented(ExpectedPicture(c.crop ? cropped : stored), c.orientation);
-        ASSERT_EQ(read->image.width, upright.width);
-        ASSERT_EQ(read->image.height, upright.height);
-        for (const auto& [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
-            const int x = upright.width * fx / 4, y = upright.height * fy / 4;
-            const Bgr got = PixelAt(read->image, x, y), want = PixelAt(upright, x, y);
-            EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
-            EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
-            EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
-        }
+        expectQuadrantsOf(read->image, upright);
     }
 }
 

@@ -209,11 +209,15 @@ Bytes webpClaiming(std::uint32_t width, std::uint32_t height) {
 }
 
 // A TIFF of one strip whose tags claim width × height, stored in `orientation`.
-Bytes tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t orientation = 1) {
+// An RGB TIFF file of one strip of `stripBytes` at `stripOffset`, `fileBytes` long (filled with
+// 0x80 past its directory).
+Bytes tiffFile(std::uint32_t width, std::uint32_t height, std::uint32_t orientation,
+               std::uint32_t stripOffset, std::uint32_t stripBytes, std::size_t fileBytes) {
     Bytes b = {'I', 'I', 42, 0, 8, 0, 0, 0};
     const std::vector<std::array<std::uint32_t, 3>> entries = {
-        {256, 4, width}, {257, 4, height},      {258, 3, 8}, {259, 3, 1},      {262, 3, 2},
-        {273, 4, 200},   {274, 3, orientation}, {277, 3, 3}, {278, 4, height}, {279, 4, 64}};
+        {256, 4, width},  {257, 4, height},      {258, 3, 8},           {259, 3, 1},
+        {262, 3, 2},      {273, 4, stripOffset}, {274, 3, orientation}, {277, 3, 3},
+        {278, 4, height}, {279, 4, stripBytes}};
     AppendLe(b, entries.size(), 2);
     for (const auto& [tag, type, value] : entries) {
         AppendLe(b, tag, 2);
@@ -222,8 +226,13 @@ Bytes tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t orie
         AppendLe(b, value, 4);
     }
     AppendLe(b, 0, 4);
-    b.resize(264, 0x80);
+    b.resize(fileBytes, 0x80);
     return b;
+}
+
+// A few bytes of TIFF that claim a picture of `width` × `height`.
+Bytes tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t orientation = 1) {
+    return tiffFile(width, height, orientation, 200, 64, 264);
 }
 
 struct Claim {
@@ -377,19 +386,7 @@ TEST(CutShort, aFileThatEndsBeforeItsPictureDataSaysSo) {
     for (const std::uint32_t offset :
          {std::uint32_t{200}, std::uint32_t{250}, std::uint32_t{100000}}) {
         SCOPED_TRACE(offset);
-        Bytes b = {'I', 'I', 42, 0, 8, 0, 0, 0};
-        const std::vector<std::array<std::uint32_t, 3>> entries = {
-            {256, 4, 8},      {257, 4, 8}, {258, 3, 8}, {259, 3, 1},  {262, 3, 2},
-            {273, 4, offset}, {277, 3, 3}, {278, 4, 8}, {279, 4, 192}};
-        AppendLe(b, entries.size(), 2);
-        for (const auto& [tag, type, value] : entries) {
-            AppendLe(b, tag, 2);
-            AppendLe(b, type, 2);
-            AppendLe(b, 1, 4);
-            AppendLe(b, value, 4);
-        }
-        AppendLe(b, 0, 4);
-        b.resize(392, 0x80);
+        const Bytes b = tiffFile(8, 8, 1, offset, 192, 392);
         const ReadResult read = readAs(dir, "strip.tif", b);
         if (offset == 200) {
             EXPECT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
