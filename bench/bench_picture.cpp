@@ -19,7 +19,6 @@ picture::DibImage blankPicture() {
     picture::DibImage image;
     image.width = kBenchWidth;
     image.height = kBenchHeight;
-    image.header = picture::MakeHeaderBlock(picture::FillInfoHeader(kBenchWidth, kBenchHeight));
     image.bits = picture::PixelBlock::Zeroed(static_cast<std::size_t>(image.imageSize()));
     return image;
 }
@@ -82,7 +81,7 @@ std::optional<Sample> FirstReadableSample(const std::filesystem::path& samplesDi
     for (const auto& path : samples) {
         picture::ReadResult read = picture::ReadJpegFile(path);
         if (read.ok()) {
-            return Sample{std::move(*read.picture), path.filename().string()};
+            return Sample{std::move(read->image), path.filename().string()};
         }
     }
     return std::nullopt;
@@ -94,16 +93,16 @@ BenchPicture MakeBenchPicture(const std::filesystem::path& samplesDir) {
         if (read.ok()) {
             std::error_code error;
             const auto bytes = std::filesystem::file_size(photo, error);
-            const double pixels = static_cast<double>(read.picture->width) * read.picture->height;
+            const double pixels = static_cast<double>(read->image.width) * read->image.height;
             char bits[64];
             std::snprintf(bits, sizeof bits, "%.2f bits a pixel",
                           error ? 0.0 : 8.0 * static_cast<double>(bytes) / pixels);
             return {
-                std::move(*read.picture),
+                std::move(read->image),
                 "the photograph " + std::filesystem::path(photo).filename().string() + ", " + bits};
         }
         std::fprintf(stderr, "orvane_bench: %s: %s; the picture is tiled from a sample instead\n",
-                     photo, read.detail.c_str());
+                     photo, read.error().detail.c_str());
     }
     if (std::optional<Sample> sample = FirstReadableSample(samplesDir)) {
         return {tiledFrom(sample->image), "tiled from " + sample->name};

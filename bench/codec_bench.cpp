@@ -24,10 +24,10 @@ bool writeSource(benchmark::State& run, const picture::DibImage& image,
                  const std::filesystem::path& source) {
     const picture::WriteResult written =
         picture::WriteJpegFile(source, image.bits.data(), image.width, image.height);
-    if (!written.ok) {
-        run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
+    if (!written.ok()) {
+        run.SkipWithError(("WriteJpegFile failed: " + written.error().detail).c_str());
     }
-    return written.ok;
+    return written.ok();
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ void RegisterCodecBenchmarks(const picture::DibImage& image, const std::filesyst
             for (auto _ : run) {
                 const picture::WriteResult written =
                     picture::WriteJpegFile(target, image.bits.data(), image.width, image.height);
-                if (!written.ok) {
-                    run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
+                if (!written.ok()) {
+                    run.SkipWithError(("WriteJpegFile failed: " + written.error().detail).c_str());
                     break;
                 }
             }
@@ -60,10 +60,10 @@ void RegisterCodecBenchmarks(const picture::DibImage& image, const std::filesyst
             for (auto _ : run) {
                 const picture::ReadResult read = picture::ReadJpegFile(source);
                 if (!read.ok()) {
-                    run.SkipWithError(("ReadJpegFile failed: " + read.detail).c_str());
+                    run.SkipWithError(("ReadJpegFile failed: " + read.error().detail).c_str());
                     break;
                 }
-                benchmark::DoNotOptimize(read.picture->bits.data());
+                benchmark::DoNotOptimize(read->image.bits.data());
             }
             countPixels(run, image);
         })
@@ -86,14 +86,14 @@ void RegisterCodecBenchmarks(const picture::DibImage& image, const std::filesyst
             for (auto _ : run) {
                 const picture::ReadResult read = picture::ReadJpegFile(source);
                 if (!read.ok()) {
-                    run.SkipWithError(("ReadJpegFile failed: " + read.detail).c_str());
+                    run.SkipWithError(("ReadJpegFile failed: " + read.error().detail).c_str());
                     break;
                 }
-                benchmark::DoNotOptimize(read.picture->bits.data());
+                benchmark::DoNotOptimize(read->image.bits.data());
                 const picture::WriteResult written =
                     picture::WriteJpegFile(target, page.rows.data(), image.width, image.height);
-                if (!written.ok) {
-                    run.SkipWithError(("WriteJpegFile failed: " + written.detail).c_str());
+                if (!written.ok()) {
+                    run.SkipWithError(("WriteJpegFile failed: " + written.error().detail).c_str());
                     break;
                 }
             }

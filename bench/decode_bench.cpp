@@ -213,7 +213,9 @@ void RegisterDecodeBenchmarks(const std::filesystem::path& samplesDir,
                 for (auto _ : run) {
                     const auto readOurs = [&] {
                         const picture::ReadResult read = picture::ReadPictureFile(ours, path);
-                        benchmark::DoNotOptimize(read.picture);
+                        if (read) {
+                            benchmark::DoNotOptimize(read->image);
+                        }
                         return read.ok();
                     };
                     const auto readLibrary = [&] { return format.decode(path); };

@@ -58,7 +58,7 @@ std::vector<PairedRatio> MeasurePairedRatios(const picture::DibImage& image,
     const engine::PictureRows rows{image.bits.data(), image.width, image.height};
     const std::filesystem::path source = folder / "paired.jpg";
     const std::filesystem::path target = folder / "paired_nri.jpg";
-    if (!picture::WriteJpegFile(source, image.bits.data(), image.width, image.height).ok) {
+    if (!picture::WriteJpegFile(source, image.bits.data(), image.width, image.height).ok()) {
         throw std::runtime_error("cannot write " + source.string());
     }
     // The round trip of a plain program: decode the picture's JPEG, encode a page (made once,
@@ -67,10 +67,10 @@ std::vector<PairedRatio> MeasurePairedRatios(const picture::DibImage& image,
     const auto roundTrip = [&] {
         const picture::ReadResult read = picture::ReadJpegFile(source);
         if (!read.ok() ||
-            !picture::WriteJpegFile(target, page.rows.data(), image.width, image.height).ok) {
+            !picture::WriteJpegFile(target, page.rows.data(), image.width, image.height).ok()) {
             throw std::runtime_error("the JPEG round trip failed");
         }
-        benchmark::DoNotOptimize(read.picture->bits.data());
+        benchmark::DoNotOptimize(read->image.bits.data());
     };
     const auto conversion = [&](std::int32_t threads) {
         return [&rows, &context, threads] {

@@ -239,7 +239,6 @@ int main(int argc, char** argv) {
     orvane::ui::BigDisp enlarged(&frame);
     const orvane::document::COrvaneDoc& doc = app.doc();
     enlarged.pageBits = doc.pageBits();
-    enlarged.pageHeader = doc.pageHeader();
     enlarged.pictureWidth = doc.pageWidth();
     enlarged.pictureHeight = doc.pageHeight();
     enlarged.caption = orvane::ui::EnlargedTitle(doc);

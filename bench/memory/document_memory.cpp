@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot read the sample photograph\n");
             return 1;
         }
-        const picture::DibImage& tile = *source.picture;
+        const picture::DibImage& tile = source->image;
         const auto stride = static_cast<std::size_t>(picture::StrideFor(width));
         picture::PixelBlock rows =
             picture::PixelBlock::Zeroed(stride * static_cast<std::size_t>(height));
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
                               3 * static_cast<std::size_t>(x));
             }
         }
-        if (!picture::WriteJpegFile(photo, rows.data(), width, height).ok) {
+        if (!picture::WriteJpegFile(photo, rows.data(), width, height).ok()) {
             std::fprintf(stderr, "cannot write the test photograph\n");
             return 1;
         }

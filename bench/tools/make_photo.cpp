@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     }
     const orvane::picture::ReadResult sample = orvane::picture::ReadJpegFile(argv[1]);
     if (!sample.ok()) {
-        std::fprintf(stderr, "orvane_make_photo: %s: %s\n", argv[1], sample.detail.c_str());
+        std::fprintf(stderr, "orvane_make_photo: %s: %s\n", argv[1], sample.error().detail.c_str());
         return 1;
     }
     const long width = std::strtol(argv[2], nullptr, 10);
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     const auto seed =
         argc == 6 ? static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10)) : 1u;
     std::string error;
-    const auto jpeg = orvane::metrics::CameraPhotoJpeg(*sample.picture, static_cast<int>(width),
+    const auto jpeg = orvane::metrics::CameraPhotoJpeg(sample->image, static_cast<int>(width),
                                                        static_cast<int>(height), seed, &error);
     if (!jpeg) {
         std::fprintf(stderr, "orvane_make_photo: %s\n", error.c_str());

@@ -156,10 +156,10 @@ int main(int argc, char** argv) {
         }
         const picture::ReadResult read = picture::ReadPictureFile(*format, name);
         if (!read.ok()) {
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), read.detail.c_str());
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), read.error().detail.c_str());
             return 1;
         }
-        const picture::DibImage& photo = *read.picture;
+        const picture::DibImage& photo = read->image;
         const picture::DibImage half =
             engine::ResamplePicture(photo, std::max(1, photo.width / 2),
                                     std::max(1, photo.height / 2), engine::ResampleFilter::Area);

@@ -36,7 +36,7 @@ bool WriteTestPicture(const QString& path, std::int32_t width, std::int32_t heig
             row[3 * x + 2] = static_cast<std::uint8_t>((y * 3) & 0xFF);
         }
     }
-    return orvane::picture::WriteBmpFile(path.toStdString(), rows.data(), width, height).ok;
+    return orvane::picture::WriteBmpFile(path.toStdString(), rows.data(), width, height).ok();
 }
 
 // The paint the event loop gives a released control: the queued paint of the logic, then the

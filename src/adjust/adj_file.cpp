@@ -167,23 +167,59 @@ std::optional<std::string_view> takeLine(std::string_view& text, std::string_vie
     return trimmed(line.substr(1));
 }
 
-// The three lines of a page made for paper at the start of `text`, all or none.
-std::optional<PaperLines> scanPaperLines(std::string_view text) {
+// Whether a line of `text` begins with one of the labels of the lines of a page made for paper.
+bool mentionsPaperLines(std::string_view text) {
+    while (!text.empty()) {
+        text = trimmed(text);
+        for (const std::string_view label : {kPaperSwitchLabel, kLineWidthLabel, kPaperLabel}) {
+            if (text.starts_with(label)) {
+                return true;
+            }
+        }
+        const std::size_t end = text.find('\n');
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end);
+    }
+    return false;
+}
+
+// The three lines of a page made for paper at the start of `text`, all or none, and why they
+// are none when the text has such lines (the labels in the words a user reads them in, UTF-8).
+struct PaperScan {
+    std::optional<PaperLines> lines;
+    std::string problem;
+};
+
+PaperScan scanPaperLines(std::string_view text) {
+    const bool mentioned = mentionsPaperLines(text);
     const std::optional<std::string_view> on = takeLine(text, kPaperSwitchLabel);
     const std::optional<std::string_view> width = takeLine(text, kLineWidthLabel);
     const std::optional<std::string_view> paper = takeLine(text, kPaperLabel);
-    if (!on || *on != "1" || !width || !paper || paper->empty()) {
-        return std::nullopt;
+    const auto passedOver = [&](std::string problem) {
+        return PaperScan{std::nullopt, mentioned ? std::move(problem) : std::string()};
+    };
+    if (!on) {
+        return passedOver("they do not begin with the line 印刷向けの線 = 1");
+    }
+    if (*on != "1") {
+        // 0 switches them off, as a file that has none.
+        return passedOver(*on == "0" ? std::string()
+                                     : "印刷向けの線 is '" + std::string(*on) + "', not 1");
+    }
+    if (!width) {
+        return passedOver("the line 線の太さ does not follow 印刷向けの線");
     }
     PaperLines lines;
     const auto [end, error] = std::from_chars(width->data(), width->data() + width->size(),
                                               lines.lineMm, std::chars_format::fixed);
     if (error != std::errc() || end != width->data() + width->size() ||
         !std::isfinite(lines.lineMm)) {
-        return std::nullopt;
+        return passedOver("線の太さ '" + std::string(*width) + "' is not a width in mm");
+    }
+    if (!paper || paper->empty()) {
+        return passedOver("the line 用紙 does not follow 線の太さ, or names no paper");
     }
     lines.paper = std::string(*paper);
-    return lines;
+    return {lines, {}};
 }
 
 std::string formatPaperLines(const PaperLines& paper) {
@@ -216,60 +252,63 @@ AdjValues ScanAdj(std::string_view text) {
     values.pattern = scanner.scan(kPatternFormat);
     values.lineTone = scanner.scan(kLineToneFormat);
     if (values.pattern && values.lineTone) {
-        values.paper = scanPaperLines(scanner.rest());
+        PaperScan paper = scanPaperLines(scanner.rest());
+        values.paper = std::move(paper.lines);
+        values.paperProblem = std::move(paper.problem);
     }
     return values;
 }
 
-AdjFileRead ReadAdjFileWithReason(const std::filesystem::path& path) {
-    AdjFileRead read;
-    fileio::OpenError error;
-    const fileio::InputStream in = fileio::OpenRegularFile(path, &error);
+Result<AdjValues> ReadAdjFileWithReason(const std::filesystem::path& path) {
+    Result<fileio::InputFile> in = fileio::OpenRegularFile(path);
     if (!in) {
-        read.missing = error.missing();
-        read.reason = std::move(error.reason);
-        return read;
+        return in.error();
     }
-    std::string bytes(kMaxAdjBytes, '\0');
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in.get());
-    if (std::ferror(in.get()) != 0) {
+    std::string bytes(static_cast<std::size_t>(std::min<std::int64_t>(in->size(), kMaxAdjBytes)),
+                      '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in->stream());
+    if (std::ferror(in->stream()) != 0) {
         const int code = errno;
-        read.reason = std::strerror(code != 0 ? code : EIO);
-        return read;
+        return Error{ErrorKind::CannotOpen, std::strerror(code != 0 ? code : EIO)};
     }
     bytes.resize(got);
-    read.values = ScanAdj(bytes);
-    return read;
+    return ScanAdj(bytes);
 }
 
 std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path) {
-    return ReadAdjFileWithReason(path).values;
-}
-
-bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
-                  std::string* error, const std::optional<PaperLines>& paper) {
-    return fileio::WriteFileAtomically(path, FormatAdj(pattern, lineTone, paper), error);
-}
-
-std::optional<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path,
-                                                 std::int32_t pattern, std::int32_t lineTone,
-                                                 std::string* error,
-                                                 const std::optional<PaperLines>& paper) {
-    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, error);
-    if (!file) {
+    Result<AdjValues> read = ReadAdjFileWithReason(path);
+    if (!read) {
         return std::nullopt;
+    }
+    return std::move(*read);
+}
+
+Result<void> WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern,
+                          std::int32_t lineTone, const std::optional<PaperLines>& paper) {
+    return fileio::WriteFileAtomically(path, FormatAdj(pattern, lineTone, paper));
+}
+
+Result<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path, std::int32_t pattern,
+                                          std::int32_t lineTone,
+                                          const std::optional<PaperLines>& paper) {
+    // A folder under the name could never be replaced: the files that belong with this one are
+    // then not written either.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return Error{ErrorKind::WriteFailed, std::strerror(EISDIR)};
+    }
+    Result<fileio::AtomicFile> file = fileio::AtomicFile::create(path);
+    if (!file) {
+        return file;
     }
     const std::string text = FormatAdj(pattern, lineTone, paper);
     if (std::fwrite(text.data(), 1, text.size(), file->stream()) != text.size()) {
         const int code = errno;
         file->discard();
-        if (error != nullptr) {
-            *error = std::strerror(code != 0 ? code : EIO);
-        }
-        return std::nullopt;
+        return Error{ErrorKind::WriteFailed, std::strerror(code != 0 ? code : EIO)};
     }
-    if (!file->complete(error)) {
-        return std::nullopt;
+    if (Result<void> completed = file->complete(); !completed) {
+        return completed.error();
     }
     return file;
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "fileio/atomic_file.h"
 
 namespace orvane::adjust {
@@ -52,6 +53,11 @@ struct AdjValues {
     // line with 1, a width that reads as a finite number and a paper name. Each line may have
     // any white space around its "=" and either line end.
     std::optional<PaperLines> paper;
+    // Why such lines were passed over, when a line after the two values bears one of their
+    // labels but they cannot be read (the switch line not first or not 1, a width that is no
+    // number, no paper): a few words for the user. Empty when there are none, when they were
+    // read, and when the switch line says 0 (off).
+    std::string paperProblem;
 };
 
 // Scans ADJ text the way the two formats "模様 = %d\n" and "線の色合 = %d\n" are scanned one
@@ -69,36 +75,29 @@ struct AdjValues {
 // values, when both were found.
 AdjValues ScanAdj(std::string_view text);
 
-// What reading an ADJ file found.
-struct AdjFileRead {
-    std::optional<AdjValues> values;  // the scan of the file, when it could be read
-    bool missing = false;             // there is no file of that name
-    std::string reason;               // why it could not be read, when it exists
-};
-
 // Reads the file at `path` and scans it. Only a regular file is read (a FIFO or a device
 // under an ADJ file's name is refused at once instead of being waited on), and only its first
-// 64 KiB. Without values, either the file is missing or `reason` tells why it could not be
-// read (the system's words, or "not a regular file (a FIFO)" and the like).
-AdjFileRead ReadAdjFileWithReason(const std::filesystem::path& path);
+// 64 KiB. Fails as Missing when there is no file of that name, else as CannotOpen with why it
+// could not be read (the system's words, or "not a regular file (a FIFO)" and the like).
+Result<AdjValues> ReadAdjFileWithReason(const std::filesystem::path& path);
 
 // The same, for callers to whom a file that cannot be read is as good as none: the values,
 // or nothing when the file is missing or cannot be read.
 std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path);
 
 // Writes FormatAdj(pattern, lineTone, paper) to `path` through a temporary file renamed over it
-// when complete; the folder is not created. Returns false when the file could not be written (the
-// old file, if any, is then untouched), with the reason in `error` when given.
-bool WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
-                  std::string* error = nullptr,
-                  const std::optional<PaperLines>& paper = std::nullopt);
+// when complete; the folder is not created. Fails as WriteFailed with the reason when the file
+// could not be written (the old file, if any, is then untouched).
+Result<void> WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern,
+                          std::int32_t lineTone,
+                          const std::optional<PaperLines>& paper = std::nullopt);
 
 // Writes FormatAdj(pattern, lineTone, paper) in full to a temporary file beside `path`, synced, and
 // hands it back for the caller to commit() when the files that belong with it are written, or
-// to let go (which removes it). Nothing, with the reason in `error`, when it cannot be
-// written.
-std::optional<fileio::AtomicFile> PrepareAdjFile(
-    const std::filesystem::path& path, std::int32_t pattern, std::int32_t lineTone,
-    std::string* error = nullptr, const std::optional<PaperLines>& paper = std::nullopt);
+// to let go (which removes it). Fails as WriteFailed with the reason when it cannot be written,
+// among others when `path` is a folder ("Is a directory").
+Result<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path, std::int32_t pattern,
+                                          std::int32_t lineTone,
+                                          const std::optional<PaperLines>& paper = std::nullopt);
 
 }  // namespace orvane::adjust

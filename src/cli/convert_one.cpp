@@ -6,17 +6,15 @@
 
 #include "adjust/adj_file.h"
 #include "cli/converter.h"
+#include "cli/page_writers.h"
 #include "cli/wording.h"
-#include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
 #include "document/paper_lines.h"
 #include "fileio/atomic_file.h"
-#include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
-#include "picture/lossless_writers.h"
 #include "picture/picture_format.h"
 
 namespace orvane::cli {
@@ -38,17 +36,10 @@ JobResult failed(JobOutcome outcome, std::string detail = {}) {
     return result;
 }
 
-JobResult readFailed(picture::PictureFormat format, picture::PictureError error,
-                     std::string detail) {
-    JobResult result = failed(JobOutcome::ReadFailed, std::move(detail));
+JobResult readFailed(picture::PictureFormat format, const Error& error) {
+    JobResult result = failed(JobOutcome::ReadFailed, error.detail);
     result.readFormat = format;
-    result.readError = error;
-    return result;
-}
-
-JobResult storeFailed(PageFormat format, std::string detail) {
-    JobResult result = failed(JobOutcome::StoreFailed, std::move(detail));
-    result.format = format;
+    result.readError = error.kind;
     return result;
 }
 
@@ -56,86 +47,6 @@ JobResult adjFailed(JobOutcome outcome, const fs::path& file, std::string reason
     JobResult result = failed(outcome, std::move(reason));
     result.file = file;
     return result;
-}
-
-std::string_view storeFailedMessage(PageFormat format) {
-    switch (format) {
-        case PageFormat::Png:
-            return messages::kPngStoreFailed;
-        case PageFormat::Bmp:
-            return messages::kBmpStoreFailed;
-        case PageFormat::Pdf:
-            return messages::kPdfStoreFailed;
-        case PageFormat::Jpg:
-            break;
-    }
-    return messages::kJpegStoreFailed;
-}
-
-// The sheets a picture becomes in a PDF file: its page, and with --with-picture the picture
-// itself after it. Outlines are kept exact; photographic colour may be JPEG (pdf_book.h). A
-// page made for paper has the print's size, not the picture's.
-std::vector<pdf::SheetPicture> sheetsOf(const engine::Page& page, const picture::DibImage& source,
-                                        const ConvertOptions& options) {
-    std::vector<pdf::SheetPicture> sheets;
-    sheets.push_back(
-        {page.rows.data(), page.width, page.height,
-         options.colorize ? pdf::Compression::LosslessOrJpeg : pdf::Compression::Lossless});
-    if (options.withPicture) {
-        sheets.push_back(
-            {source.bits.data(), source.width, source.height, pdf::Compression::LosslessOrJpeg});
-    }
-    return sheets;
-}
-
-// Adds `sheets` to `book`; a sheet that cannot be added fails the picture.
-JobResult addSheets(pdf::PdfBook& book, const std::vector<pdf::SheetPicture>& sheets,
-                    const ConvertOptions& options) {
-    for (const pdf::SheetPicture& sheet : sheets) {
-        const picture::WriteResult added =
-            book.addSheet(sheet, {options.paperSize, options.orientation});
-        if (!added.ok) {
-            return storeFailed(PageFormat::Pdf, added.detail);
-        }
-    }
-    return {};
-}
-
-// The PDF file of one picture, its title the picture's file name.
-JobResult writePdf(const ConversionJob& job, const std::vector<pdf::SheetPicture>& sheets,
-                   const ConvertOptions& options) {
-    std::string reason;
-    std::optional<pdf::PdfBook> book = pdf::PdfBook::create(
-        job.page, {job.input.filename().string(), pdf::ProgramCreator()}, &reason);
-    if (!book) {
-        return storeFailed(PageFormat::Pdf, reason);
-    }
-    if (JobResult added = addSheets(*book, sheets, options); !added.ok()) {
-        return added;
-    }
-    const picture::WriteResult finished = book->finish();
-    return finished.ok ? JobResult{} : storeFailed(PageFormat::Pdf, finished.detail);
-}
-
-// Writes one picture in the page format.
-JobResult writePicture(const fs::path& path, const std::uint8_t* rows, std::int32_t width,
-                       std::int32_t height, PageFormat format) {
-    picture::WriteResult written;
-    switch (format) {
-        case PageFormat::Png:
-            written = picture::WritePngFile(path, rows, width, height);
-            break;
-        case PageFormat::Bmp:
-            written = picture::WriteBmpFile(path, rows, width, height);
-            break;
-        case PageFormat::Jpg:
-            written = picture::WriteJpegFile(path, rows, width, height);
-            break;
-        case PageFormat::Pdf:
-            // A PDF file holds sheets, not a bare picture: writePdf makes it.
-            return storeFailed(format, "not a picture format");
-    }
-    return written.ok ? JobResult{} : storeFailed(format, written.detail);
 }
 
 // The picture's ADJ file, written in full as soon as the picture has been opened and put in
@@ -147,20 +58,21 @@ public:
 
     JobResult prepare() {
         if (job_.adj) {
-            std::string reason;
-            file_ = adjust::PrepareAdjFile(*job_.adj, values_.pattern, values_.lineTone, &reason,
-                                           document::PaperLinesOf(values_));
-            if (!file_) {
-                return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, reason);
+            Result<fileio::AtomicFile> file = adjust::PrepareAdjFile(
+                *job_.adj, values_.pattern, values_.lineTone, document::PaperLinesOf(values_));
+            if (!file) {
+                return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, file.error().detail);
             }
+            file_.emplace(std::move(*file));
         }
         return {};
     }
 
     JobResult commit() {
-        std::string reason;
-        if (file_ && !file_->commit(&reason)) {
-            return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, reason);
+        if (file_) {
+            if (Result<void> committed = file_->commit(); !committed) {
+                return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, committed.error().detail);
+            }
         }
         return {};
     }
@@ -171,11 +83,12 @@ private:
     std::optional<fileio::AtomicFile> file_;
 };
 
-// A JPEG page of a JPEG picture alone can be made row by row; a picture of another family, a
-// page with its picture and a page in another format are made from the picture read whole.
+// A page of a JPEG picture alone can be made row by row in a format that takes its rows so; a
+// picture of another family, a page with its picture and a page in another format are made
+// from the picture read whole.
 bool streamable(const ConversionJob& job, const ConvertOptions& options) {
     return picture::PictureFormatOf(job.input) == picture::PictureFormat::Jpeg &&
-           options.format == PageFormat::Jpg && !job.composite;
+           WriterOf(options.format).streamsJpegPictures && !job.composite;
 }
 
 // The page of an opened JPEG picture, decoded, made and encoded a few rows at a time.
@@ -187,52 +100,40 @@ JobResult streamPage(picture::JpegRowReader& reader, const ConversionJob& job,
     }
     picture::JpegRowWriter writer;
     const engine::PageSize size = engine::PageSizeOf(reader.width(), reader.height(), values);
-    if (const picture::WriteResult started = writer.start(job.page, size.width, size.height);
-        !started.ok) {
-        return storeFailed(PageFormat::Jpg, started.detail);
+    const std::int32_t dotsPerInch =
+        document::DotsPerInchOf(values).value_or(picture::kPageDotsPerInch);
+    if (const picture::WriteResult started =
+            writer.start(job.page, size.width, size.height, dotsPerInch);
+        !started) {
+        return StoreFailed(PageFormat::Jpg, started.error().detail);
     }
     const engine::RunOptions run{context};
     if (engine::StreamPage(reader, writer, values, run) == engine::StreamOutcome::SourceFailed) {
-        return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
+        return readFailed(picture::PictureFormat::Jpeg, reader.failure());
     }
     // After a refused row finish() tells why and removes what was written.
     const picture::WriteResult finished = writer.finish();
-    return finished.ok ? JobResult{} : storeFailed(PageFormat::Jpg, finished.detail);
+    return finished ? JobResult{} : StoreFailed(PageFormat::Jpg, finished.error().detail);
 }
 
-// The page (and its composite, with --with-picture) from the picture read whole. The composite
-// is written before the page, so that a page is only ever written when everything that
-// belongs with it was.
-JobResult pageFromWholePicture(const ConversionJob& job, const ConvertOptions& options,
-                               const engine::PageValues& values, const engine::RunContext& context,
-                               PendingAdj& adj) {
-    picture::ReadResult read = document::ReadPictureFile(job.input);
-    if (!read.ok()) {
-        return readFailed(read.format, read.error, read.detail);
+// The page (and its composite, with --with-picture) from the picture read whole, written in the
+// page format.
+JobResult pageFromWholePicture(const picture::ReadResult& read, const ConversionJob& job,
+                               const ConvertOptions& options, const engine::PageValues& values,
+                               const engine::RunContext& context, PendingAdj& adj) {
+    if (!read) {
+        return readFailed(document::ReaderFormatOf(job.input), read.error());
     }
     if (JobResult prepared = adj.prepare(); !prepared.ok()) {
         return prepared;
     }
-    const picture::DibImage& source = *read.picture;
+    const picture::DibImage& source = read->image;
     const engine::PictureRows rows{source.bits.data(), source.width, source.height};
     engine::RunOptions run{context};
     // A page made for paper goes beside the picture resampled to its size.
     run.keepPicture = job.composite.has_value();
     const engine::Page page = engine::MakePage(rows, values, run);
-    if (options.format == PageFormat::Pdf) {
-        return writePdf(job, sheetsOf(page, source, options), options);
-    }
-    if (job.composite) {
-        const document::Composite composite = document::ComposePageWithPicture(
-            page.rows.data(), page.picture ? page.picture->data() : source.bits.data(), page.width,
-            page.height);
-        JobResult written = writePicture(*job.composite, composite.rows.data(), composite.width,
-                                         composite.height, options.format);
-        if (!written.ok()) {
-            return written;
-        }
-    }
-    return writePicture(job.page, page.rows.data(), page.width, page.height, options.format);
+    return WriterOf(options.format).write({job, page, source, values, options});
 }
 
 // The page files of the picture, made as a stream of rows when the picture allows it, else
@@ -242,15 +143,18 @@ JobResult makePageFiles(const ConversionJob& job, const ConvertOptions& options,
                         PendingAdj& adj) {
     if (streamable(job, options)) {
         picture::JpegRowReader reader;
-        if (!reader.open(job.input)) {
-            return readFailed(picture::PictureFormat::Jpeg, reader.error(), reader.detail());
+        if (Result<void> opened = reader.open(job.input); !opened) {
+            return readFailed(picture::PictureFormat::Jpeg, opened.error());
         }
         if (reader.orientation() == 1) {
             return streamPage(reader, job, values, context, adj);
         }
+        // A picture to be turned upright needs it whole, read on from the file opened.
+        return pageFromWholePicture(picture::ReadJpegRows(reader), job, options, values, context,
+                                    adj);
     }
-    // A picture to be turned upright needs it whole, as every other does.
-    return pageFromWholePicture(job, options, values, context, adj);
+    return pageFromWholePicture(document::ReadPictureFile(job.input), job, options, values, context,
+                                adj);
 }
 
 // The ADJ files that may hold the values of `input`: where this run writes it (in the --out
@@ -271,6 +175,19 @@ std::vector<fs::path> ownAdjFiles(const ConversionJob& job, const ConvertOptions
     return files;
 }
 
+// What every picture's conversion starts with: the problem planning found, a name the program
+// opens as a picture, and its values (ValuesFor); a result when it cannot go on.
+std::variant<JobValues, JobResult> prologue(const ConversionJob& job, const ConvertOptions& options,
+                                            const std::optional<engine::PageValues>& base) {
+    if (!job.problem.empty()) {
+        return failed(JobOutcome::Refused, job.problem);
+    }
+    if (!document::IsPictureName(job.input)) {
+        return failed(JobOutcome::UnsupportedName);
+    }
+    return ValuesFor(job, options, base);
+}
+
 }  // namespace
 
 std::string MessageFor(const JobResult& result, const document::MessageCatalogue* catalogue) {
@@ -288,7 +205,7 @@ std::string MessageFor(const JobResult& result, const document::MessageCatalogue
                           document::ReadFailureMessage(result.readFormat, result.readError),
                           result.detail);
         case JobOutcome::StoreFailed:
-            return Reason(catalogue, storeFailedMessage(result.format), result.detail);
+            return Reason(catalogue, WriterOf(result.format).storeFailed, result.detail);
         case JobOutcome::AdjUnwritable:
             return "cannot write " + result.file.string() + ": " + result.detail;
         case JobOutcome::OutOfMemory:
@@ -297,31 +214,38 @@ std::string MessageFor(const JobResult& result, const document::MessageCatalogue
     return Reason(catalogue, messages::kOutOfMemory, result.detail);
 }
 
-std::variant<engine::PageValues, JobResult> ValuesFor(
-    const ConversionJob& job, const ConvertOptions& options,
-    const std::optional<engine::PageValues>& base) {
+std::string PaperLinesPassedOver(const fs::path& file, const std::string& problem) {
+    return "the lines for paper in " + file.string() + " are passed over: " + problem;
+}
+
+std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
+                                             const ConvertOptions& options,
+                                             const std::optional<engine::PageValues>& base) {
     // An ADJ file that cannot be read holds values nobody can see; it is never replaced
     // unseen.
     if (job.adj) {
-        const adjust::AdjFileRead existing = adjust::ReadAdjFileWithReason(*job.adj);
-        if (!existing.values && !existing.missing) {
-            return adjFailed(JobOutcome::AdjUnreadable, *job.adj, existing.reason);
+        const Result<adjust::AdjValues> existing = adjust::ReadAdjFileWithReason(*job.adj);
+        if (!existing && existing.error().kind != ErrorKind::Missing) {
+            return adjFailed(JobOutcome::AdjUnreadable, *job.adj, existing.error().detail);
         }
     }
     engine::PageValues values = base.value_or(engine::PageValues{});
+    std::string note;
     if (!base && !options.pattern && !options.lineTone) {
         // As opening the picture in the window would: its own ADJ file, clamped.
         for (const fs::path& file : ownAdjFiles(job, options)) {
-            const adjust::AdjFileRead own = adjust::ReadAdjFileWithReason(file);
-            if (own.values) {
-                values.pattern = engine::ClampPattern(own.values->pattern.value_or(values.pattern));
-                values.lineTone =
-                    engine::ClampLineTone(own.values->lineTone.value_or(values.lineTone));
-                document::TakePaperLines(*own.values, values);
+            const Result<adjust::AdjValues> own = adjust::ReadAdjFileWithReason(file);
+            if (own) {
+                values.pattern = engine::ClampPattern(own->pattern.value_or(values.pattern));
+                values.lineTone = engine::ClampLineTone(own->lineTone.value_or(values.lineTone));
+                const std::string problem = document::TakePaperLines(*own, values);
+                if (!problem.empty() && !options.paper) {
+                    note = PaperLinesPassedOver(file, problem);
+                }
                 break;
             }
-            if (!own.missing) {
-                return adjFailed(JobOutcome::AdjUnreadable, file, own.reason);
+            if (own.error().kind != ErrorKind::Missing) {
+                return adjFailed(JobOutcome::AdjUnreadable, file, own.error().detail);
             }
         }
     }
@@ -331,65 +255,59 @@ std::variant<engine::PageValues, JobResult> ValuesFor(
     if (options.paper) {
         values.paper = options.paper;
     }
-    return values;
+    // A page for paper is made for the sheet as it will be printed: turned as --orientation
+    // says, whatever the picture's shape (from the command line or from an ADJ file alike).
+    if (values.paper) {
+        values.paper->orientation = options.orientation;
+    }
+    return JobValues{values, std::move(note)};
 }
 
 JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
                      const std::optional<engine::PageValues>& base) {
-    if (!job.problem.empty()) {
-        return failed(JobOutcome::Refused, job.problem);
-    }
-    if (!document::IsPictureName(job.input)) {
-        return failed(JobOutcome::UnsupportedName);
-    }
-    const std::variant<engine::PageValues, JobResult> found = ValuesFor(job, options, base);
+    const std::variant<JobValues, JobResult> found = prologue(job, options, base);
     if (const JobResult* problem = std::get_if<JobResult>(&found)) {
         return *problem;
     }
-    const engine::PageValues& values = std::get<engine::PageValues>(found);
+    const engine::PageValues& values = std::get<JobValues>(found).values;
+    JobResult result;
     try {
         PendingAdj adj(job, values);
-        if (JobResult made = makePageFiles(job, options, values, runContextOf(options), adj);
-            !made.ok()) {
-            return made;
+        result = makePageFiles(job, options, values, runContextOf(options), adj);
+        if (result.ok()) {
+            result = adj.commit();
         }
-        return adj.commit();
     } catch (const std::bad_alloc&) {
-        return failed(JobOutcome::OutOfMemory);
+        result = failed(JobOutcome::OutOfMemory);
     }
+    result.note = std::get<JobValues>(found).note;
+    return result;
 }
 
 BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
                       const std::optional<engine::PageValues>& base) {
     BookPage made;
-    if (!job.problem.empty()) {
-        made.result = failed(JobOutcome::Refused, job.problem);
-        return made;
-    }
-    if (!document::IsPictureName(job.input)) {
-        made.result = failed(JobOutcome::UnsupportedName);
-        return made;
-    }
-    const std::variant<engine::PageValues, JobResult> found = ValuesFor(job, options, base);
+    const std::variant<JobValues, JobResult> found = prologue(job, options, base);
     if (const JobResult* problem = std::get_if<JobResult>(&found)) {
         made.result = *problem;
         return made;
     }
+    const JobValues& values = std::get<JobValues>(found);
     try {
         picture::ReadResult read = document::ReadPictureFile(job.input);
-        if (!read.ok()) {
-            made.result = readFailed(read.format, read.error, read.detail);
+        if (!read) {
+            made.result = readFailed(document::ReaderFormatOf(job.input), read.error());
             return made;
         }
-        made.source = std::move(*read.picture);
+        made.source = std::move(read->image);
         const engine::PictureRows rows{made.source.bits.data(), made.source.width,
                                        made.source.height};
-        made.page =
-            engine::MakePage(rows, std::get<engine::PageValues>(found), {runContextOf(options)});
+        made.page = engine::MakePage(rows, values.values, {runContextOf(options)});
     } catch (const std::bad_alloc&) {
         made = BookPage{};
         made.result = failed(JobOutcome::OutOfMemory);
     }
+    made.result.note = values.note;
     return made;
 }
 
@@ -397,7 +315,9 @@ JobResult AddBookPage(pdf::PdfBook& book, const BookPage& page, const ConvertOpt
     if (!page.result.ok()) {
         return page.result;
     }
-    return addSheets(book, sheetsOf(page.page, page.source, options), options);
+    JobResult added = AddSheets(book, page.page, page.source, options);
+    added.note = page.result.note;
+    return added;
 }
 
 }  // namespace orvane::cli

@@ -17,27 +17,31 @@
 #include "cli/progress.h"
 #include "concurrency/parallel.h"
 #include "document/paper_lines.h"
+#include "fileio/atomic_file.h"
 
 namespace orvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The values of the --adj file, clamped, or the usage problem it makes.
-std::variant<engine::PageValues, std::string> adjOptionValues(const fs::path& file) {
-    const adjust::AdjFileRead read = adjust::ReadAdjFileWithReason(file);
-    if (!read.values) {
-        return "cannot read the ADJ file " + file.string() + ": " + read.reason;
+// The values of the --adj file, clamped, with a note when its lines for paper are passed over
+// (unless --paper-lines sets others), or the usage problem it makes.
+std::variant<JobValues, std::string> adjOptionValues(const fs::path& file,
+                                                     const ConvertOptions& options) {
+    const Result<adjust::AdjValues> read = adjust::ReadAdjFileWithReason(file);
+    if (!read) {
+        return "cannot read the ADJ file " + file.string() + ": " + read.error().detail;
     }
-    if (!read.values->pattern && !read.values->lineTone) {
+    if (!read->pattern && !read->lineTone) {
         return "the ADJ file " + file.string() + " holds no adjustment values";
     }
     engine::PageValues values;
-    values.pattern = engine::ClampPattern(read.values->pattern.value_or(engine::kDefaultPattern));
-    values.lineTone =
-        engine::ClampLineTone(read.values->lineTone.value_or(engine::kDefaultLineTone));
-    document::TakePaperLines(*read.values, values);
-    return values;
+    values.pattern = engine::ClampPattern(read->pattern.value_or(engine::kDefaultPattern));
+    values.lineTone = engine::ClampLineTone(read->lineTone.value_or(engine::kDefaultLineTone));
+    const std::string problem = document::TakePaperLines(*read, values);
+    return JobValues{values, problem.empty() || options.paper
+                                 ? std::string()
+                                 : PaperLinesPassedOver(file, problem)};
 }
 
 // Makes the --out folder when it is missing; the problem, when it cannot be used.
@@ -102,25 +106,34 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
     // What makes the command unusable is found before anything is made: a run that ends with
     // status 2 leaves nothing behind, not even the --out folder.
     std::optional<engine::PageValues> base;
+    std::string baseNote;
     if (options.adjFile) {
-        auto values = adjOptionValues(*options.adjFile);
+        auto values = adjOptionValues(*options.adjFile, options);
         if (const std::string* problem = std::get_if<std::string>(&values)) {
             err << "orvane-convert: " << *problem << '\n';
             return 2;
         }
-        base = std::get<engine::PageValues>(values);
+        base = std::get<JobValues>(values).values;
+        baseNote = std::get<JobValues>(values).note;
     }
 
     ProgressReport report(err, terminal, options.catalogue);
+    if (!baseNote.empty()) {
+        report.line("orvane-convert: " + baseNote);
+    }
     std::optional<pdf::PdfBook> book;
     if (options.book) {
-        std::string reason;
-        book = pdf::PdfBook::create(
-            *options.book, {options.book->filename().string(), pdf::ProgramCreator()}, &reason);
-        if (!book) {
-            report.line("orvane-convert: cannot write " + options.book->string() + ": " + reason);
+        // A book named through a symbolic link is written where the link leads, as the user who
+        // linked it expects; a folder of that name is refused here, before any page is made.
+        Result<pdf::PdfBook> created =
+            pdf::PdfBook::create(fileio::ThroughLinks(*options.book),
+                                 {options.book->filename().string(), pdf::ProgramCreator()});
+        if (!created) {
+            report.line("orvane-convert: cannot write " + options.book->string() + ": " +
+                        created.error().detail);
             return 1;
         }
+        book.emplace(std::move(*created));
     }
     if (options.outDir) {
         if (const std::string problem = prepareOutFolder(*options.outDir); !problem.empty()) {
@@ -172,9 +185,9 @@ int RunConverter(const ConvertOptions& options, std::ostream& err, bool terminal
         // The book is written when it holds a page; the pictures left out were reported.
         const bool empty = book->sheets() == 0;
         const picture::WriteResult finished = book->finish();
-        if (!finished.ok) {
+        if (!finished) {
             report.line("orvane-convert: cannot write " + options.book->string() + ": " +
-                        (empty ? std::string("no page was made") : finished.detail));
+                        (empty ? std::string("no page was made") : finished.error().detail));
             return 1;
         }
     }

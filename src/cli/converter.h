@@ -16,6 +16,7 @@
 #include "engine/page_engine.h"
 #include "pdf/pdf_book.h"
 #include "picture/dib.h"
+#include "picture/picture_format.h"
 
 namespace orvane::cli {
 
@@ -73,11 +74,14 @@ enum class JobOutcome {
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::Converted;
-    picture::PictureFormat readFormat = picture::PictureFormat::Bmp;      // ReadFailed
-    picture::PictureError readError = picture::PictureError::CannotOpen;  // ReadFailed
+    picture::PictureFormat readFormat = picture::PictureFormat::Bmp;  // ReadFailed
+    ErrorKind readError = ErrorKind::CannotOpen;                      // ReadFailed
     PageFormat format = PageFormat::Jpg;  // StoreFailed: the format of the file
     std::filesystem::path file;           // AdjUnreadable, AdjUnwritable: the ADJ file
     std::string detail;                   // the reason in words; the problem of Refused
+    // What the converter says of the picture besides how it ended: lines for paper of the ADJ
+    // file its values came from that were passed over, and why. Empty when there is nothing.
+    std::string note;
 
     bool ok() const { return outcome == JobOutcome::Converted; }
 };
@@ -99,9 +103,21 @@ std::string MessageFor(const JobResult& result,
 // An AdjUnreadable result when an ADJ file that is looked at exists but cannot be read (no
 // permission, not a regular file): the values it holds are unknown, and it is not to be
 // written over. The ADJ file the job writes is looked at in any case for that reason.
-std::variant<engine::PageValues, JobResult> ValuesFor(
-    const ConversionJob& job, const ConvertOptions& options,
-    const std::optional<engine::PageValues>& base);
+//
+// With the values, a note when the picture's own ADJ file gave them but its lines for paper
+// could not be taken (and --paper-lines did not set others): the page is then the default one,
+// and the note says so and why.
+struct JobValues {
+    engine::PageValues values;
+    std::string note;
+};
+std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
+                                             const ConvertOptions& options,
+                                             const std::optional<engine::PageValues>& base);
+
+// The note for lines for paper in `file` passed over for `problem`: "the lines for paper in
+// FILE are passed over: PROBLEM".
+std::string PaperLinesPassedOver(const std::filesystem::path& file, const std::string& problem);
 
 // Converts one picture with options.threads threads (1 when unset). A JPEG page of a JPEG
 // picture without an EXIF orientation is made as a stream of rows (engine::StreamPage); every

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 
+#include "cli/page_writers.h"
 #include "engine/page_engine.h"
 #include "layout/paper.h"
 #include "orvane_version.h"
@@ -68,13 +70,6 @@ bool isPdfName(const std::filesystem::path& name) {
     return extension == ".pdf";
 }
 
-bool takesValue(std::string_view name) {
-    return name == "--pattern" || name == "--tone" || name == "--format" || name == "--out" ||
-           name == "--jobs" || name == "--adj" || name == "--threads" || name == "--book" ||
-           name == "--paper" || name == "--orientation" || name == "--line-mm" ||
-           name == "--speck-mm2";
-}
-
 // The line width and speck size of pages made for paper as the command line gives them, and
 // whether either was given: they only mean something with --paper-lines. Their sheet is the one
 // --paper (ConvertOptions::paperSize).
@@ -83,137 +78,254 @@ struct PaperOptions {
     engine::PaperSettings settings;
 };
 
-// --line-mm or --speck-mm2.
-std::optional<UsageError> applyPaperValue(std::string_view name, const std::string& value,
-                                          PaperOptions& paper) {
-    paper.settingGiven = true;
-    const bool line = name == "--line-mm";
-    const double low = line ? engine::kMinLineMm : 0.0;
-    const double high = line ? engine::kMaxLineMm : engine::kMaxSpeckMm2;
-    const std::optional<double> number = parseDecimal(value);
+// One command line as it is parsed.
+struct Parsing {
+    ConvertOptions options;
+    PaperOptions paper;
+    bool formatGiven = false;
+};
+
+struct OptionSpec;
+// What an option does with its value (a flag: with none): nothing when it is taken, else what the
+// command line asks for instead (help, the version, a usage error).
+using Apply = std::optional<ParsedCommand> (*)(const OptionSpec& option, const std::string& value,
+                                               Parsing& parsing);
+
+// One option of the command line, declared once: its name, its value's name in the usage (none
+// for a flag), its help, what it does and, for a number, its range.
+struct OptionSpec {
+    std::string_view name;
+    std::string_view value;
+    // The option's lines in the usage, without their indentation; "%formats%" stands for the
+    // page formats, the default first.
+    std::string_view help;
+    Apply apply;
+    double low = 0;
+    double high = 0;
+};
+
+// A whole number in the option's range, or the usage error that names the range.
+Result<std::int64_t> integerIn(const OptionSpec& option, const std::string& value) {
+    const auto low = static_cast<std::int64_t>(option.low);
+    const auto high = static_cast<std::int64_t>(option.high);
+    const std::optional<std::int64_t> number = parseInteger(value);
     if (!number || *number < low || *number > high) {
+        return Error{ErrorKind::CannotOpen, std::string(option.name) + " takes an integer from " +
+                                                std::to_string(low) + " to " +
+                                                std::to_string(high) + ", not '" + value + "'"};
+    }
+    return *number;
+}
+
+// --pattern, --tone, --jobs or --threads: a whole number in the option's range, into `field`.
+template <auto field>
+std::optional<ParsedCommand> applyInteger(const OptionSpec& option, const std::string& value,
+                                          Parsing& parsing) {
+    const Result<std::int64_t> number = integerIn(option, value);
+    if (!number) {
+        return UsageError{number.error().detail};
+    }
+    auto& target = parsing.options.*field;
+    using Target = std::remove_reference_t<decltype(target)>;
+    if constexpr (requires { typename Target::value_type; }) {
+        target = static_cast<typename Target::value_type>(*number);
+    } else {
+        target = static_cast<Target>(*number);
+    }
+    return std::nullopt;
+}
+
+// --line-mm or --speck-mm2: a decimal number in the option's range.
+std::optional<ParsedCommand> applyPaperValue(const OptionSpec& option, const std::string& value,
+                                             Parsing& parsing) {
+    parsing.paper.settingGiven = true;
+    const std::optional<double> number = parseDecimal(value);
+    if (!number || *number < option.low || *number > option.high) {
         std::ostringstream range;
-        range << name << " takes a number from " << low << " to " << high << ", not '" << value
-              << "'";
+        range << option.name << " takes a number from " << option.low << " to " << option.high
+              << ", not '" << value << "'";
         return UsageError{range.str()};
     }
-    (line ? paper.settings.lineMm : paper.settings.speckMm2) = *number;
+    engine::PaperSettings& settings = parsing.paper.settings;
+    (option.name == "--line-mm" ? settings.lineMm : settings.speckMm2) = *number;
     return std::nullopt;
 }
 
-// An option without a value: applied to `options`, or what the command line asks for
-// instead (help, the version, a usage error).
-std::optional<ParsedCommand> applyFlag(std::string_view name, ConvertOptions& options) {
-    if (name == "--help") {
-        return HelpRequest{};
+// The options in the order the usage lists them.
+const OptionSpec kOptions[] = {
+    {"--pattern", "N",
+     "outline pattern, 0 to 50 (default 50): higher gives more and\nthicker outlines",
+     applyInteger<&ConvertOptions::pattern>, 0, engine::kMaxPattern},
+    {"--tone", "N",
+     "line tone, 0 to 255 (default 255): 255 gives black outlines,\n0 invisible ones",
+     applyInteger<&ConvertOptions::lineTone>, 0, engine::kMaxLineTone},
+    {"--colorize",
+     {},
+     "blend the page with the picture's own colours",
+     [](const OptionSpec&, const std::string&, Parsing& p) -> std::optional<ParsedCommand> {
+         p.options.colorize = true;
+         return std::nullopt;
+     }},
+    {"--adj", "FILE",
+     "take pattern and tone from the ADJ file FILE (clamped to\ntheir ranges); --pattern and "
+     "--tone still win",
+     [](const OptionSpec&, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
+         if (v.empty()) {
+             return UsageError{"--adj needs a file name"};
+         }
+         p.options.adjFile = std::filesystem::path(v);
+         return std::nullopt;
+     }},
+    {"--no-adj",
+     {},
+     "write no ADJ file beside the pages",
+     [](const OptionSpec&, const std::string&, Parsing& p) -> std::optional<ParsedCommand> {
+         p.options.writeAdj = false;
+         return std::nullopt;
+     }},
+    {"--with-picture",
+     {},
+     "also write the page together with its picture, as\n<name>_nrie.<format> "
+     "(<name>_nrie-c.<format> colorized);\nin a PDF file, a sheet of the picture after the "
+     "page's",
+     [](const OptionSpec&, const std::string&, Parsing& p) -> std::optional<ParsedCommand> {
+         p.options.withPicture = true;
+         return std::nullopt;
+     }},
+    {"--format", "FORMAT",
+     "%formats%: a PDF file holds the page\non a sheet of paper, fitted and centred as it is "
+     "printed",
+     [](const OptionSpec&, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
+         const PageWriter* writer = WriterNamed(v);
+         if (writer == nullptr) {
+             return UsageError{"--format takes " + WriterNames() + ", not '" + v + "'"};
+         }
+         p.options.format = writer->format;
+         p.formatGiven = true;
+         return std::nullopt;
+     }},
+    {"--book", "FILE.pdf",
+     "put every page on a sheet of one PDF file instead, in the\norder the pictures were named "
+     "(a folder's by name, img2\nbefore img10); pictures that fail are left out; no other\nfile "
+     "is written",
+     [](const OptionSpec&, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
+         const std::filesystem::path book(v);
+         if (v.empty() || book.filename().empty() || !isPdfName(book)) {
+             return UsageError{"--book takes the name of a PDF file ending in .pdf, not '" + v +
+                               "'"};
+         }
+         p.options.book = book;
+         return std::nullopt;
+     }},
+    {"--paper", "SIZE",
+     "the sheet of PDF files and of pages for paper: a4\n(default), letter, "
+     "b5 (JIS), a3 or a5",
+     [](const OptionSpec&, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
+         const std::optional<layout::Paper> paper = layout::PaperNamed(v);
+         if (!paper) {
+             return UsageError{"--paper takes a4, letter, b5, a3 or a5, not '" + v + "'"};
+         }
+         p.options.paperSize = *paper;
+         return std::nullopt;
+     }},
+    {"--orientation", "O",
+     "how those sheets are turned: auto (default: landscape for\na picture wider than tall, "
+     "else portrait), portrait or\nlandscape",
+     [](const OptionSpec&, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
+         const std::optional<layout::Orientation> orientation = layout::OrientationNamed(v);
+         if (!orientation) {
+             return UsageError{"--orientation takes auto, portrait or landscape, not '" + v + "'"};
+         }
+         p.options.orientation = *orientation;
+         return std::nullopt;
+     }},
+    {"--paper-lines",
+     {},
+     "make pages for paper: bold, clean outlines of one width on\na sheet of the --paper size, "
+     "whatever the picture's\nresolution; the page is the print, the picture fitted on\nthe "
+     "sheet at 300 dpi",
+     [](const OptionSpec&, const std::string&, Parsing& p) -> std::optional<ParsedCommand> {
+         p.options.paper.emplace();
+         return std::nullopt;
+     }},
+    {"--line-mm", "W", "with --paper-lines: the width of the lines in mm, 0.2 to 3\n(default 0.5)",
+     applyPaperValue, engine::kMinLineMm, engine::kMaxLineMm},
+    {"--speck-mm2", "S",
+     "with --paper-lines: remove specks of ink and fill holes in\nlines smaller than S mm² on "
+     "paper, 0 to 100 (default 0.5)",
+     applyPaperValue, 0.0, engine::kMaxSpeckMm2},
+    {"--out", "DIR", "write the pages into DIR instead of beside each picture",
+     [](const OptionSpec&, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
+         if (v.empty()) {
+             return UsageError{"--out needs a folder name"};
+         }
+         p.options.outDir = std::filesystem::path(v);
+         return std::nullopt;
+     }},
+    {"--jobs", "N", "convert N pictures at a time (default: the number of cores)",
+     applyInteger<&ConvertOptions::jobs>, 1, kMaxThreads},
+    {"--threads", "N",
+     "threads for each picture, 1 to 256 (default: the number of\ncores for a single picture, "
+     "else 1)",
+     applyInteger<&ConvertOptions::threads>, 1, kMaxThreads},
+    {"--help",
+     {},
+     "show this text and exit",
+     [](const OptionSpec&, const std::string&, Parsing&) -> std::optional<ParsedCommand> {
+         return HelpRequest{};
+     }},
+    {"--version",
+     {},
+     "show the version and exit",
+     [](const OptionSpec&, const std::string&, Parsing&) -> std::optional<ParsedCommand> {
+         return VersionRequest{};
+     }},
+};
+
+const OptionSpec* optionNamed(std::string_view name) {
+    for (const OptionSpec& option : kOptions) {
+        if (option.name == name) {
+            return &option;
+        }
     }
-    if (name == "--version") {
-        return VersionRequest{};
-    }
-    if (name == "--colorize") {
-        options.colorize = true;
-    } else if (name == "--no-adj") {
-        options.writeAdj = false;
-    } else if (name == "--with-picture") {
-        options.withPicture = true;
-    } else if (name == "--paper-lines") {
-        options.paper.emplace();
-    } else {
-        return UsageError{"unknown option '" + std::string(name) + "'"};
-    }
-    return std::nullopt;
+    return nullptr;
 }
 
-// A numeric option: --pattern, --tone, --jobs or --threads, each with its range.
-std::optional<UsageError> applyNumber(std::string_view name, const std::string& value,
-                                      ConvertOptions& options) {
-    const bool count = name == "--jobs" || name == "--threads";
-    const std::int64_t low = count ? 1 : 0;
-    const std::int64_t high = name == "--pattern" ? engine::kMaxPattern
-                              : name == "--tone"  ? engine::kMaxLineTone
-                                                  : kMaxThreads;
-    const auto number = parseInteger(value);
-    if (!number || *number < low || *number > high) {
-        return UsageError{std::string(name) + " takes an integer from " + std::to_string(low) +
-                          " to " + std::to_string(high) + ", not '" + value + "'"};
-    }
-    if (name == "--pattern") {
-        options.pattern = static_cast<std::int32_t>(*number);
-    } else if (name == "--tone") {
-        options.lineTone = static_cast<std::int32_t>(*number);
-    } else if (name == "--jobs") {
-        options.jobs = static_cast<unsigned>(*number);
-    } else {
-        options.threads = static_cast<unsigned>(*number);
-    }
-    return std::nullopt;
+// The page formats as --format's help says them: "jpg (default), png, bmp or pdf".
+std::string formatsWithDefault() {
+    const std::string names = WriterNames();
+    const std::size_t first = names.find_first_of(", ");
+    return names.substr(0, first) + " (default)" + names.substr(first);
 }
 
-// An option with a value (takesValue).
-std::optional<UsageError> applyValue(std::string_view name, const std::string& value,
-                                     ConvertOptions& options) {
-    if (name == "--format") {
-        if (value == "jpg") {
-            options.format = PageFormat::Jpg;
-        } else if (value == "png") {
-            options.format = PageFormat::Png;
-        } else if (value == "bmp") {
-            options.format = PageFormat::Bmp;
-        } else if (value == "pdf") {
-            options.format = PageFormat::Pdf;
-        } else {
-            return UsageError{"--format takes jpg, png, bmp or pdf, not '" + value + "'"};
+// The options' part of the usage: each option, its value's name and its help, the help's lines
+// from column 20.
+std::string optionsUsage() {
+    constexpr std::size_t kHelpColumn = 20;
+    std::string text;
+    for (const OptionSpec& option : kOptions) {
+        std::string line = "  " + std::string(option.name);
+        if (!option.value.empty()) {
+            line += " " + std::string(option.value);
         }
-    } else if (name == "--paper") {
-        const std::optional<layout::Paper> paper = layout::PaperNamed(value);
-        if (!paper) {
-            return UsageError{"--paper takes a4, letter, b5, a3 or a5, not '" + value + "'"};
+        line.resize(std::max(kHelpColumn, line.size() + 1), ' ');
+        std::string help(option.help);
+        if (const std::size_t at = help.find("%formats%"); at != std::string::npos) {
+            help.replace(at, std::string_view("%formats%").size(), formatsWithDefault());
         }
-        options.paperSize = *paper;
-    } else if (name == "--orientation") {
-        const std::optional<layout::Orientation> orientation = layout::OrientationNamed(value);
-        if (!orientation) {
-            return UsageError{"--orientation takes auto, portrait or landscape, not '" + value +
-                              "'"};
+        for (std::size_t at = help.find('\n'); at != std::string::npos;
+             at = help.find('\n', at + 1)) {
+            help.insert(at + 1, kHelpColumn, ' ');
         }
-        options.orientation = *orientation;
-    } else if (name == "--book") {
-        const std::filesystem::path book(value);
-        if (value.empty() || book.filename().empty() || !isPdfName(book)) {
-            return UsageError{"--book takes the name of a PDF file ending in .pdf, not '" + value +
-                              "'"};
-        }
-        options.book = book;
-    } else if (name == "--adj") {
-        if (value.empty()) {
-            return UsageError{"--adj needs a file name"};
-        }
-        options.adjFile = std::filesystem::path(value);
-    } else if (name == "--out") {
-        if (value.empty()) {
-            return UsageError{"--out needs a folder name"};
-        }
-        options.outDir = std::filesystem::path(value);
-    } else {
-        return applyNumber(name, value, options);
+        text += line + help + "\n";
     }
-    return std::nullopt;
+    return text;
 }
 
 }  // namespace
 
 std::string_view ExtensionOf(PageFormat format) {
-    switch (format) {
-        case PageFormat::Png:
-            return "png";
-        case PageFormat::Bmp:
-            return "bmp";
-        case PageFormat::Pdf:
-            return "pdf";
-        case PageFormat::Jpg:
-            break;
-    }
-    return "jpg";
+    return WriterOf(format).name;
 }
 
 unsigned ThreadsPerPicture(const ConvertOptions& options, std::size_t pictures, unsigned cores) {
@@ -237,42 +349,8 @@ std::string UsageText() {
            "<name>.adj gives its values: the one in the --out folder when --out is given,\n"
            "else (or when that folder has none) the one beside the picture; without\n"
            "either, 50 and 255.\n"
-           "\n"
-           "  --pattern N       outline pattern, 0 to 50 (default 50): higher gives more and\n"
-           "                    thicker outlines\n"
-           "  --tone N          line tone, 0 to 255 (default 255): 255 gives black outlines,\n"
-           "                    0 invisible ones\n"
-           "  --colorize        blend the page with the picture's own colours\n"
-           "  --adj FILE        take pattern and tone from the ADJ file FILE (clamped to\n"
-           "                    their ranges); --pattern and --tone still win\n"
-           "  --no-adj          write no ADJ file beside the pages\n"
-           "  --with-picture    also write the page together with its picture, as\n"
-           "                    <name>_nrie.<format> (<name>_nrie-c.<format> colorized);\n"
-           "                    in a PDF file, a sheet of the picture after the page's\n"
-           "  --format FORMAT   jpg (default), png, bmp or pdf: a PDF file holds the page\n"
-           "                    on a sheet of paper, fitted and centred as it is printed\n"
-           "  --book FILE.pdf   put every page on a sheet of one PDF file instead, in the\n"
-           "                    order the pictures were named (a folder's by name, img2\n"
-           "                    before img10); pictures that fail are left out; no other\n"
-           "                    file is written\n"
-           "  --paper SIZE      the sheet of PDF files and of pages for paper: a4\n"
-           "                    (default), letter, b5 (JIS), a3 or a5\n"
-           "  --orientation O   auto (default: landscape for a picture wider than tall,\n"
-           "                    else portrait), portrait or landscape\n"
-           "  --paper-lines     make pages for paper: bold, clean outlines of one width on\n"
-           "                    a sheet of the --paper size, whatever the picture's\n"
-           "                    resolution; the page is the print, the picture fitted on\n"
-           "                    the sheet at 300 dpi\n"
-           "  --line-mm W       with --paper-lines: the width of the lines in mm, 0.2 to 3\n"
-           "                    (default 0.5)\n"
-           "  --speck-mm2 S     with --paper-lines: remove specks of ink and fill holes in\n"
-           "                    lines smaller than S mm² on paper, 0 to 100 (default 0.5)\n"
-           "  --out DIR         write the pages into DIR instead of beside each picture\n"
-           "  --jobs N          convert N pictures at a time (default: the number of cores)\n"
-           "  --threads N       threads for each picture, 1 to 256 (default: the number of\n"
-           "                    cores for a single picture, else 1)\n"
-           "  --help            show this text and exit\n"
-           "  --version         show the version and exit\n"
+           "\n" +
+           optionsUsage() +
            "\n"
            "Exit status: 0 when every picture was converted, 1 when any failed, 2 for a usage\n"
            "error.\n";
@@ -283,11 +361,10 @@ std::string VersionText() {
 }
 
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned defaultJobs) {
-    ConvertOptions options;
+    Parsing parsing;
+    ConvertOptions& options = parsing.options;
     options.jobs = defaultJobs == 0 ? 1 : defaultJobs;
-    PaperOptions paper;
     bool optionsEnded = false;
-    bool formatGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || !arg.starts_with("--")) {
@@ -311,40 +388,36 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             name = arg.substr(0, equals);
             value = std::string(arg.substr(equals + 1));
         }
-        if (!takesValue(name)) {
+        const OptionSpec* option = optionNamed(name);
+        if (option == nullptr || option->value.empty()) {
             if (value) {
                 return UsageError{std::string(name) + " takes no value"};
             }
-            if (std::optional<ParsedCommand> other = applyFlag(name, options)) {
-                return *other;
+            if (option == nullptr) {
+                return UsageError{"unknown option '" + std::string(name) + "'"};
             }
-            continue;
-        }
-        if (!value) {
+        } else if (!value) {
             if (i + 1 >= args.size()) {
                 return UsageError{std::string(name) + " needs a value"};
             }
             value = args[++i];
         }
-        formatGiven = formatGiven || name == "--format";
-        std::optional<UsageError> error = name == "--line-mm" || name == "--speck-mm2"
-                                              ? applyPaperValue(name, *value, paper)
-                                              : applyValue(name, *value, options);
-        if (error) {
-            return *error;
+        if (std::optional<ParsedCommand> other =
+                option->apply(*option, value.value_or(""), parsing)) {
+            return *other;
         }
     }
     if (options.paper) {
-        options.paper = paper.settings;
+        options.paper = parsing.paper.settings;
         options.paper->paper = options.paperSize;
-    } else if (paper.settingGiven) {
+    } else if (parsing.paper.settingGiven) {
         return UsageError{
             "--line-mm and --speck-mm2 are for pages made for paper: add --paper-lines"};
     }
     if (options.inputs.empty()) {
         return UsageError{"no picture or folder given"};
     }
-    if (options.book && (formatGiven || options.outDir)) {
+    if (options.book && (parsing.formatGiven || options.outDir)) {
         return UsageError{"--book makes one PDF file of every page: it takes no --format or --out"};
     }
     return options;

@@ -10,6 +10,7 @@
 
 #include "cli/converter.h"
 #include "cli/natural_order.h"
+#include "cli/page_writers.h"
 #include "document/output_names.h"
 
 namespace orvane::cli {
@@ -115,7 +116,7 @@ ConversionJob NamesFor(const fs::path& input, const ConvertOptions& options,
     }
     job.page = names.page;
     // In a PDF file the picture has a sheet of its own after the page's.
-    if (options.withPicture && options.format != PageFormat::Pdf) {
+    if (options.withPicture && WriterOf(options.format).pageBesidePictureFile) {
         job.composite = names.composite;
     }
     if (options.writeAdj) {

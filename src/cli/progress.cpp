@@ -101,6 +101,9 @@ void ProgressReport::pictureDone(const ConversionJob& job, const JobResult& resu
     if (bar_) {
         bar_->clear();
     }
+    if (!result.note.empty()) {
+        line("orvane-convert: " + job.input.string() + ": " + result.note);
+    }
     if (!result.ok()) {
         line("orvane-convert: " + job.input.string() + ": " + MessageFor(result, catalogue_));
     } else if (!terminal_) {

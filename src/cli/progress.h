@@ -45,7 +45,8 @@ public:
     void line(const std::string& text);
     // The conversions start: `total` pictures.
     void start(std::size_t total);
-    // A picture is done: its failure with its name, or on no terminal the page it became.
+    // A picture is done: its note, if any, and its failure with its name, or on no terminal the
+    // page it became.
     void pictureDone(const ConversionJob& job, const JobResult& result);
     // The conversions have ended.
     void finish();

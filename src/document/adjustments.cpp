@@ -18,8 +18,14 @@ std::filesystem::path COrvaneDoc::PresetPath(int n) const {
 }
 
 bool COrvaneDoc::WriteAdj(const std::filesystem::path& path) {
-    return adjust::WriteAdjFile(path, state_.values.pattern, state_.values.lineTone, nullptr,
-                                PaperLinesOf(state_.values));
+    return adjust::WriteAdjFile(path, state_.values.pattern, state_.values.lineTone,
+                                PaperLinesOf(state_.values))
+        .ok();
+}
+
+Result<fileio::AtomicFile> COrvaneDoc::prepareAdj(const std::filesystem::path& path) {
+    return adjust::PrepareAdjFile(path, state_.values.pattern, state_.values.lineTone,
+                                  PaperLinesOf(state_.values));
 }
 
 bool COrvaneDoc::writeSettingsFile(const std::filesystem::path& path) {

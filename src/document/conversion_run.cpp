@@ -5,6 +5,7 @@
 
 #include "document/messages.h"
 #include "document/orvane_doc.h"
+#include "document/paper_lines.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {
@@ -48,14 +49,20 @@ bool COrvaneDoc::writePageFiles() {
         return false;
     }
     const OutputNames names = savedNames();
-    if (!picture::WriteJpegFile(names.page, page->rows.data(), page->width, page->height).ok) {
+    // The page and its ADJ file change together or not at all, as the converter writes them:
+    // the ADJ file first, in full, to its temporary; then the page; only then does the ADJ file
+    // take its place. Whatever fails, no page is left beside an ADJ file of other values.
+    Result<fileio::AtomicFile> adj = prepareAdj(names.adj);
+    if (!adj ||
+        !picture::WriteJpegFile(names.page, page->rows.data(), page->width, page->height,
+                                DotsPerInchOf(state_.values).value_or(picture::kPageDotsPerInch))
+             .ok() ||
+        !adj->commit().ok()) {
         host_.showMessage(messages::kJpegStoreFailed);
         return false;
     }
     written_.push_back(names.page);
-    if (WriteAdj(names.adj)) {
-        written_.push_back(names.adj);
-    }
+    written_.push_back(names.adj);
     return true;
 }
 
@@ -86,9 +93,6 @@ void COrvaneDoc::CreatePage() {
     pagePicture_ = std::move(page->picture);
     pageWidth_ = page->width;
     pageHeight_ = page->height;
-    pageHeader_ = shown.paper
-                      ? picture::MakeHeaderBlock(picture::FillInfoHeader(pageWidth_, pageHeight_))
-                      : sourceHeader_;
     paint(progress_, PaintRequest::NewPage);
 }
 

@@ -6,6 +6,7 @@
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
+#include "document/paper_lines.h"
 #include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
 
@@ -63,7 +64,6 @@ bool COrvaneDoc::SavePage() {
     // paints. Its edge values are kept aside: if the page file cannot be written, the page is
     // put back from them, toned as the save command toned it. Only they are kept, not the
     // shown rows, so that a save needs no more memory than making the page did.
-    std::optional<picture::HeaderBlock> keptHeader = std::move(pageHeader_);
     picture::PixelBlock keptEdges = std::move(edges_);
     std::shared_ptr<const picture::PixelBlock> keptPicture = std::move(pagePicture_);
     const std::int32_t keptWidth = pageWidth_;
@@ -91,7 +91,6 @@ bool COrvaneDoc::SavePage() {
     engine::TonePage(pagePictureRows(), state_.values, keptEdges.data(), pageBits_.data(),
                      runContext());
     edges_ = std::move(keptEdges);
-    pageHeader_ = std::move(keptHeader);
     return false;
 }
 
@@ -114,9 +113,10 @@ void COrvaneDoc::SavePageWithPicture() {
         return;
     }
     const picture::WriteResult written =
-        picture::WriteJpegFile(target, composite.rows.data(), composite.width, composite.height);
+        picture::WriteJpegFile(target, composite.rows.data(), composite.width, composite.height,
+                               DotsPerInchOf(state_.values).value_or(picture::kPageDotsPerInch));
     composite.rows.reset();
-    if (!written.ok) {
+    if (!written) {
         host_.showMessage(messages::kJpegStoreFailed);
         return;
     }
@@ -146,18 +146,19 @@ bool COrvaneDoc::SavePdf(layout::Paper paper) {
                                                 : pdf::Compression::LosslessOrJpeg}
                    : pdf::SheetPicture{sourceBits_.data(), width_, height_,
                                        pdf::Compression::LosslessOrJpeg};
-    const picture::WriteResult written =
-        pdf::WritePdfFile(target, sheet, {paper, layout::Orientation::Auto},
-                          {picturePath_.filename().string(), pdf::ProgramCreator()});
-    if (!written.ok) {
+    // The PDF file and the picture's ADJ file are written together, as a saved page and its
+    // ADJ file are (writePageFiles).
+    Result<fileio::AtomicFile> adj = prepareAdj(savedNames().adj);
+    if (!adj ||
+        !pdf::WritePdfFile(target, sheet, {paper, layout::Orientation::Auto},
+                           {picturePath_.filename().string(), pdf::ProgramCreator()})
+             .ok() ||
+        !adj->commit().ok()) {
         host_.showMessage(messages::kPdfStoreFailed);
         return false;
     }
     written_.push_back(target);
-    const std::filesystem::path adj = savedNames().adj;
-    if (WriteAdj(adj)) {
-        written_.push_back(adj);
-    }
+    written_.push_back(savedNames().adj);
     // The notice names the file, which lies beside the picture.
     host_.showNotice(messages::kPdfSaved, target.string());
     return true;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/orvane_doc.h"
 
+#include <utility>
+
 #include "document/messages.h"
 #include "picture/picture_format.h"
 
@@ -11,65 +13,78 @@ COrvaneDoc::COrvaneDoc(ConversionState& state, DocumentHost& host, std::filesyst
     state_.values = engine::PageValues{};
 }
 
-std::string_view ReadFailureMessage(picture::PictureFormat format, picture::PictureError error) {
-    switch (error) {
-        case picture::PictureError::UnsupportedDepth:
-            return messages::kUnsupportedDepth;
-        case picture::PictureError::OutOfMemory:
-            return messages::kOutOfMemory;
-        case picture::PictureError::JpegRead:
-            return messages::kJpegOpenFailed;
-        case picture::PictureError::CannotOpen:
-        case picture::PictureError::WriteFailed:
-            break;
-    }
-    switch (format) {
-        case picture::PictureFormat::Png:
-            return messages::kPngOpenFailed;
-        case picture::PictureFormat::Webp:
-            return messages::kWebpOpenFailed;
-        case picture::PictureFormat::Tiff:
-            return messages::kTiffOpenFailed;
-        case picture::PictureFormat::Heif:
-            return messages::kHeifOpenFailed;
-        case picture::PictureFormat::Bmp:
-        case picture::PictureFormat::Jpeg:
-            break;
+namespace {
+
+// The message for a file of each family of picture::PictureFormats() that cannot be opened.
+constexpr std::pair<picture::PictureFormat, std::string_view> kOpenFailed[] = {
+    {picture::PictureFormat::Bmp, messages::kCannotOpenPicture},
+    {picture::PictureFormat::Jpeg, messages::kCannotOpenPicture},
+    {picture::PictureFormat::Png, messages::kPngOpenFailed},
+    {picture::PictureFormat::Webp, messages::kWebpOpenFailed},
+    {picture::PictureFormat::Tiff, messages::kTiffOpenFailed},
+    {picture::PictureFormat::Heif, messages::kHeifOpenFailed},
+};
+
+}  // namespace
+
+std::string_view OpenFailedMessage(picture::PictureFormat format) {
+    for (const auto& [family, message] : kOpenFailed) {
+        if (family == format) {
+            return message;
+        }
     }
     return messages::kCannotOpenPicture;
 }
 
-picture::ReadResult ReadPictureFile(const std::filesystem::path& path) {
-    const picture::PictureFormat format =
-        picture::PictureFormatOf(path).value_or(picture::PictureFormat::Jpeg);
-    return picture::ReadPictureFile(format, path);
+std::string_view ReadFailureMessage(picture::PictureFormat format, ErrorKind error) {
+    switch (error) {
+        case ErrorKind::UnsupportedDepth:
+            return messages::kUnsupportedDepth;
+        case ErrorKind::OutOfMemory:
+            return messages::kOutOfMemory;
+        case ErrorKind::JpegRead:
+            return messages::kJpegOpenFailed;
+        case ErrorKind::CannotOpen:
+        case ErrorKind::Missing:
+        case ErrorKind::WriteFailed:
+            break;
+    }
+    return OpenFailedMessage(format);
 }
 
-void COrvaneDoc::reportReadFailure(const picture::ReadResult& result) {
-    if (result.error == picture::PictureError::UnsupportedDepth) {
+picture::PictureFormat ReaderFormatOf(const std::filesystem::path& path) {
+    return picture::PictureFormatOf(path).value_or(picture::PictureFormat::Jpeg);
+}
+
+picture::ReadResult ReadPictureFile(const std::filesystem::path& path) {
+    return picture::ReadPictureFile(ReaderFormatOf(path), path);
+}
+
+void COrvaneDoc::reportReadFailure(picture::PictureFormat format, const Error& error) {
+    if (error.kind == ErrorKind::UnsupportedDepth) {
         showInstructions_ = true;
     }
-    host_.showMessage(ReadFailureMessage(result.format, result.error));
+    host_.showMessage(ReadFailureMessage(format, error.kind));
 }
 
 void COrvaneDoc::takePicture(picture::DibImage&& image) {
     pictureKeep_.clear();
     width_ = image.width;
     height_ = image.height;
-    sourceHeader_ = image.header;
     sourceBits_ = std::move(image.bits);
 }
 
 bool COrvaneDoc::ReadPicture(const std::filesystem::path& path) {
     // A large picture takes a while to read (a phone's HEIC file most of a second): the window
     // stays painted and shows it is at work meanwhile.
-    picture::ReadResult result;
-    host_.runResponsive([&result, &path] { result = ReadPictureFile(path); });
-    if (!result.ok()) {
-        reportReadFailure(result);
+    std::optional<picture::ReadResult> read;
+    host_.runResponsive([&read, &path] { read.emplace(ReadPictureFile(path)); });
+    picture::ReadResult& result = *read;
+    if (!result) {
+        reportReadFailure(ReaderFormatOf(path), result.error());
         return false;
     }
-    takePicture(std::move(*result.picture));
+    takePicture(std::move(result->image));
     return true;
 }
 
@@ -80,7 +95,6 @@ void COrvaneDoc::ClosePicture() {
 }
 
 void COrvaneDoc::ReleasePage() {
-    pageHeader_.reset();
     pageBits_.reset();
     edges_.reset();
     pagePicture_.reset();
@@ -99,7 +113,6 @@ engine::PictureRows COrvaneDoc::pagePictureRows() const {
 }
 
 void COrvaneDoc::ReleasePictures() {
-    sourceHeader_.reset();
     sourceBits_.reset();
     pictureKeep_.clear();
     ReleasePage();

@@ -21,8 +21,11 @@
 #include "document/output_names.h"
 #include "document/translatable.h"
 #include "engine/page_engine.h"
+#include "fileio/atomic_file.h"
 #include "layout/paper.h"
 #include "picture/dib.h"
+#include "picture/picture_format.h"
+#include "picture/picture_result.h"
 
 namespace orvane::document {
 
@@ -32,18 +35,26 @@ inline constexpr std::string_view kMainTitlePrefix = "Orvane : ";
 inline constexpr std::string_view kEnlargedTitlePrefix =
     ORVANE_TEXT("enlarged", "ぬり絵拡大画像 : ");
 
-// Reads a picture file with the reader its name calls for (picture::PictureFormatOf: a BMP
-// file when the extension contains "BMP", a JPEG file when it contains "JPG" or is .jpeg, and
-// so on for PNG, WebP, TIFF and HEIF). A name that is no picture's goes to the JPEG reader, as
-// it always has; the callers let only picture names through (IsPictureName). The window and
-// the converter read every picture so.
+// The family a picture file is read as: the one its name calls for (picture::PictureFormatOf: a
+// BMP file when the extension contains "BMP", a JPEG file when it contains "JPG" or is .jpeg,
+// and so on for PNG, WebP, TIFF and HEIF). A name that is no picture's goes to the JPEG
+// reader, as it always has; the callers let only picture names through (IsPictureName).
+picture::PictureFormat ReaderFormatOf(const std::filesystem::path& path);
+
+// Reads a picture file with the reader of ReaderFormatOf. The window and the converter read
+// every picture so.
 picture::ReadResult ReadPictureFile(const std::filesystem::path& path);
+
+// The message shown when a file of `format` cannot be opened or read: the program's first words
+// for BMP and JPEG files, the family's name for the others ("PNG画像が開けません。"). Every
+// family of picture::PictureFormats() has its own.
+std::string_view OpenFailedMessage(picture::PictureFormat format);
 
 // The program's message for a reader's failure: for depth, memory (a picture too large among
 // them) and JPEG files as always; a damaged or unsupported file of the other families names
 // its family ("PNG画像が開けません。"). The window shows it as it is, the converter adds the
 // reader's detail after it.
-std::string_view ReadFailureMessage(picture::PictureFormat format, picture::PictureError error);
+std::string_view ReadFailureMessage(picture::PictureFormat format, ErrorKind error);
 
 class COrvaneDoc {
 public:
@@ -149,15 +160,13 @@ public:
     void ReleasePage();
 
     // --- What the document holds ------------------------------------------------------
-    bool HasPicture() const { return sourceHeader_.has_value(); }
-    bool HasPage() const { return pageHeader_.has_value(); }
-    // The open picture: its header block and rows (bottom-up, StrideFor(width()) bytes a
-    // row). Null without a picture.
-    const picture::HeaderBlock* sourceHeader() const { return optionalPointer(sourceHeader_); }
+    bool HasPicture() const { return static_cast<bool>(sourceBits_); }
+    bool HasPage() const { return static_cast<bool>(pageBits_); }
+    // The open picture's rows (bottom-up, StrideFor(width()) bytes a row). Null without a
+    // picture.
     const std::uint8_t* sourceBits() const { return sourceBits_.data(); }
     // The page as shown and printed, in the layout of a picture of pageWidth() × pageHeight();
     // null without a page.
-    const picture::HeaderBlock* pageHeader() const { return optionalPointer(pageHeader_); }
     const std::uint8_t* pageBits() const { return pageBits_.data(); }
     // Whether the page held was made for paper (with the settings in force when it was made).
     bool pageMadeForPaper() const { return pagePicture_ != nullptr; }
@@ -205,12 +214,8 @@ public:
     DocumentHost& host() { return host_; }
 
 private:
-    template <typename T>
-    static const T* optionalPointer(const std::optional<T>& value) {
-        return value ? &*value : nullptr;
-    }
-    // Shows the message that belongs to a reader's failure.
-    void reportReadFailure(const picture::ReadResult& result);
+    // Shows the message that belongs to a reader's failure on a file of `format`.
+    void reportReadFailure(picture::PictureFormat format, const Error& error);
     // Takes a successfully read picture into the source slots and geometry.
     void takePicture(picture::DibImage&& image);
     // Where the document's pages are made: its workers and its kernel.
@@ -227,9 +232,12 @@ private:
     // save after colorize was switched off again, never piles up "-c" endings.
     OutputNames savedNames() const;
     // Makes the page with the values in force and writes it as the page file (the "-c.jpg"
-    // form when colorized), then the picture's ADJ file; only when the page was written.
-    // Returns false when memory ran out or the page could not be written (the message shown).
+    // form when colorized) together with the picture's ADJ file: both or neither. Returns false
+    // when memory ran out or either could not be written (the message shown).
     bool writePageFiles();
+    // The picture's ADJ file of the values in force, written in full to its temporary for the
+    // caller to commit once the file it belongs with is written; why not when it cannot be.
+    Result<fileio::AtomicFile> prepareAdj(const std::filesystem::path& path);
     // Writes an ADJ file into the settings folder, creating the folder when it is missing.
     bool writeSettingsFile(const std::filesystem::path& path);
     // The save question of open, discard and exit: true to go on (No, or Yes and the page was
@@ -243,9 +251,9 @@ private:
     std::string mainTitle_{kMainTitlePrefix};
     std::string enlargedTitle_;
 
-    std::optional<picture::HeaderBlock> sourceHeader_;
+    // The open picture: its rows and, here alone, its size (width_, height_).
     picture::PixelBlock sourceBits_;
-    std::optional<picture::HeaderBlock> pageHeader_;
+    // The page: its rows and, here alone, its size (pageWidth_, pageHeight_).
     picture::PixelBlock pageBits_;
     picture::PixelBlock edges_;
     // A page made for paper: the picture at the page's size. Else empty.

@@ -4,7 +4,9 @@
 // write them after the two values when a page is made for paper, and take them from a file
 // that holds them.
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "adjust/adj_file.h"
 #include "engine/page_engine.h"
@@ -20,8 +22,15 @@ std::optional<engine::PaperSettings> PaperSettingsOf(const adjust::PaperLines& l
 // The lines an ADJ file keeps for `values`: nothing for the default page.
 std::optional<adjust::PaperLines> PaperLinesOf(const engine::PageValues& values);
 
+// The density a page of `values` records in its file, in dots per inch: a page made for paper
+// is its print, at engine::kPaperDotsPerInch; the default page records none of its own (each
+// format's default: JPEG's 762, none in PNG, 72 in BMP).
+std::optional<std::int32_t> DotsPerInchOf(const engine::PageValues& values);
+
 // `values` with the settings for paper of an ADJ file's lines, when they hold usable ones; the
-// speck size in force is kept. Values without lines keep their settings.
-void TakePaperLines(const adjust::AdjValues& read, engine::PageValues& values);
+// speck size in force is kept. Values without lines keep their settings. Returns why the file's
+// lines for paper were passed over (read.paperProblem, a width out of range, an unknown
+// paper), in a few words; empty when they were taken or the file has none.
+std::string TakePaperLines(const adjust::AdjValues& read, engine::PageValues& values);
 
 }  // namespace orvane::document

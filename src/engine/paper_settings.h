@@ -7,6 +7,9 @@
 
 namespace orvane::engine {
 
+// The resolution of a page made for paper, dots per inch: the page is the print.
+inline constexpr double kPaperDotsPerInch = 300.0;
+
 // The widths the window offers, in mm, and the default.
 inline constexpr double kFineLineMm = 0.3;
 inline constexpr double kMediumLineMm = 0.5;
@@ -26,6 +29,9 @@ struct PaperSettings {
     layout::Paper paper = layout::Paper::A4;
     double lineMm = kMediumLineMm;
     double speckMm2 = kDefaultSpeckMm2;
+    // How the sheet is turned: Auto turns it like the picture; Portrait or Landscape make the
+    // page for that sheet whatever the picture's shape (the converter's --orientation).
+    layout::Orientation orientation = layout::Orientation::Auto;
     bool operator==(const PaperSettings&) const = default;
 };
 

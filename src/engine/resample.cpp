@@ -251,7 +251,6 @@ picture::DibImage ResamplePicture(const picture::DibImage& source, std::int32_t 
     picture::DibImage result;
     result.width = width;
     result.height = height;
-    result.header = picture::MakeHeaderBlock(picture::FillInfoHeader(width, height));
     result.bits = picture::PixelBlock::Zeroed(static_cast<std::size_t>(result.imageSize()));
     RowResampler resampler(source.width, source.height, width, height, 3, filter);
     // Picture row y (top first) is memory row height − 1 − y.

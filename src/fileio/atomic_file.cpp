@@ -16,14 +16,12 @@
 namespace orvane::fileio {
 namespace {
 
-void setError(std::string* error, std::string text) {
-    if (error != nullptr) {
-        *error = std::move(text);
-    }
+Error failure(std::string reason) {
+    return {ErrorKind::WriteFailed, std::move(reason)};
 }
 
-std::string systemReason(int code) {
-    return std::strerror(code);
+Error systemFailure(int code) {
+    return failure(std::strerror(code));
 }
 
 // A name that no other writer is likely to pick at the same moment: the process id, the clock
@@ -55,11 +53,9 @@ void keepPermissionsOf(const std::filesystem::path& target, int fd) {
 
 }  // namespace
 
-std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target,
-                                             std::string* error) {
+Result<AtomicFile> AtomicFile::create(const std::filesystem::path& target) {
     if (target.filename().empty()) {
-        setError(error, "no file name");
-        return std::nullopt;
+        return failure("no file name");
     }
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path temporary = temporaryNameFor(target, attempt);
@@ -77,8 +73,7 @@ std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target
             if (code == EEXIST) {
                 continue;
             }
-            setError(error, systemReason(code));
-            return std::nullopt;
+            return systemFailure(code);
         }
         keepPermissionsOf(target, fd);
         std::FILE* stream = ::fdopen(fd, "wb");
@@ -87,14 +82,12 @@ std::optional<AtomicFile> AtomicFile::create(const std::filesystem::path& target
             ::close(fd);
             ::unlink(temporary.c_str());
             temporaries::Unregister(registration);
-            setError(error, systemReason(code));
-            return std::nullopt;
+            return systemFailure(code);
         }
         std::unique_ptr<char[]> buffer = GiveLargeBuffer(stream);
         return AtomicFile(target, std::move(temporary), stream, std::move(buffer), registration);
     }
-    setError(error, "no free temporary name");
-    return std::nullopt;
+    return failure("no free temporary name");
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
@@ -137,10 +130,9 @@ void AtomicFile::discard() {
     dropTemporary();
 }
 
-bool AtomicFile::complete(std::string* error) {
+Result<void> AtomicFile::complete() {
     if (stream_ == nullptr) {
-        setError(error, "file already closed");
-        return false;
+        return failure("file already closed");
     }
     int code = 0;
     if (std::ferror(stream_) != 0) {
@@ -153,46 +145,74 @@ bool AtomicFile::complete(std::string* error) {
     }
     if (code != 0) {
         dropTemporary();
-        setError(error, systemReason(code));
-        return false;
+        return systemFailure(code);
     }
-    return true;
+    return {};
 }
 
-bool AtomicFile::commit(std::string* error) {
+Result<void> AtomicFile::commit() {
     if (!pending_) {
-        setError(error, "file already closed");
-        return false;
+        return failure("file already closed");
     }
-    if (stream_ != nullptr && !complete(error)) {
-        return false;
+    if (stream_ != nullptr) {
+        if (Result<void> completed = complete(); !completed) {
+            return completed;
+        }
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int code = errno;
         dropTemporary();
-        setError(error, systemReason(code));
-        return false;
+        return systemFailure(code);
     }
     // Renamed: the temporary name no longer exists, and is forgotten.
     pending_ = false;
     temporaries::Unregister(std::exchange(registration_, -1));
-    return true;
+    // The new name is an entry of the folder: until the folder is on disk too, a power cut may
+    // lose it (and with it the file) although the file's content was synced.
+    const std::filesystem::path folder =
+        target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int code = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return systemFailure(code);
+    }
+    ::close(fd);
+    return {};
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::string* error) {
-    std::optional<AtomicFile> file = AtomicFile::create(target, error);
+std::filesystem::path ThroughLinks(const std::filesystem::path& path) {
+    std::filesystem::path at = path;
+    // As many links as the system itself follows in one name; a longer chain (a loop) is left
+    // as it is, and writing to it fails as the system's own calls do.
+    for (int link = 0; link < 40; ++link) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, error))) {
+            return at;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error) {
+            return at;
+        }
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at;
+}
+
+Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    Result<AtomicFile> file = AtomicFile::create(target);
     if (!file) {
-        return false;
+        return file.error();
     }
     if (!bytes.empty() &&
         std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size()) {
         const int code = errno;
         file->discard();
-        setError(error, systemReason(code != 0 ? code : EIO));
-        return false;
+        return systemFailure(code != 0 ? code : EIO);
     }
-    return file->commit(error);
+    return file->commit();
 }
 
 }  // namespace orvane::fileio

@@ -11,18 +11,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 namespace orvane::fileio {
 
 class AtomicFile {
 public:
-    // Creates the temporary file beside `target`. Returns nothing when it cannot be created
-    // (missing or read-only folder, ...), with the system's reason in `error` when given.
-    static std::optional<AtomicFile> create(const std::filesystem::path& target,
-                                            std::string* error = nullptr);
+    // Creates the temporary file beside `target`. Fails as WriteFailed with the system's reason
+    // when it cannot be created (missing or read-only folder, ...). A symbolic link at `target`
+    // is replaced by the file, not written through (see ThroughLinks).
+    static Result<AtomicFile> create(const std::filesystem::path& target);
 
     AtomicFile(AtomicFile&& other) noexcept;
     AtomicFile& operator=(AtomicFile&& other) noexcept;
@@ -37,16 +38,17 @@ public:
     const std::filesystem::path& target() const { return target_; }
 
     // Flushes and syncs the content and closes the stream, without renaming yet: what is left
-    // to do, the rename, can no longer fail for want of space. Returns false, with the reason
-    // in `error`, when any step failed or a write to the stream had failed before; the
-    // temporary is then gone. Lets several files be written in full before any of them
-    // replaces its target.
-    bool complete(std::string* error = nullptr);
+    // to do, the rename, can no longer fail for want of space. Fails as WriteFailed with the
+    // reason when any step failed or a write to the stream had failed before; the temporary is
+    // then gone. Lets several files be written in full before any of them replaces its target.
+    Result<void> complete();
 
-    // complete() when that has not run yet, then renames the temporary over the target.
-    // Returns false, with the reason in `error`, when any step failed; the target is then
-    // untouched and the temporary gone.
-    bool commit(std::string* error = nullptr);
+    // complete() when that has not run yet, then renames the temporary over the target and
+    // syncs the folder, so that the new name is on disk as well as the content. Fails as
+    // WriteFailed with the reason when any step failed; the target is then untouched and the
+    // temporary gone, except when only the folder's sync failed: the file is in place then,
+    // but may not survive a power cut.
+    Result<void> commit();
 
     // Closes and removes the temporary file; the target is untouched.
     void discard();
@@ -72,8 +74,13 @@ private:
     bool pending_ = false;            // the temporary exists and is not renamed yet
 };
 
+// The file that `path` names once the symbolic links at its end are followed, one after the
+// other, to a name that is no link; the target of a link that leads nowhere is such a name. An
+// AtomicFile made for it writes a file that a user linked to through the link: the target is
+// replaced, in its own folder, and the link stays.
+std::filesystem::path ThroughLinks(const std::filesystem::path& path);
+
 // Writes `bytes` as the whole content of `target`, atomically as above.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::string* error = nullptr);
+Result<void> WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace orvane::fileio

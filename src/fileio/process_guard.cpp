@@ -61,6 +61,7 @@ void RemoveTemporariesOnTermination() {
         }
         ::sigaction(signal, &action, nullptr);
     }
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace orvane::fileio

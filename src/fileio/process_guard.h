@@ -17,6 +17,10 @@ bool ReserveStandardDescriptors();
 // by the same signal, with its default action, so that the caller sees the usual status
 // (128 + the signal's number in a shell). A signal that was ignored when the program started
 // (SIGHUP under nohup, SIGINT for a background job) stays ignored.
+//
+// SIGXFSZ is ignored as well: a write past the file-size limit (ulimit -f) then fails with
+// EFBIG ("File too large"), so that the file being written fails with that reason and its
+// temporary goes, instead of the signal ending the process and leaving the temporary behind.
 void RemoveTemporariesOnTermination();
 
 }  // namespace orvane::fileio

@@ -54,10 +54,10 @@ std::optional<orvane::picture::DibImage> readPage(const char* name) {
     }
     ReadResult result = ReadPictureFile(*format, path);
     if (!result.ok()) {
-        std::fprintf(stderr, "orvane-page-metrics: %s: %s\n", name, result.detail.c_str());
+        std::fprintf(stderr, "orvane-page-metrics: %s: %s\n", name, result.error().detail.c_str());
         return std::nullopt;
     }
-    return std::move(*result.picture);
+    return std::move(result->image);
 }
 
 // A NumPy file (format 1.0) of one plane, rows top first: bytes as '|u1', doubles as '<f8'.

@@ -22,8 +22,8 @@ namespace {
 
 using picture::WriteResult;
 
-WriteResult failure(std::string reason) {
-    return {false, std::move(reason)};
+Error failure(std::string reason) {
+    return {ErrorKind::WriteFailed, std::move(reason)};
 }
 
 // The largest side of a picture cairo holds in memory. A larger picture is embedded at a
@@ -193,7 +193,7 @@ void deleteBytes(void* bytes) {
 // encoded from the very pixels of the surface, so the two forms show the same picture.
 void attachJpegIfSmaller(cairo_surface_t* image) {
     const SurfaceView view = viewOf(image);
-    std::optional<std::vector<std::uint8_t>> jpeg = picture::EncodeJpegRgb32(
+    Result<std::vector<std::uint8_t>> jpeg = picture::EncodeJpegRgb32(
         view.words, view.wordsPerRow, view.width, view.height, kJpegQuality);
     if (!jpeg || exactFormBytes(view, jpeg->size()) <= jpeg->size()) {
         return;
@@ -271,11 +271,16 @@ PdfBook::PdfBook(PdfBook&& other) noexcept = default;
 PdfBook& PdfBook::operator=(PdfBook&& other) noexcept = default;
 PdfBook::~PdfBook() = default;
 
-std::optional<PdfBook> PdfBook::create(const std::filesystem::path& target,
-                                       const DocumentInfo& info, std::string* error) {
-    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(target, error);
+Result<PdfBook> PdfBook::create(const std::filesystem::path& target, const DocumentInfo& info) {
+    // A folder of the target's name could never be replaced: that is told now, before any
+    // sheet is made, not after the last one.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(target, ignored)) {
+        return failure(std::strerror(EISDIR));
+    }
+    Result<fileio::AtomicFile> file = fileio::AtomicFile::create(target);
     if (!file) {
-        return std::nullopt;
+        return file.error();
     }
     auto state = std::make_unique<State>(std::move(*file));
     // Every sheet sets its own size before anything is drawn on it; this one is never used.
@@ -288,10 +293,7 @@ std::optional<PdfBook> PdfBook::create(const std::filesystem::path& target,
     cairo_pdf_surface_set_metadata(state->surface, CAIRO_PDF_METADATA_CREATOR,
                                    InterchangeableUtf8(info.creator).c_str());
     if (state->checkSurface()) {
-        if (error != nullptr) {
-            *error = state->broken;
-        }
-        return std::nullopt;
+        return failure(state->broken);
     }
     return PdfBook(std::move(state));
 }
@@ -348,7 +350,7 @@ WriteResult PdfBook::addSheet(const SheetPicture& picture, const SheetPaper& pap
         return failure(state.broken);
     }
     ++state.sheets;
-    return {true, {}};
+    return {};
 }
 
 WriteResult PdfBook::finish() {
@@ -367,22 +369,17 @@ WriteResult PdfBook::finish() {
         return failure(state->broken);
     }
     cairo_surface_destroy(std::exchange(state->surface, nullptr));
-    std::string reason;
-    if (!state->file.commit(&reason)) {
-        return failure(reason);
-    }
-    return {true, {}};
+    return state->file.commit();
 }
 
 WriteResult WritePdfFile(const std::filesystem::path& target, const SheetPicture& picture,
                          const SheetPaper& paper, const DocumentInfo& info) {
-    std::string reason;
-    std::optional<PdfBook> book = PdfBook::create(target, info, &reason);
+    Result<PdfBook> book = PdfBook::create(target, info);
     if (!book) {
-        return failure(reason);
+        return book.error();
     }
     WriteResult added = book->addSheet(picture, paper);
-    if (!added.ok) {
+    if (!added) {
         return added;
     }
     return book->finish();

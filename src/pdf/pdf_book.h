@@ -15,7 +15,7 @@
 #include <string>
 
 #include "layout/paper.h"
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::pdf {
 
@@ -52,11 +52,10 @@ std::string ProgramCreator();
 
 class PdfBook {
 public:
-    // Opens the book's temporary file beside `target`. Returns nothing when it cannot be
-    // created (a missing or read-only folder, ...), with the reason in `error`; nothing is
-    // left behind then.
-    static std::optional<PdfBook> create(const std::filesystem::path& target,
-                                         const DocumentInfo& info, std::string* error = nullptr);
+    // Opens the book's temporary file beside `target`. Fails as WriteFailed with the reason when
+    // it cannot be created (a missing or read-only folder, ...) or `target` is a folder ("Is a
+    // directory"); nothing is left behind then.
+    static Result<PdfBook> create(const std::filesystem::path& target, const DocumentInfo& info);
 
     PdfBook(PdfBook&& other) noexcept;
     PdfBook& operator=(PdfBook&& other) noexcept;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,8 @@
 #include <vector>
 
 #include "fileio/regular_file.h"
+#include "picture/bmp_headers.h"
+#include "picture/read_support.h"
 
 namespace orvane::picture {
 namespace {
@@ -40,37 +41,18 @@ std::uint32_t get32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// A file opened for reading whose length is known up front, so that every read can be checked
-// against the end of the data before it is made. Only a regular file is opened.
-class InputFile {
+// The opened file, whose length is known up front, so that every read can be checked against
+// the end of the data before it is made.
+class BoundedFile {
 public:
-    // False, with the reason in reason(), when the file cannot be opened or is no regular
-    // file.
-    bool open(const std::filesystem::path& path) {
-        fileio::OpenError error;
-        file_ = fileio::OpenRegularFile(path, &error);
-        if (!file_) {
-            reason_ = std::move(error.reason);
-            return false;
-        }
-        if (::fseeko(file_.get(), 0, SEEK_END) != 0) {
-            return failed();
-        }
-        const off_t end = ::ftello(file_.get());
-        if (end < 0 || ::fseeko(file_.get(), 0, SEEK_SET) != 0) {
-            return failed();
-        }
-        length_ = end;
-        return true;
-    }
+    explicit BoundedFile(fileio::InputFile file) : file_(std::move(file)) {}
 
-    std::int64_t length() const { return length_; }
-    const std::string& reason() const { return reason_; }
+    std::int64_t length() const { return file_.size(); }
 
     // Reads `count` bytes from `offset`; false when they are not all in the file or the
     // read fails.
     bool readAt(std::int64_t offset, void* into, std::int64_t count) {
-        if (offset < 0 || count < 0 || offset > length_ || count > length_ - offset) {
+        if (offset < 0 || count < 0 || offset > length() || count > length() - offset) {
             return false;
         }
         return seek(offset) && readNext(into, count);
@@ -78,24 +60,16 @@ public:
 
     // Reads the next `count` bytes; the caller has checked that they lie in the file.
     bool readNext(void* into, std::int64_t count) {
-        return std::fread(into, 1, static_cast<std::size_t>(count), file_.get()) ==
+        return std::fread(into, 1, static_cast<std::size_t>(count), file_.stream()) ==
                static_cast<std::size_t>(count);
     }
 
     bool seek(std::int64_t offset) {
-        return ::fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
+        return ::fseeko(file_.stream(), static_cast<off_t>(offset), SEEK_SET) == 0;
     }
 
 private:
-    bool failed() {
-        const int code = errno;
-        reason_ = std::strerror(code != 0 ? code : EIO);
-        return false;
-    }
-
-    fileio::InputStream file_;
-    std::int64_t length_ = 0;
-    std::string reason_;
+    fileio::InputFile file_;
 };
 
 // One colour channel of a 16- or 32-bit pixel, given by its mask. The masked bits, shifted
@@ -175,11 +149,8 @@ void convertRow(const RowFormat& format, const std::uint8_t* in, std::uint8_t* o
     }
 }
 
-ReadResult refuse(ReadResult result, PictureError error, std::string detail) {
-    result.picture.reset();
-    result.error = error;
-    result.detail = std::move(detail);
-    return result;
+Error refuse(ErrorKind kind, std::string detail) {
+    return {kind, std::move(detail)};
 }
 
 // The two headers of a file, as read.
@@ -192,33 +163,32 @@ struct Headers {
 };
 
 // Reads the file header and the info header, checking that both are in the file. A refusal
-// is a CannotOpen result.
-std::optional<ReadResult> readHeaders(InputFile& file, Headers& headers) {
+// is CannotOpen.
+std::optional<Error> readHeaders(BoundedFile& file, Headers& headers) {
     std::array<std::uint8_t, BitmapFileHeader::kBytes> fileHeaderBytes{};
     if (!file.readAt(0, fileHeaderBytes.data(), 2) || fileHeaderBytes[0] != 'B' ||
         fileHeaderBytes[1] != 'M') {
-        return refuse({}, PictureError::CannotOpen,
-                      "not a BMP file (it does not begin with \"BM\")");
+        return refuse(ErrorKind::CannotOpen, "not a BMP file (it does not begin with \"BM\")");
     }
     if (!file.readAt(0, fileHeaderBytes.data(), BitmapFileHeader::kBytes)) {
-        return refuse({}, PictureError::CannotOpen, "the file header is truncated");
+        return refuse(ErrorKind::CannotOpen, "the file header is truncated");
     }
     headers.file = BitmapFileHeader::Decode(fileHeaderBytes.data());
     if (!file.readAt(BitmapFileHeader::kBytes, headers.infoBytes.data(), 4)) {
-        return refuse({}, PictureError::CannotOpen, "the info header is truncated");
+        return refuse(ErrorKind::CannotOpen, "the info header is truncated");
     }
     headers.infoSize = get32(headers.infoBytes.data());
     if (headers.infoSize < BitmapInfoHeader::kBytes) {
-        return refuse({}, PictureError::CannotOpen,
-                      "unsupported info header of " + std::to_string(headers.infoSize) +
-                          " bytes (OS/2 or unknown)");
+        return refuse(ErrorKind::CannotOpen, "unsupported info header of " +
+                                                 std::to_string(headers.infoSize) +
+                                                 " bytes (OS/2 or unknown)");
     }
     // The whole header must be in the file, however long it claims to be (64-bit sum).
     headers.end = std::int64_t{BitmapFileHeader::kBytes} + headers.infoSize;
     if (headers.end > file.length() ||
         !file.readAt(BitmapFileHeader::kBytes, headers.infoBytes.data(),
                      BitmapInfoHeader::kBytes)) {
-        return refuse({}, PictureError::CannotOpen, "the info header is truncated");
+        return refuse(ErrorKind::CannotOpen, "the info header is truncated");
     }
     headers.info = BitmapInfoHeader::Decode(headers.infoBytes.data());
     return std::nullopt;
@@ -233,36 +203,34 @@ struct Layout {
     std::int64_t imageSize = 0;
     std::int64_t fileStride = 0;
     // A 24-bit bottom-up file with a plain 40-byte header is already in the layout of a
-    // picture: its header and rows are taken as stored.
+    // picture: its rows are taken as stored.
     bool asStored = false;
 };
 
-// The kinds of file the reader takes, and where their pixels lie. A refusal is a result; the
-// depth refusal comes first, for every depth that cannot hold 256 colours (1 to 7 bits, and 0,
+// The kinds of file the reader takes, and where their pixels lie, or why not; the depth refusal
+// comes first, for every depth that cannot hold 256 colours (1 to 7 bits, and 0,
 // which other programs use for pixels held in a JPEG or PNG stream), and for 9 to 15 bits.
-std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileLength,
-                                      Layout& layout, ReadResult& result) {
+std::optional<Error> checkLayout(const Headers& headers, std::int64_t fileLength, Layout& layout) {
     const BitmapInfoHeader& info = headers.info;
     const std::uint16_t bitCount = info.biBitCount;
     if (bitCount < 8 || (bitCount >= 9 && bitCount <= 15)) {
-        return refuse(std::move(result), PictureError::UnsupportedDepth,
+        return refuse(ErrorKind::UnsupportedDepth,
                       std::to_string(bitCount) + " bits per pixel (8 or more are needed)");
     }
     if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
-        return refuse(std::move(result), PictureError::CannotOpen,
+        return refuse(ErrorKind::CannotOpen,
                       std::to_string(bitCount) + " bits per pixel is not supported");
     }
     layout.bitFields =
         info.biCompression == kBiBitfields || info.biCompression == kBiAlphaBitfields;
     if (!(info.biCompression == kBiRgb ||
           (layout.bitFields && (bitCount == 16 || bitCount == 32)))) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      "compressed pixel data (compression " + std::to_string(info.biCompression) +
-                          ") is not supported");
+        return refuse(ErrorKind::CannotOpen, "compressed pixel data (compression " +
+                                                 std::to_string(info.biCompression) +
+                                                 ") is not supported");
     }
     if (info.biWidth <= 0 || info.biHeight == 0) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      "the picture's width or height is zero or negative");
+        return refuse(ErrorKind::CannotOpen, "the picture's width or height is zero or negative");
     }
 
     // A negative height marks rows stored top-down. Negated in 64 bits: -INT32_MIN does not
@@ -272,8 +240,7 @@ std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileL
     layout.height = layout.topDown ? -std::int64_t{info.biHeight} : info.biHeight;
     layout.imageSize = PixelBlockBytes(layout.width, layout.height);
     if (layout.imageSize < 0 || !WithinDecodeCap(layout.width, layout.height)) {
-        return refuse(std::move(result), PictureError::OutOfMemory,
-                      TooLargeReason(layout.width, layout.height));
+        return refuse(ErrorKind::OutOfMemory, TooLargeReason(layout.width, layout.height));
     }
 
     // Masks that a 40-byte header does not hold follow it, before the colour table or pixels.
@@ -282,15 +249,13 @@ std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileL
         (layout.bitFields && headers.infoSize < kHeaderWithMasksBytes ? kMaskBytes : 0);
     const std::uint32_t offBits = headers.file.bfOffBits;
     if (offBits < masksEnd || offBits > fileLength) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      "the pixel data offset " + std::to_string(offBits) +
-                          " lies outside the file or inside its headers");
+        return refuse(ErrorKind::CannotOpen, "the pixel data offset " + std::to_string(offBits) +
+                                                 " lies outside the file or inside its headers");
     }
     // The pixel area runs from bfOffBits to the true end of the file; bfSize is not trusted.
     layout.fileStride = fileStrideFor(layout.width, bitCount);
     if (fileLength - offBits < layout.fileStride * layout.height) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      "the pixel data is shorter than the rows need");
+        return refuse(ErrorKind::CannotOpen, "the pixel data is shorter than the rows need");
     }
     layout.asStored =
         bitCount == 24 && !layout.topDown && headers.infoSize == BitmapInfoHeader::kBytes;
@@ -299,7 +264,7 @@ std::optional<ReadResult> checkLayout(const Headers& headers, std::int64_t fileL
 
 // How the stored rows turn into 24-bit rows: the colour table of an 8-bit file, the masks of
 // a 16- or 32-bit one. False when they cannot be read.
-bool readRowFormat(InputFile& file, const Headers& headers, const Layout& layout,
+bool readRowFormat(BoundedFile& file, const Headers& headers, const Layout& layout,
                    RowFormat& format) {
     format.bitCount = headers.info.biBitCount;
     format.width = headers.info.biWidth;
@@ -344,7 +309,7 @@ bool readRowFormat(InputFile& file, const Headers& headers, const Layout& layout
 
 // Reads the pixel area into 24-bit bottom-up rows. False when it cannot be read. Throws
 // std::bad_alloc.
-bool readRows(InputFile& file, const Headers& headers, const Layout& layout,
+bool readRows(BoundedFile& file, const Headers& headers, const Layout& layout,
               const RowFormat& format, PixelBlock& bits) {
     bits = PixelBlock::Uninitialized(static_cast<std::size_t>(layout.imageSize));
     if (!file.seek(headers.file.bfOffBits)) {
@@ -371,29 +336,21 @@ bool readRows(InputFile& file, const Headers& headers, const Layout& layout,
 
 }  // namespace
 
-ReadResult ReadBmpFile(const std::filesystem::path& path) {
-    InputFile file;
-    if (!file.open(path)) {
-        return refuse({}, PictureError::CannotOpen, file.reason());
-    }
+ReadResult ReadBmp(fileio::InputFile opened) {
+    BoundedFile file(std::move(opened));
     Headers headers;
-    if (std::optional<ReadResult> refusal = readHeaders(file, headers)) {
+    if (std::optional<Error> refusal = readHeaders(file, headers)) {
         return std::move(*refusal);
     }
-    // From here on a refusal still tells the file's header and size.
-    ReadResult result;
-    result.fileHeader = headers.file;
-    result.width = headers.info.biWidth;
-    result.height = headers.info.biHeight;
     Layout layout;
-    if (std::optional<ReadResult> refusal = checkLayout(headers, file.length(), layout, result)) {
+    if (std::optional<Error> refusal = checkLayout(headers, file.length(), layout)) {
         return std::move(*refusal);
     }
     RowFormat format;
     if (!readRowFormat(file, headers, layout, format)) {
-        return refuse(std::move(result), PictureError::CannotOpen,
-                      format.bitCount == 8 ? "the colour table cannot be read"
-                                           : "the colour masks cannot be read");
+        return refuse(ErrorKind::CannotOpen, format.bitCount == 8
+                                                 ? "the colour table cannot be read"
+                                                 : "the colour masks cannot be read");
     }
 
     DibImage image;
@@ -401,25 +358,16 @@ ReadResult ReadBmpFile(const std::filesystem::path& path) {
     image.height = static_cast<std::int32_t>(layout.height);
     try {
         if (!readRows(file, headers, layout, format, image.bits)) {
-            return refuse(std::move(result), PictureError::CannotOpen,
-                          "the pixel data cannot be read");
+            return refuse(ErrorKind::CannotOpen, "the pixel data cannot be read");
         }
     } catch (const std::bad_alloc&) {
-        return refuse(std::move(result), PictureError::OutOfMemory,
-                      "not enough memory for the pixel rows");
+        return refuse(ErrorKind::OutOfMemory, "not enough memory for the pixel rows");
     }
-    if (layout.asStored) {
-        image.header = HeaderBlockFromBytes(headers.infoBytes.data());
-    } else {
-        image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
-        result.fileHeader =
-            BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(layout.imageSize));
-    }
-    result.width = image.width;
-    result.height = image.height;
-    result.picture = std::move(image);
-    result.detail.clear();
-    return result;
+    return Decoded{std::move(image), {}};
+}
+
+ReadResult ReadBmpFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(PictureFormat::Bmp, path, ReadBmp);
 }
 
 }  // namespace orvane::picture

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The in-memory picture: 24-bit rows in the layout of a Windows BMP pixel area.
+// The in-memory picture: 24-bit rows in the layout of a Windows BMP pixel area, and its size.
 //
 // Pixels are three bytes, blue, green, red. Rows are stored bottom-up (the first row in memory
-// is the bottom row of the picture), each row padded to a multiple of 4 bytes. A picture is
-// held as two blocks: a 44-byte header block (a 40-byte BITMAPINFOHEADER and room for one
-// colour entry) and a pixel block of stride × height bytes.
+// is the bottom row of the picture), each row padded to a multiple of 4 bytes: a pixel block of
+// stride × height bytes.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -103,58 +101,8 @@ private:
     std::size_t size_ = 0;
 };
 
-// BITMAPFILEHEADER: 14 bytes, little-endian, packed.
-struct BitmapFileHeader {
-    std::uint16_t bfType = 0;
-    std::uint32_t bfSize = 0;
-    std::uint16_t bfReserved1 = 0;
-    std::uint16_t bfReserved2 = 0;
-    std::uint32_t bfOffBits = 0;
-
-    static constexpr std::size_t kBytes = 14;
-    static constexpr std::uint16_t kMagicBM = 0x4D42;  // the two bytes "BM"
-    static BitmapFileHeader Decode(const std::uint8_t* bytes);
-    void Encode(std::uint8_t* bytes) const;
-    // The header of a 24-bit BMP file with a 54-byte header and `imageSize` bytes of rows.
-    static BitmapFileHeader For24Bit(std::uint32_t imageSize);
-    bool operator==(const BitmapFileHeader&) const = default;
-};
-
-// BITMAPINFOHEADER: 40 bytes, little-endian.
-struct BitmapInfoHeader {
-    std::uint32_t biSize = 0;
-    std::int32_t biWidth = 0;
-    std::int32_t biHeight = 0;
-    std::uint16_t biPlanes = 0;
-    std::uint16_t biBitCount = 0;
-    std::uint32_t biCompression = 0;
-    std::uint32_t biSizeImage = 0;
-    std::int32_t biXPelsPerMeter = 0;
-    std::int32_t biYPelsPerMeter = 0;
-    std::uint32_t biClrUsed = 0;
-    std::uint32_t biClrImportant = 0;
-
-    static constexpr std::size_t kBytes = 40;
-    static BitmapInfoHeader Decode(const std::uint8_t* bytes);
-    void Encode(std::uint8_t* bytes) const;
-    bool operator==(const BitmapInfoHeader&) const = default;
-};
-
-// The header that the program builds for a picture it makes its own rows for: 40-byte
-// header, 24 bits, uncompressed, positive height (bottom-up), 2834 pixels per metre (72 dpi).
-BitmapInfoHeader FillInfoHeader(std::int32_t width, std::int32_t height);
-
-// The header block: 40 header bytes and 4 bytes that carry nothing (always zero here).
-inline constexpr std::size_t kHeaderBlockBytes = 44;
-using HeaderBlock = std::array<std::uint8_t, kHeaderBlockBytes>;
-HeaderBlock MakeHeaderBlock(const BitmapInfoHeader& header);
-// A header block holding `fortyBytes` exactly as given (a file's own info header).
-HeaderBlock HeaderBlockFromBytes(const std::uint8_t* fortyBytes);
-BitmapInfoHeader InfoHeaderOf(const HeaderBlock& block);
-
-// A whole picture: the header block, the rows, and the size they describe.
+// A whole picture: its rows and its size, which it alone holds.
 struct DibImage {
-    HeaderBlock header{};
     PixelBlock bits;
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -168,56 +116,6 @@ struct DibImage {
     std::uint8_t* pixel(std::int32_t x, std::int32_t memoryRow) {
         return bits.data() + static_cast<std::size_t>(memoryRow) * stride() + 3 * x;
     }
-};
-
-// The family of a picture file: which reader reads it.
-enum class PictureFormat {
-    Bmp,
-    Jpeg,
-    Png,
-    Webp,
-    Tiff,
-    Heif,  // HEIC, HEIF and AVIF: one container, HEVC or AV1 inside
-};
-
-// Why a picture could not be read or written. The document turns these into the messages
-// the user sees; with the format of the ReadResult it can name the family.
-enum class PictureError {
-    CannotOpen,        // BMP, PNG, WebP, TIFF, HEIF: missing, unreadable, malformed or
-                       // unsupported file (the detail says which)
-    UnsupportedDepth,  // BMP: 1..7 or 9..15 bits per pixel
-    OutOfMemory,       // the pixel block is too large or could not be allocated
-    JpegRead,          // JPEG: not a JPEG file, truncated header, unsupported, ...
-    WriteFailed,       // any writer: the file could not be created or written
-};
-
-// What a reader hands back: the picture, or the reason it has none. `detail` explains the
-// failure in words for logs and the converter (never shown in the window's message boxes).
-struct ReadResult {
-    std::optional<DibImage> picture;
-    PictureError error = PictureError::CannotOpen;  // meaningful only without a picture
-    std::string detail;
-    // The family of the reader that made this result.
-    PictureFormat format = PictureFormat::Bmp;
-    // The picture's BMP file header: a BMP file's own (after 8-bit expansion, with the size
-    // and offset of the 24-bit form), or one built for a 24-bit file with a 54-byte header.
-    // When a BMP file is refused for its depth, the refused file's header.
-    BitmapFileHeader fileHeader{};
-    // The size as read; after a refusal for depth, the refused file's values.
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-
-    bool ok() const { return picture.has_value(); }
-};
-
-// The detail of a refusal for size (OutOfMemory before anything is allocated): "picture too
-// large: <width> × <height>".
-std::string TooLargeReason(std::int64_t width, std::int64_t height);
-
-// What a writer hands back.
-struct WriteResult {
-    bool ok = false;
-    std::string detail;  // the reason for a failure, in words
 };
 
 }  // namespace orvane::picture

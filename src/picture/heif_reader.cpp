@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "picture/decode_support.h"
+#include "picture/decode_bounds.h"
+#include "picture/read_support.h"
+#include "picture/row_finisher.h"
 
 namespace orvane::picture {
 namespace {
@@ -39,7 +41,7 @@ struct NclxFree {
     void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
 };
 
-ReadResult libheifFailure(const std::string& what, const heif_error& error) {
+Error libheifFailure(const std::string& what, const heif_error& error) {
     const bool memory = error.code == heif_error_Memory_allocation_error;
     std::string detail = what;
     if (error.message != nullptr && error.message[0] != '\0') {
@@ -49,8 +51,7 @@ ReadResult libheifFailure(const std::string& what, const heif_error& error) {
         }
         detail += " (" + message + ")";
     }
-    return decode::Failure(kHeif, memory ? PictureError::OutOfMemory : PictureError::CannotOpen,
-                           detail);
+    return Error{memory ? ErrorKind::OutOfMemory : ErrorKind::CannotOpen, detail};
 }
 
 // The picture's colour profile as ICC bytes: its own, or one made from the numbers of an nclx
@@ -122,12 +123,123 @@ int UsableProcessors() {
     return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
 }
 
+// What the file's boxes say of it beyond what libheif 1.15 tells: whether it is a sequence of
+// pictures (a video: its brands, or a movie box), whether its pictures are coded in layers (AV1
+// layer selection or operating points), which libheif decodes otherwise than the file declares,
+// and whether they are cropped or turned. Only the boxes on the way are parsed, each within its
+// parent's bytes.
+struct FileFacts {
+    bool sequence = false;
+    bool layered = false;
+    bool transformed = false;  // a crop or rotation is among the pictures' properties
+};
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+constexpr std::uint32_t fourCc(const char (&name)[5]) {
+    return (std::uint32_t(static_cast<unsigned char>(name[0])) << 24) |
+           (std::uint32_t(static_cast<unsigned char>(name[1])) << 16) |
+           (std::uint32_t(static_cast<unsigned char>(name[2])) << 8) |
+           std::uint32_t(static_cast<unsigned char>(name[3]));
+}
+
+// Calls `visit(type, body, bodyBytes)` for each box in [data, data + bytes), as long as the
+// boxes' sizes stay within it.
+template <typename Visit>
+void forEachBox(const std::uint8_t* data, std::size_t bytes, Visit&& visit) {
+    std::size_t at = 0;
+    while (bytes - at >= 8) {
+        std::uint64_t size = bigEndian32(data + at);
+        const std::uint32_t type = bigEndian32(data + at + 4);
+        std::size_t header = 8;
+        if (size == 1) {
+            if (bytes - at < 16) {
+                return;
+            }
+            size = (std::uint64_t{bigEndian32(data + at + 8)} << 32) | bigEndian32(data + at + 12);
+            header = 16;
+        } else if (size == 0) {
+            size = bytes - at;
+        }
+        if (size < header || size > bytes - at) {
+            return;
+        }
+        visit(type, data + at + header, static_cast<std::size_t>(size) - header);
+        at += static_cast<std::size_t>(size);
+    }
+}
+
+FileFacts factsOf(const std::vector<std::uint8_t>& bytes) {
+    FileFacts facts;
+    forEachBox(
+        bytes.data(), bytes.size(),
+        [&](std::uint32_t type, const std::uint8_t* body, std::size_t bodyBytes) {
+            if (type == fourCc("moov")) {
+                facts.sequence = true;
+            } else if (type == fourCc("ftyp")) {
+                // The major brand, the minor version (at 4, passed over), the compatible brands.
+                for (std::size_t at = 0; at + 4 <= bodyBytes; at += 4) {
+                    const std::uint32_t brand = bigEndian32(body + at);
+                    if (at != 4 && (brand == fourCc("avis") || brand == fourCc("msf1") ||
+                                    brand == fourCc("hevs") || brand == fourCc("hevc"))) {
+                        facts.sequence = true;
+                    }
+                }
+            } else if (type == fourCc("meta") && bodyBytes >= 4) {
+                // A full box: its version and flags come first.
+                forEachBox(
+                    body + 4, bodyBytes - 4,
+                    [&](std::uint32_t inner, const std::uint8_t* iprp, std::size_t iprpBytes) {
+                        if (inner != fourCc("iprp")) {
+                            return;
+                        }
+                        forEachBox(iprp, iprpBytes,
+                                   [&](std::uint32_t group, const std::uint8_t* ipco,
+                                       std::size_t ipcoBytes) {
+                                       if (group != fourCc("ipco")) {
+                                           return;
+                                       }
+                                       forEachBox(ipco, ipcoBytes,
+                                                  [&](std::uint32_t property, const std::uint8_t*,
+                                                      std::size_t) {
+                                                      if (property == fourCc("lsel") ||
+                                                          property == fourCc("a1op")) {
+                                                          facts.layered = true;
+                                                      }
+                                                      if (property == fourCc("clap") ||
+                                                          property == fourCc("irot")) {
+                                                          facts.transformed = true;
+                                                      }
+                                                  });
+                                   });
+                    });
+            }
+        });
+    return facts;
+}
+
+// The refusal of a file libheif cannot read as a still picture, when the file's boxes tell why:
+// a valid sequence of pictures or a picture in layers is not supported, rather than damaged.
+std::optional<ReadResult> notSupported(const FileFacts& facts) {
+    if (facts.sequence) {
+        return Error{ErrorKind::CannotOpen,
+                     "not supported: the file holds a sequence of pictures (a video)"};
+    }
+    if (facts.layered) {
+        return Error{ErrorKind::CannotOpen, "not supported: the picture is coded in layers"};
+    }
+    return std::nullopt;
+}
+
 ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < 12 ||
         heif_check_filetype(bytes.data(),
                             static_cast<int>(bytes.size() > INT_MAX ? INT_MAX : bytes.size())) ==
             heif_filetype_no) {
-        return decode::Failure(kHeif, PictureError::CannotOpen, "not a HEIF file");
+        return Error{ErrorKind::CannotOpen, "not a HEIF file"};
     }
     // No heif_init here: libheif registers its built-in decoders itself on first use, once for
     // the process, while an init and deinit around each read would set them up and tear them
@@ -142,25 +254,28 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.data(),
                                                                   bytes.size(), nullptr);
     if (error.code != heif_error_Ok) {
+        if (std::optional<ReadResult> refused = notSupported(factsOf(bytes))) {
+            return std::move(*refused);
+        }
         return libheifFailure("damaged file", error);
     }
     heif_image_handle* rawHandle = nullptr;
     error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
     if (error.code != heif_error_Ok) {
+        if (std::optional<ReadResult> refused = notSupported(factsOf(bytes))) {
+            return std::move(*refused);
+        }
         return libheifFailure("damaged file: no primary picture", error);
     }
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
 
     // The size after rotation; checked in both orientations, since the stored one may be
     // turned.
-    const int width = heif_image_handle_get_width(handle.get());
-    const int height = heif_image_handle_get_height(handle.get());
-    PictureError sizeError{};
-    const std::string problem =
-        decode::SizeProblem(width, height, true, static_cast<std::int64_t>(bytes.size()),
-                            decode::kHeifBudget, &sizeError);
-    if (!problem.empty()) {
-        return decode::Failure(kHeif, sizeError, problem);
+    int width = heif_image_handle_get_width(handle.get());
+    int height = heif_image_handle_get_height(handle.get());
+    if (std::optional<Error> problem = decode::SizeProblem(
+            width, height, true, static_cast<std::int64_t>(bytes.size()), decode::kHeifBudget)) {
+        return std::move(*problem);
     }
 
     // No decoded picture, nor any frame or canvas made on the way, may be larger than the
@@ -180,10 +295,9 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     const int lumaBits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
     const bool wide = lumaBits > 8;
     // libheif decodes into interleaved samples beside its planes: up to 8 bytes a pixel.
-    const std::string tooLarge =
-        decode::WorkingBlockProblem(width, height, (alpha ? 4 : 3) * (wide ? 2 : 1));
-    if (!tooLarge.empty()) {
-        return decode::Failure(kHeif, PictureError::OutOfMemory, tooLarge);
+    if (std::optional<Error> tooLarge =
+            decode::WorkingBlockProblem(width, height, (alpha ? 4 : 3) * (wide ? 2 : 1))) {
+        return std::move(*tooLarge);
     }
     const heif_chroma chroma =
         wide ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
@@ -199,13 +313,16 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get());
     const std::unique_ptr<heif_image, ImageRelease> decoded(rawImage);
     if (error.code != heif_error_Ok || !decoded) {
+        if (std::optional<ReadResult> refused = notSupported(factsOf(bytes))) {
+            return std::move(*refused);
+        }
         if (error.subcode == heif_suberror_Security_limit_exceeded) {
             // Over the limit set above: the coded data makes more than the file declares.
-            ReadResult refused =
+            Error refused =
                 libheifFailure("damaged file: larger than the declared " + std::to_string(width) +
                                    " × " + std::to_string(height),
                                error);
-            refused.error = PictureError::CannotOpen;
+            refused.kind = ErrorKind::CannotOpen;
             return refused;
         }
         return libheifFailure("damaged file: the picture cannot be decoded", error);
@@ -213,16 +330,32 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
     int stride = 0;
     const std::uint8_t* plane =
         heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    // libheif 1.15 applies a crop or a rotation to the size it states only when the file lists
+    // it after the size, but to the picture it decodes whatever their order. So the picture of
+    // a file that is cropped or turned is taken at its decoded size when that lies within the
+    // declared size, turned or not.
     const int decodedWidth = heif_image_get_width(decoded.get(), heif_channel_interleaved);
     const int decodedHeight = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    if (decodedWidth != width || decodedHeight != height) {
+        const int declaredWidth = heif_image_handle_get_ispe_width(handle.get());
+        const int declaredHeight = heif_image_handle_get_ispe_height(handle.get());
+        const bool withinDeclared =
+            decodedWidth > 0 && decodedHeight > 0 &&
+            ((decodedWidth <= declaredWidth && decodedHeight <= declaredHeight) ||
+             (decodedWidth <= declaredHeight && decodedHeight <= declaredWidth));
+        if (withinDeclared && factsOf(bytes).transformed) {
+            width = decodedWidth;
+            height = decodedHeight;
+        }
+    }
     const int bits = heif_image_get_bits_per_pixel_range(decoded.get(), heif_channel_interleaved);
     const std::size_t channels = alpha ? 4 : 3;
     if (plane == nullptr || decodedWidth != width || decodedHeight != height ||
         (wide ? bits <= 8 || bits > 16 : bits != 8) ||
         static_cast<std::size_t>(stride) <
             channels * (wide ? 2 : 1) * static_cast<std::size_t>(width)) {
-        return decode::Failure(kHeif, PictureError::CannotOpen,
-                               "damaged file: the decoded picture does not match its description");
+        return Error{ErrorKind::CannotOpen,
+                     "damaged file: the decoded picture does not match its description"};
     }
 
     const std::vector<std::uint8_t> icc = profileOf(handle.get());
@@ -262,24 +395,25 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes) {
         }
         finisher.finish(from, image.pixel(0, height - 1 - y), w);
     }
-    ReadResult result = decode::Success(kHeif, std::move(image));
-    result.detail = finisher.note();
-    return result;
+    return Decoded{std::move(image), finisher.note()};
 }
 
 }  // namespace
 
-ReadResult ReadHeifFile(const std::filesystem::path& path) {
+ReadResult ReadHeif(fileio::InputFile opened) {
     try {
-        decode::FileBytes file = decode::ReadWholeFile(path);
-        if (!file.problem.empty()) {
-            return decode::Failure(kHeif, PictureError::CannotOpen, file.problem);
+        const Result<std::vector<std::uint8_t>> file = decode::ReadWholeFile(opened);
+        if (!file) {
+            return file.error();
         }
-        return decodeBytes(file.bytes);
+        return decodeBytes(*file);
     } catch (const std::bad_alloc&) {
-        return decode::Failure(kHeif, PictureError::OutOfMemory,
-                               "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
+}
+
+ReadResult ReadHeifFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(kHeif, path, ReadHeif);
 }
 
 }  // namespace orvane::picture

@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
-#include "picture/dib.h"
+#include "fileio/regular_file.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture {
 
-// Reads the primary picture of the HEIF file at `path` (HEVC-coded HEIC, AV1-coded AVIF) into
+// Reads the primary picture of the opened HEIF file (HEVC-coded HEIC, AV1-coded AVIF) into
 // a 24-bit bottom-up picture with a header built by FillInfoHeader and the file header of a
 // 24-bit BMP file with a 54-byte header.
 //
@@ -18,12 +19,16 @@ namespace orvane::picture {
 // other than sRGB's given as numbers (an "nclx" box: Display P3, BT.2020); without either the
 // colours are taken as sRGB. libheif's own security limits stay in force.
 //
-// Refused, with the format Heif and a detail in words: CannotOpen for a missing or unreadable
-// file, a file that is not HEIF, a damaged or truncated one (among them one whose coded data
-// makes a frame or grid larger than the picture it declares, stopped by libheif's size limit
-// before anything that large is made), one whose coding has no decoder,
-// or more pixels than the file can describe (see decode_support.h); OutOfMemory for a block
-// over kMaxPixelBlockBytes or a failed allocation.
+// Refused, with the format Heif and a detail in words: CannotOpen for a file that is not HEIF, a
+// damaged or truncated one (among them one whose coded data makes a frame or grid larger than the
+// picture it declares, stopped by libheif's size limit before anything that large is made), one
+// whose coding has no decoder, or more pixels than the file can describe (see decode_bounds.h);
+// OutOfMemory for a block over kMaxPixelBlockBytes or a failed allocation.
+ReadResult ReadHeif(fileio::InputFile file);
+
+// ReadHeif on the file at `path`, opened through fileio::OpenRegularFile: a missing or
+// unreadable file, a FIFO, a device or a folder is refused at once with CannotOpen and the
+// reason.
 ReadResult ReadHeifFile(const std::filesystem::path& path);
 
 }  // namespace orvane::picture

@@ -9,17 +9,10 @@
 
 #include "picture/jpeg_stream.h"
 #include "picture/orientation.h"
+#include "picture/read_support.h"
 
 namespace orvane::picture {
 namespace {
-
-ReadResult readFailure(PictureError error, std::string detail) {
-    ReadResult result;
-    result.error = error;
-    result.detail = std::move(detail);
-    result.format = PictureFormat::Jpeg;
-    return result;
-}
 
 // Reads every row of an opened reader into a picture of its stored size, bottom-up. Rows the
 // file holds no data for stay black without being touched.
@@ -38,10 +31,10 @@ bool readStored(JpegRowReader& reader, PixelBlock& stored) {
     return true;
 }
 
-ReadResult readOpened(JpegRowReader& reader) {
+ReadResult readAll(JpegRowReader& reader) {
     PixelBlock stored;
     if (!readStored(reader, stored)) {
-        return readFailure(reader.error(), reader.detail());
+        return reader.failure();
     }
     const int orientation = reader.orientation();
     const std::int64_t width = reader.width();
@@ -50,7 +43,6 @@ ReadResult readOpened(JpegRowReader& reader) {
     DibImage image;
     image.width = static_cast<std::int32_t>(turned ? height : width);
     image.height = static_cast<std::int32_t>(turned ? width : height);
-    image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
     // The reader has refused a picture whose block, upright or not, would be too large.
     const std::int64_t uprightBytes = PixelBlockBytes(image.width, image.height);
     if (orientation == 1) {
@@ -60,40 +52,40 @@ ReadResult readOpened(JpegRowReader& reader) {
         ReorientRows(stored.data(), width, height, reader.rowsWithData(), orientation,
                      image.bits.data());
     }
-
-    ReadResult result;
-    result.format = PictureFormat::Jpeg;
-    result.fileHeader = BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(uprightBytes));
-    result.width = image.width;
-    result.height = image.height;
     // A damaged but readable file: the picture is kept, the reason is still told.
-    result.detail = reader.warning();
-    result.picture = std::move(image);
-    return result;
+    return Decoded{std::move(image), reader.warning()};
 }
 
 }  // namespace
 
+ReadResult ReadJpeg(fileio::InputFile file) {
+    JpegRowReader reader;
+    if (Result<void> opened = reader.open(std::move(file)); !opened) {
+        return opened.error();
+    }
+    return ReadJpegRows(reader);
+}
+
 ReadResult ReadJpegFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(PictureFormat::Jpeg, path, ReadJpeg);
+}
+
+ReadResult ReadJpegRows(JpegRowReader& reader) {
     try {
-        JpegRowReader reader;
-        if (!reader.open(path)) {
-            return readFailure(reader.error(), reader.detail());
-        }
-        return readOpened(reader);
+        return readAll(reader);
     } catch (const std::bad_alloc&) {
-        return readFailure(PictureError::OutOfMemory, "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
 }
 
 WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t* rows,
-                          std::int32_t width, std::int32_t height) {
+                          std::int32_t width, std::int32_t height, std::int32_t dotsPerInch) {
     if (rows == nullptr) {
-        return {false, "no picture to write"};
+        return Error{ErrorKind::WriteFailed, "no picture to write"};
     }
     try {
         JpegRowWriter writer;
-        if (WriteResult started = writer.start(path, width, height); !started.ok) {
+        if (WriteResult started = writer.start(path, width, height, dotsPerInch); !started) {
             return started;
         }
         // The first row in memory is the picture's bottom row, the JPEG's last scanline.
@@ -105,7 +97,8 @@ WriteResult WriteJpegFile(const std::filesystem::path& path, const std::uint8_t*
         }
         return writer.finish();
     } catch (const std::bad_alloc&) {
-        return {false, "cannot write " + path.string() + ": not enough memory"};
+        return Error{ErrorKind::WriteFailed,
+                     "cannot write " + path.string() + ": not enough memory"};
     }
 }
 

@@ -14,15 +14,11 @@ namespace orvane::picture {
 using jpeg_internal::Encoder;
 using jpeg_internal::runGuarded;
 
-std::optional<std::vector<std::uint8_t>> EncodeJpegRgb32(const std::uint32_t* rows,
-                                                         std::size_t wordsPerRow,
-                                                         std::int32_t width, std::int32_t height,
-                                                         int quality, std::string* error) {
-    const auto fail = [error](std::string reason) {
-        if (error != nullptr) {
-            *error = std::move(reason);
-        }
-        return std::nullopt;
+Result<std::vector<std::uint8_t>> EncodeJpegRgb32(const std::uint32_t* rows,
+                                                  std::size_t wordsPerRow, std::int32_t width,
+                                                  std::int32_t height, int quality) {
+    const auto fail = [](std::string reason) {
+        return Error{ErrorKind::WriteFailed, std::move(reason)};
     };
     if (rows == nullptr || width <= 0 || height <= 0 ||
         wordsPerRow < static_cast<std::size_t>(width)) {

@@ -1,82 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/jpeg_stream.h"
 
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "fileio/atomic_file.h"
-#include "picture/exif.h"
 #include "picture/jpeg_internal.h"
 #include "picture/orientation.h"
 
 namespace orvane::picture {
-namespace jpeg_internal {
-
-int orientationOf(const jpeg_decompress_struct& info) {
-    constexpr char kExifIdentifier[] = "Exif\0";  // with the array's own terminator: 6 bytes
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr;
-         marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof kExifIdentifier &&
-            std::memcmp(marker->data, kExifIdentifier, sizeof kExifIdentifier) == 0) {
-            return ExifOrientation(marker->data, marker->data_length);
-        }
-    }
-    return 1;
-}
-
-// Turns one decoded CMYK row into blue, green, red. Editors write CMYK JPEGs inverted (0 is
-// full ink) and mark them with an Adobe APP14 segment; there each value is already the amount
-// of light, so red = C·K/255. Without the marker the values are ink amounts and red =
-// (255 − C)(255 − K)/255. The products fit 16 bits; adding 127 before the division rounds to
-// the nearest integer (a product is never exactly halfway, since 255 is odd).
-void cmykRowToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
-    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
-        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        bgr[0] = static_cast<std::uint8_t>((y * k + 127) / 255);
-        bgr[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
-        bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
-    }
-}
-
-// jpeg_set_colorspace resets the sampling factors to 2×2 for luminance, so the full-resolution
-// chroma is set after it.
-void setFullChromaEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height,
-                           int components, J_COLOR_SPACE layout, int quality) {
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = components;
-    info.in_color_space = layout;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, JCS_YCbCr);
-    for (int c = 0; c < info.num_components; ++c) {
-        info.comp_info[c].h_samp_factor = 1;
-        info.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_set_quality(&info, quality, TRUE);
-}
-
-void setPageEncoding(jpeg_compress_struct& info, std::int32_t width, std::int32_t height) {
-    setFullChromaEncoding(info, width, height, 3, JCS_EXT_BGR, 80);
-    info.write_JFIF_header = TRUE;
-    info.density_unit = 1;  // dots per inch
-    info.X_density = 762;
-    info.Y_density = 762;
-}
-
-}  // namespace jpeg_internal
 
 using namespace jpeg_internal;
 
 // The file is declared before the decompressor, so the decompressor is destroyed first.
 struct JpegRowReader::Codec {
-    FileHandle file;
+    std::optional<fileio::InputFile> file;
     Decoder decoder;
     std::vector<JSAMPLE> cmykRow;  // the decoded row of a four-component file
     bool fourComponents = false;
@@ -86,42 +26,47 @@ struct JpegRowReader::Codec {
 JpegRowReader::JpegRowReader() = default;
 JpegRowReader::~JpegRowReader() = default;
 
-bool JpegRowReader::fail() {
+Error JpegRowReader::fail() {
     failed_ = true;
-    error_ = decoderError(codec_->decoder);
-    detail_ = decoderReason(codec_->decoder);
-    return false;
+    failure_ = {decoderError(codec_->decoder), decoderReason(codec_->decoder)};
+    return failure_;
 }
 
-bool JpegRowReader::open(const std::filesystem::path& path) {
-    const auto refuse = [this](PictureError error, std::string detail) {
+Result<void> JpegRowReader::open(const std::filesystem::path& path) {
+    Result<fileio::InputFile> file = fileio::OpenRegularFile(path);
+    if (!file) {
         failed_ = true;
-        error_ = error;
-        detail_ = std::move(detail);
-        return false;
+        failure_ = {ErrorKind::JpegRead, file.error().detail};
+        return failure_;
+    }
+    return open(std::move(*file));
+}
+
+Result<void> JpegRowReader::open(fileio::InputFile file) {
+    const auto refuse = [this](ErrorKind kind, std::string detail) {
+        failed_ = true;
+        failure_ = {kind, std::move(detail)};
+        return failure_;
     };
     if (codec_ || failed_) {
-        return refuse(PictureError::JpegRead, "the reader was opened before");
+        return refuse(ErrorKind::JpegRead, "the reader was opened before");
     }
     try {
         codec_ = std::make_unique<Codec>();
     } catch (const std::bad_alloc&) {
-        return refuse(PictureError::OutOfMemory, "not enough memory for the picture");
+        return refuse(ErrorKind::OutOfMemory, "not enough memory for the picture");
     }
     Codec& codec = *codec_;
-    fileio::OpenError error;
-    codec.file = fileio::OpenRegularFile(path, &error);
-    if (!codec.file) {
-        return refuse(PictureError::JpegRead, std::move(error.reason));
-    }
+    codec.file.emplace(std::move(file));
     jpeg_decompress_struct& info = codec.decoder.info;
-    std::FILE* const file = codec.file.get();
-    if (!runGuarded(codec.decoder.errors, [&] { readHeader(codec.decoder, file); })) {
+    std::FILE* const stream = codec.file->stream();
+    const long long fileBytes = codec.file->size();
+    if (!runGuarded(codec.decoder.errors, [&] { readHeader(codec.decoder, stream, fileBytes); })) {
         return fail();
     }
     orientation_ = orientationOf(info);
     if (info.image_width == 0 || info.image_height == 0) {
-        return refuse(PictureError::JpegRead, "the picture has no pixels");
+        return refuse(ErrorKind::JpegRead, "the picture has no pixels");
     }
     // A picture that could not be held whole is refused before anything is decoded, however
     // it is read, so that whether a picture can be converted does not depend on how. A turned
@@ -131,7 +76,7 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
     if (PixelBlockBytes(storedWidth, storedHeight) < 0 ||
         (SwapsSides(orientation_) && PixelBlockBytes(storedHeight, storedWidth) < 0) ||
         !WithinDecodeCap(storedWidth, storedHeight)) {
-        return refuse(PictureError::OutOfMemory, TooLargeReason(storedWidth, storedHeight));
+        return refuse(ErrorKind::OutOfMemory, TooLargeReason(storedWidth, storedHeight));
     }
     codec.fourComponents = hasFourComponents(info);
     chooseOutput(info);
@@ -139,7 +84,7 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
         return fail();
     }
     if (!outputAsChosen(info)) {
-        return refuse(PictureError::JpegRead, "unexpected output format");
+        return refuse(ErrorKind::JpegRead, "unexpected output format");
     }
     // A JPEG is at most 65535 pixels each way, so both fit 32 bits.
     width_ = static_cast<std::int32_t>(info.output_width);
@@ -148,9 +93,9 @@ bool JpegRowReader::open(const std::filesystem::path& path) {
     try {
         codec.cmykRow.resize(codec.fourComponents ? static_cast<std::size_t>(width_) * 4 : 0);
     } catch (const std::bad_alloc&) {
-        return refuse(PictureError::OutOfMemory, "not enough memory for the picture");
+        return refuse(ErrorKind::OutOfMemory, "not enough memory for the picture");
     }
-    return true;
+    return {};
 }
 
 bool JpegRowReader::readRow(std::uint8_t* row) {
@@ -176,7 +121,8 @@ bool JpegRowReader::deliver(std::uint8_t* row, bool rowIsBlack) {
             std::memset(row, 0, static_cast<std::size_t>(width_) * 3);
         }
         if (last && !runGuarded(codec.decoder.errors, [&] { jpeg_abort_decompress(&info); })) {
-            return fail();
+            fail();
+            return false;
         }
         ++nextRow_;
         return true;
@@ -188,7 +134,8 @@ bool JpegRowReader::deliver(std::uint8_t* row, bool rowIsBlack) {
                 jpeg_finish_decompress(&info);
             }
         })) {
-        return fail();
+        fail();
+        return false;
     }
     if (codec.fourComponents) {
         cmykRowToBgr(codec.cmykRow.data(), row, info.output_width, codec.inverted);
@@ -223,37 +170,41 @@ void JpegRowWriter::fail(std::string reason) {
 }
 
 WriteResult JpegRowWriter::start(const std::filesystem::path& path, std::int32_t width,
-                                 std::int32_t height) {
+                                 std::int32_t height, std::int32_t dotsPerInch) {
     if (started_ || failed_) {
         fail("the writer was started before");
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     started_ = true;
     path_ = path;
     if (PixelBlockBytes(width, height) < 0) {
         fail("no picture to write");
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
+    }
+    if (dotsPerInch < 1 || dotsPerInch > 0xFFFF) {
+        fail("no density a JPEG file can hold: " + std::to_string(dotsPerInch));
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     height_ = height;
     codec_ = std::make_unique<Codec>();
-    std::string reason;
-    codec_->file = fileio::AtomicFile::create(path, &reason);
-    if (!codec_->file) {
-        fail("cannot create " + path.string() + ": " + reason);
-        return {false, reason_};
+    Result<fileio::AtomicFile> created = fileio::AtomicFile::create(path);
+    if (!created) {
+        fail("cannot create " + path.string() + ": " + created.error().detail);
+        return Error{ErrorKind::WriteFailed, reason_};
     }
+    codec_->file.emplace(std::move(*created));
     jpeg_compress_struct& info = codec_->encoder.info;
     std::FILE* const stream = codec_->file->stream();
     if (!runGuarded(codec_->encoder.errors, [&] {
             jpeg_create_compress(&info);
             jpeg_stdio_dest(&info, stream);
-            setPageEncoding(info, width, height);
+            setPageEncoding(info, width, height, dotsPerInch);
             jpeg_start_compress(&info, TRUE);
         })) {
-        fail("cannot write " + path.string() + ": " + codec_->encoder.errors.message);
-        return {false, reason_};
+        fail("cannot write " + path.string() + ": " + codec_->encoder.reason());
+        return Error{ErrorKind::WriteFailed, reason_};
     }
-    return {true, {}};
+    return {};
 }
 
 bool JpegRowWriter::writeRow(const std::uint8_t* row) {
@@ -264,7 +215,7 @@ bool JpegRowWriter::writeRow(const std::uint8_t* row) {
     // libjpeg only reads the row; its interface just lacks the const.
     JSAMPROW samples = const_cast<JSAMPROW>(row);
     if (!runGuarded(codec_->encoder.errors, [&] { jpeg_write_scanlines(&info, &samples, 1); })) {
-        fail("cannot write " + path_.string() + ": " + codec_->encoder.errors.message);
+        fail("cannot write " + path_.string() + ": " + codec_->encoder.reason());
         return false;
     }
     ++nextRow_;
@@ -273,30 +224,29 @@ bool JpegRowWriter::writeRow(const std::uint8_t* row) {
 
 WriteResult JpegRowWriter::finish() {
     if (!started_) {
-        return {false, "no picture to write"};
+        return Error{ErrorKind::WriteFailed, "no picture to write"};
     }
     if (finished_) {
-        return {false, "the picture was written already"};
+        return Error{ErrorKind::WriteFailed, "the picture was written already"};
     }
     if (!failed_ && nextRow_ < height_) {
         fail("cannot write " + path_.string() + ": the picture ended after " +
              std::to_string(nextRow_) + " of " + std::to_string(height_) + " rows");
     }
     if (failed_) {
-        return {false, reason_};
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     jpeg_compress_struct& info = codec_->encoder.info;
     if (!runGuarded(codec_->encoder.errors, [&] { jpeg_finish_compress(&info); })) {
-        fail("cannot write " + path_.string() + ": " + codec_->encoder.errors.message);
-        return {false, reason_};
+        fail("cannot write " + path_.string() + ": " + codec_->encoder.reason());
+        return Error{ErrorKind::WriteFailed, reason_};
     }
-    std::string reason;
-    if (!codec_->file->commit(&reason)) {
-        fail("cannot write " + path_.string() + ": " + reason);
-        return {false, reason_};
+    if (Result<void> committed = codec_->file->commit(); !committed) {
+        fail("cannot write " + path_.string() + ": " + committed.error().detail);
+        return Error{ErrorKind::WriteFailed, reason_};
     }
     finished_ = true;
-    return {true, {}};
+    return {};
 }
 
 }  // namespace orvane::picture

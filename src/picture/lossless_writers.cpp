@@ -3,44 +3,64 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fileio/atomic_file.h"
+#include "picture/bmp_headers.h"
 
 namespace orvane::picture {
 namespace {
 
-WriteResult failure(std::string reason) {
-    return {false, std::move(reason)};
+Error failure(std::string reason) {
+    return {ErrorKind::WriteFailed, std::move(reason)};
 }
 
 bool validSize(std::int32_t width, std::int32_t height) {
     return PixelBlockBytes(width, height) >= 0;
 }
 
+// Dots per inch as pixels per metre, rounded: 300 dpi is 11811.
+std::uint32_t pixelsPerMetre(std::int32_t dotsPerInch) {
+    return static_cast<std::uint32_t>(std::lround(dotsPerInch / 0.0254));
+}
+
+bool validDensity(std::optional<std::int32_t> dotsPerInch) {
+    // Up to what a signed 32-bit count of pixels per metre holds.
+    return !dotsPerInch || (*dotsPerInch > 0 && *dotsPerInch <= 50000000);
+}
+
 }  // namespace
 
 WriteResult WriteBmpFile(const std::filesystem::path& path, const std::uint8_t* rows,
-                         std::int32_t width, std::int32_t height) {
+                         std::int32_t width, std::int32_t height,
+                         std::optional<std::int32_t> dotsPerInch) {
     if (!validSize(width, height)) {
         return failure("picture size out of range");
+    }
+    if (!validDensity(dotsPerInch)) {
+        return failure("no density a file can hold");
     }
     const auto imageSize = static_cast<std::uint32_t>(PixelBlockBytes(width, height));
     // A 54-byte header plus the rows must still fit the 32-bit size field.
     if (imageSize > 0xFFFFFFFFu - 54u) {
         return failure("picture too large for a BMP file");
     }
-    std::string error;
-    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, &error);
+    Result<fileio::AtomicFile> file = fileio::AtomicFile::create(path);
     if (!file) {
-        return failure(error);
+        return file.error();
     }
     std::uint8_t headers[BitmapFileHeader::kBytes + BitmapInfoHeader::kBytes];
     BitmapFileHeader::For24Bit(imageSize).Encode(headers);
-    FillInfoHeader(width, height).Encode(headers + BitmapFileHeader::kBytes);
+    BitmapInfoHeader info = FillInfoHeader(width, height);
+    if (dotsPerInch) {
+        info.biXPelsPerMeter = info.biYPelsPerMeter =
+            static_cast<std::int32_t>(pixelsPerMetre(*dotsPerInch));
+    }
+    info.Encode(headers + BitmapFileHeader::kBytes);
     std::FILE* out = file->stream();
     std::fwrite(headers, 1, sizeof headers, out);
 
@@ -53,10 +73,7 @@ WriteResult WriteBmpFile(const std::filesystem::path& path, const std::uint8_t* 
         std::fwrite(rows + row * stride, 1, pixelBytes, out);
         std::fwrite(zeros, 1, stride - pixelBytes, out);
     }
-    if (!file->commit(&error)) {
-        return failure(error);
-    }
-    return {true, {}};
+    return file->commit();
 }
 
 namespace {
@@ -79,7 +96,7 @@ void pngWarning(png_structp, png_const_charp) {}
 // `rowBuffer` holds one row of width × 3 bytes: each bottom-up BGR row is turned into RGB
 // there just before it is handed to libpng, top row first.
 bool writePngRows(std::FILE* out, const std::uint8_t* rows, std::int32_t width, std::int32_t height,
-                  std::uint8_t* rowBuffer, PngErrorState& errors) {
+                  std::uint32_t pixelsPerMetre, std::uint8_t* rowBuffer, PngErrorState& errors) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, pngError, pngWarning);
     if (png == nullptr) {
         std::strncpy(errors.message, "cannot create PNG writer", sizeof errors.message - 1);
@@ -97,6 +114,9 @@ bool writePngRows(std::FILE* out, const std::uint8_t* rows, std::int32_t width, 
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    if (pixelsPerMetre != 0) {
+        png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
+    }
     png_write_info(png, info);
     const auto stride = static_cast<std::size_t>(StrideFor(width));
     for (std::int32_t y = 0; y < height; ++y) {
@@ -116,9 +136,13 @@ bool writePngRows(std::FILE* out, const std::uint8_t* rows, std::int32_t width, 
 }  // namespace
 
 WriteResult WritePngFile(const std::filesystem::path& path, const std::uint8_t* rows,
-                         std::int32_t width, std::int32_t height) {
+                         std::int32_t width, std::int32_t height,
+                         std::optional<std::int32_t> dotsPerInch) {
     if (!validSize(width, height)) {
         return failure("picture size out of range");
+    }
+    if (!validDensity(dotsPerInch)) {
+        return failure("no density a file can hold");
     }
     std::vector<std::uint8_t> rowBuffer;
     try {
@@ -126,19 +150,16 @@ WriteResult WritePngFile(const std::filesystem::path& path, const std::uint8_t* 
     } catch (const std::bad_alloc&) {
         return failure("out of memory");
     }
-    std::string error;
-    std::optional<fileio::AtomicFile> file = fileio::AtomicFile::create(path, &error);
+    Result<fileio::AtomicFile> file = fileio::AtomicFile::create(path);
     if (!file) {
-        return failure(error);
+        return file.error();
     }
     PngErrorState errors;
-    if (!writePngRows(file->stream(), rows, width, height, rowBuffer.data(), errors)) {
+    if (!writePngRows(file->stream(), rows, width, height,
+                      dotsPerInch ? pixelsPerMetre(*dotsPerInch) : 0, rowBuffer.data(), errors)) {
         return failure(errors.message);
     }
-    if (!file->commit(&error)) {
-        return failure(error);
-    }
-    return {true, {}};
+    return file->commit();
 }
 
 }  // namespace orvane::picture

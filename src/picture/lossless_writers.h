@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture {
 
@@ -13,12 +14,17 @@ namespace orvane::picture {
 // green, red, and write atomically (a temporary file renamed over the target when complete).
 
 // A 24-bit BMP file: the 14-byte file header of BitmapFileHeader::For24Bit, the 40-byte info
-// header of FillInfoHeader, then the rows with their fill bytes zero.
+// header of FillInfoHeader, then the rows with their fill bytes zero. With `dotsPerInch`
+// (positive), the header's pixels per metre say that density, rounded; without, they stay
+// FillInfoHeader's 72 dots per inch.
 WriteResult WriteBmpFile(const std::filesystem::path& path, const std::uint8_t* rows,
-                         std::int32_t width, std::int32_t height);
+                         std::int32_t width, std::int32_t height,
+                         std::optional<std::int32_t> dotsPerInch = std::nullopt);
 
-// A PNG file of 8-bit RGB, no interlace.
+// A PNG file of 8-bit RGB, no interlace. With `dotsPerInch` (positive), a pHYs chunk gives that
+// density in pixels per metre, rounded; without, the file says nothing of its size.
 WriteResult WritePngFile(const std::filesystem::path& path, const std::uint8_t* rows,
-                         std::int32_t width, std::int32_t height);
+                         std::int32_t width, std::int32_t height,
+                         std::optional<std::int32_t> dotsPerInch = std::nullopt);
 
 }  // namespace orvane::picture

@@ -74,7 +74,6 @@ DibImage Upright(DibImage&& stored, int orientation) {
     DibImage image;
     image.width = turned ? stored.height : stored.width;
     image.height = turned ? stored.width : stored.height;
-    image.header = MakeHeaderBlock(FillInfoHeader(image.width, image.height));
     image.bits = PixelBlock::Zeroed(static_cast<std::size_t>(image.imageSize()));
     ReorientRows(stored.bits.data(), stored.width, stored.height, stored.height, orientation,
                  image.bits.data());

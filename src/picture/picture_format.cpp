@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/picture_format.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -9,6 +9,7 @@
 #include "picture/heif_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/png_reader.h"
+#include "picture/read_support.h"
 #include "picture/tiff_reader.h"
 #include "picture/webp_reader.h"
 
@@ -33,26 +34,38 @@ std::string UpperExtension(const std::filesystem::path& name) {
     return extension;
 }
 
-// The extensions that name a family exactly.
-constexpr std::array<std::pair<std::string_view, PictureFormat>, 12> kExact = {{
-    {"BMP", PictureFormat::Bmp},
-    {"JPG", PictureFormat::Jpeg},
-    {"JPEG", PictureFormat::Jpeg},
-    {"JPE", PictureFormat::Jpeg},
-    {"JFIF", PictureFormat::Jpeg},
-    {"PNG", PictureFormat::Png},
-    {"WEBP", PictureFormat::Webp},
-    {"TIF", PictureFormat::Tiff},
-    {"TIFF", PictureFormat::Tiff},
-    {"HEIC", PictureFormat::Heif},
-    {"HEIF", PictureFormat::Heif},
-    {"AVIF", PictureFormat::Heif},
-}};
+constexpr std::string_view kBmpExtensions[] = {"bmp"};
+constexpr std::string_view kJpegExtensions[] = {"jpg", "jpeg", "jpe", "jfif"};
+constexpr std::string_view kPngExtensions[] = {"png"};
+constexpr std::string_view kWebpExtensions[] = {"webp"};
+constexpr std::string_view kTiffExtensions[] = {"tif", "tiff"};
+constexpr std::string_view kHeifExtensions[] = {"heic", "heif", "avif"};
 
-std::optional<PictureFormat> ExactFormat(std::string_view extension) {
-    for (const auto& [text, format] : kExact) {
-        if (extension == text) {
-            return format;
+constexpr std::string_view kBmpTypes[] = {"image/bmp"};
+constexpr std::string_view kJpegTypes[] = {"image/jpeg"};
+constexpr std::string_view kPngTypes[] = {"image/png"};
+constexpr std::string_view kWebpTypes[] = {"image/webp"};
+constexpr std::string_view kTiffTypes[] = {"image/tiff"};
+constexpr std::string_view kHeifTypes[] = {"image/heic", "image/heif", "image/avif"};
+
+const PictureFormatInfo kFormats[] = {
+    {PictureFormat::Bmp, "BMP", kBmpExtensions, "BMP", kBmpTypes, ErrorKind::CannotOpen, ReadBmp},
+    {PictureFormat::Jpeg, "JPEG", kJpegExtensions, "JPG", kJpegTypes, ErrorKind::JpegRead,
+     ReadJpeg},
+    {PictureFormat::Png, "PNG", kPngExtensions, {}, kPngTypes, ErrorKind::CannotOpen, ReadPng},
+    {PictureFormat::Webp, "WebP", kWebpExtensions, {}, kWebpTypes, ErrorKind::CannotOpen, ReadWebp},
+    {PictureFormat::Tiff, "TIFF", kTiffExtensions, {}, kTiffTypes, ErrorKind::CannotOpen, ReadTiff},
+    {PictureFormat::Heif, "HEIF", kHeifExtensions, {}, kHeifTypes, ErrorKind::CannotOpen, ReadHeif},
+};
+
+// The family one of whose extensions (lower-case letters) `extension` (upper case) is exactly.
+std::optional<PictureFormat> exactFormat(std::string_view extension) {
+    for (const PictureFormatInfo& info : kFormats) {
+        for (const std::string_view own : info.extensions) {
+            if (std::equal(own.begin(), own.end(), extension.begin(), extension.end(),
+                           [](char lower, char upper) { return lower - 'a' + 'A' == upper; })) {
+                return info.format;
+            }
         }
     }
     return std::nullopt;
@@ -60,55 +73,40 @@ std::optional<PictureFormat> ExactFormat(std::string_view extension) {
 
 }  // namespace
 
+std::span<const PictureFormatInfo> PictureFormats() {
+    return kFormats;
+}
+
+const PictureFormatInfo& InfoOf(PictureFormat format) {
+    for (const PictureFormatInfo& info : kFormats) {
+        if (info.format == format) {
+            return info;
+        }
+    }
+    return kFormats[0];
+}
+
 std::optional<PictureFormat> PictureFormatOf(const std::filesystem::path& name) {
     const std::string extension = UpperExtension(name);
-    if (extension.find("BMP") != std::string::npos) {
-        return PictureFormat::Bmp;
+    for (const PictureFormatInfo& info : kFormats) {
+        if (!info.alsoContaining.empty() &&
+            extension.find(info.alsoContaining) != std::string::npos) {
+            return info.format;
+        }
     }
-    if (extension.find("JPG") != std::string::npos) {
-        return PictureFormat::Jpeg;
-    }
-    return ExactFormat(extension);
+    return exactFormat(extension);
 }
 
 bool HasPictureExtension(const std::filesystem::path& name) {
-    return ExactFormat(UpperExtension(name)).has_value();
+    return exactFormat(UpperExtension(name)).has_value();
+}
+
+ReadResult ReadPicture(PictureFormat format, fileio::InputFile file) {
+    return InfoOf(format).read(std::move(file));
 }
 
 ReadResult ReadPictureFile(PictureFormat format, const std::filesystem::path& path) {
-    switch (format) {
-        case PictureFormat::Bmp:
-            return ReadBmpFile(path);
-        case PictureFormat::Jpeg:
-            return ReadJpegFile(path);
-        case PictureFormat::Png:
-            return ReadPngFile(path);
-        case PictureFormat::Webp:
-            return ReadWebpFile(path);
-        case PictureFormat::Tiff:
-            return ReadTiffFile(path);
-        case PictureFormat::Heif:
-            return ReadHeifFile(path);
-    }
-    return ReadBmpFile(path);
-}
-
-std::string_view FormatName(PictureFormat format) {
-    switch (format) {
-        case PictureFormat::Bmp:
-            return "BMP";
-        case PictureFormat::Jpeg:
-            return "JPEG";
-        case PictureFormat::Png:
-            return "PNG";
-        case PictureFormat::Webp:
-            return "WebP";
-        case PictureFormat::Tiff:
-            return "TIFF";
-        case PictureFormat::Heif:
-            return "HEIF";
-    }
-    return "";
+    return decode::OpenAndRead(format, path, InfoOf(format).read);
 }
 
 }  // namespace orvane::picture

@@ -2,8 +2,8 @@
 #include "picture/png_reader.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "picture/decode_support.h"
+#include "picture/decode_bounds.h"
+#include "picture/read_support.h"
+#include "picture/row_finisher.h"
 
 namespace orvane::picture {
 namespace {
@@ -22,7 +24,7 @@ using decode::Samples;
 constexpr PictureFormat kPng = PictureFormat::Png;
 
 // libpng reports a fatal error by calling the error function, which must not return. Ours
-// keeps the message and jumps back to runGuarded; warnings are dropped.
+// keeps the message and jumps back to runGuarded; warnings are dropped, but for one.
 struct Errors {
     std::jmp_buf jump;
     char text[256] = {};
@@ -34,7 +36,62 @@ struct Errors {
     std::longjmp(errors->jump, 1);
 }
 
-void ignoreWarning(png_structp, png_const_charp) {}
+// The chunk libpng is reading, for messages: "its tEXt", or "a" when its type is no four
+// letters (a damaged file's bytes). Written into `into`; nothing here may own memory, since
+// png_error jumps over the frames of its callers.
+void nameChunk(png_structp png, char (&into)[16]) {
+    const png_uint_32 type = png_get_io_chunk_type(png);
+    char letters[5] = {};
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>((type >> (24 - 8 * i)) & 0xFF);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+            std::snprintf(into, sizeof into, "a");
+            return;
+        }
+        letters[i] = c;
+    }
+    std::snprintf(into, sizeof into, "its %s", letters);
+}
+
+// libpng takes a chunk that claims more bytes than it allows (png_set_chunk_malloc_max) for a
+// benign error, a warning when reading: it would then go on and allocate what the chunk claims
+// (a 57-byte file that claims a gigabyte of text costs a gigabyte). That one warning is made
+// fatal here; the others are dropped.
+void onWarning(png_structp png, png_const_charp message) {
+    if (std::strstr(message, "chunk data is too large") != nullptr) {
+        char chunk[16];
+        nameChunk(png, chunk);
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "%s chunk is larger than the file can hold", chunk);
+        png_error(png, reason);
+    }
+}
+
+// Where libpng reads from: the opened file, so that a file cut short says so in words rather
+// than as libpng's "Read Error".
+struct Source {
+    std::FILE* stream = nullptr;
+};
+
+void readFromFile(png_structp png, png_bytep into, std::size_t count) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (std::fread(into, 1, count, source->stream) == count) {
+        return;
+    }
+    char reason[128];
+    if (std::ferror(source->stream) != 0) {
+        const int code = errno;
+        std::snprintf(reason, sizeof reason, "the file cannot be read: %s",
+                      std::strerror(code != 0 ? code : EIO));
+    } else if ((png_get_io_state(png) & (PNG_IO_CHUNK_DATA | PNG_IO_CHUNK_CRC)) != 0) {
+        char chunk[16];
+        nameChunk(png, chunk);
+        std::snprintf(reason, sizeof reason, "the file ends inside %s chunk", chunk);
+    } else {
+        std::snprintf(reason, sizeof reason, "the file ends early");
+    }
+    png_error(png, reason);
+}
 
 // Runs `step`, a run of libpng calls, so that a fatal libpng error makes this return false. As
 // with libjpeg, `step` creates no object with a destructor: the jump passes over its frame.
@@ -47,10 +104,6 @@ bool runGuarded(Errors& errors, Step&& step) {
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The read and info structures; png_destroy_read_struct frees all libpng allocated for them.
 struct Reader {
     Errors errors;
@@ -59,23 +112,34 @@ struct Reader {
     ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
+// The ancillary chunks the reader has no use for. libpng is told to pass them over unread, as it
+// does unknown chunks, so that none of them costs memory: text, time, background, histogram,
+// physical size, palettes suggested, offsets, calibration, scale, stereo, EXIF, significant bits.
+constexpr png_byte kUnusedChunks[] =
+    "tEXt\0zTXt\0iTXt\0tIME\0bKGD\0hIST\0pHYs\0sPLT\0oFFs\0"
+    "pCAL\0sCAL\0sTER\0eXIf\0sBIT";
+// What libpng may allocate for one chunk: as much as the file holds, and at least libpng's own
+// default bound (8 MB), which an embedded colour profile may need in a small file after it is
+// inflated.
+constexpr png_alloc_size_t kLeastChunkBound = 8000000;
+
 ReadResult libpngFailure(const Reader& reader) {
     const std::string message = reader.errors.text;
     // libpng's own words for a truncated file or a failed read.
-    return decode::Failure(kPng, PictureError::CannotOpen,
-                           message.empty() ? "the file is damaged" : "damaged file: " + message);
+    return Error{ErrorKind::CannotOpen,
+                 message.empty() ? "the file is damaged" : "damaged file: " + message};
 }
 
-ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
+ReadResult decodeFile(Source& source, std::int64_t fileBytes) {
     png_byte signature[8] = {};
-    if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
+    if (std::fread(signature, 1, sizeof signature, source.stream) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        return decode::Failure(kPng, PictureError::CannotOpen, "not a PNG file");
+        return Error{ErrorKind::CannotOpen, "not a PNG file"};
     }
 
     Reader reader;
     reader.png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader.errors, jumpOnError, ignoreWarning);
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader.errors, jumpOnError, onWarning);
     if (reader.png == nullptr) {
         throw std::bad_alloc();
     }
@@ -89,8 +153,13 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
             if (reader.info == nullptr) {
                 png_error(png, "out of memory");
             }
-            png_init_io(png, file);
+            png_set_read_fn(png, &source, readFromFile);
             png_set_sig_bytes(png, sizeof signature);
+            png_set_chunk_malloc_max(
+                png, std::max(kLeastChunkBound, static_cast<png_alloc_size_t>(fileBytes)));
+            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
+                                        static_cast<int>(sizeof kUnusedChunks / 5));
             png_read_info(png, reader.info);
             png_get_IHDR(png, reader.info, &width, &height, &depth, &colourType, &interlace,
                          nullptr, nullptr);
@@ -104,11 +173,9 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
         return libpngFailure(reader);
     }
 
-    PictureError sizeError{};
-    const std::string problem =
-        decode::SizeProblem(width, height, false, fileBytes, decode::kPictureBudget, &sizeError);
-    if (!problem.empty()) {
-        return decode::Failure(kPng, sizeError, problem);
+    if (std::optional<Error> problem =
+            decode::SizeProblem(width, height, false, fileBytes, decode::kPictureBudget)) {
+        return std::move(*problem);
     }
 
     // libpng turns every kind into 8-bit samples: palette entries and low depths expanded, a
@@ -137,7 +204,7 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
     }
     const std::size_t channels = static_cast<std::size_t>(decode::ChannelsOf(samples));
     if (rowBytes != channels * width) {
-        return decode::Failure(kPng, PictureError::CannotOpen, "unexpected row layout");
+        return Error{ErrorKind::CannotOpen, "unexpected row layout"};
     }
 
     DibImage image = decode::NewPicture(width, height);
@@ -172,10 +239,9 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
                 rows[y] = pictureRow(y);
             }
         } else {
-            const std::string tooLarge =
-                decode::WorkingBlockProblem(width, height, static_cast<int>(channels));
-            if (!tooLarge.empty()) {
-                return decode::Failure(kPng, PictureError::OutOfMemory, tooLarge);
+            if (std::optional<Error> tooLarge =
+                    decode::WorkingBlockProblem(width, height, static_cast<int>(channels))) {
+                return std::move(*tooLarge);
             }
             samplesBlock = PixelBlock::Zeroed(rowBytes * height);
             for (png_uint_32 y = 0; y < height; ++y) {
@@ -192,29 +258,22 @@ ReadResult decodeFile(std::FILE* file, std::int64_t fileBytes) {
             }
         }
     }
-    ReadResult result = decode::Success(kPng, std::move(image));
-    result.detail = finisher.note();
-    return result;
+    return Decoded{std::move(image), finisher.note()};
 }
 
 }  // namespace
 
-ReadResult ReadPngFile(const std::filesystem::path& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return decode::OpenFailure(kPng, path, errno);
-    }
-    struct stat status {};
-    std::int64_t fileBytes = INT64_MAX;  // a pipe tells no size: no bound from it
-    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode)) {
-        fileBytes = status.st_size;
-    }
+ReadResult ReadPng(fileio::InputFile file) {
+    Source source{file.stream()};
     try {
-        return decodeFile(file.get(), fileBytes);
+        return decodeFile(source, file.size());
     } catch (const std::bad_alloc&) {
-        return decode::Failure(kPng, PictureError::OutOfMemory,
-                               "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
+}
+
+ReadResult ReadPngFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(kPng, path, ReadPng);
 }
 
 }  // namespace orvane::picture

@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
-#include "picture/dib.h"
+#include "fileio/regular_file.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture {
 
-// Reads the PNG file at `path` into a 24-bit bottom-up picture with a header built by
+// Reads the opened PNG file into a 24-bit bottom-up picture with a header built by
 // FillInfoHeader and the file header of a 24-bit BMP file with a 54-byte header.
 //
 // Every kind of PNG is read: grey, grey with alpha, palette (with or without transparency),
@@ -18,10 +19,14 @@ namespace orvane::picture {
 // (gamma and chromaticity chunks alone change nothing). Of an animated PNG the image every PNG
 // reader shows, the first frame, is read. libpng's own limits stay in force.
 //
-// Refused, with the format Png and a detail in words: CannotOpen for a missing or unreadable
-// file, a file that is not PNG, a damaged or truncated one, or more pixels than the file can
-// describe (see decode_support.h); OutOfMemory for a block over kMaxPixelBlockBytes or a failed
-// allocation.
+// Refused, with the format Png and a detail in words: CannotOpen for a file that is not PNG, a
+// damaged or truncated one, or more pixels than the file can describe (see decode_bounds.h);
+// OutOfMemory for a block over kMaxPixelBlockBytes or a failed allocation.
+ReadResult ReadPng(fileio::InputFile file);
+
+// ReadPng on the file at `path`, opened through fileio::OpenRegularFile: a missing or
+// unreadable file, a FIFO, a device or a folder is refused at once with CannotOpen and the
+// reason.
 ReadResult ReadPngFile(const std::filesystem::path& path);
 
 }  // namespace orvane::picture

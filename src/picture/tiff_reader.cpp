@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/tiff_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/mman.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "picture/decode_support.h"
+#include "picture/decode_bounds.h"
 #include "picture/orientation.h"
+#include "picture/read_support.h"
+#include "picture/row_finisher.h"
 
 namespace orvane::picture {
 namespace {
@@ -64,12 +65,95 @@ struct OptionsDeleter {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-ReadResult failure(const Messages& messages, const char* what) {
+// What libtiff reads from: the opened file, through procedures that know its end. libtiff is
+// given no descriptor of its own, so the file is read once, as opened; a read that runs past the
+// end is noted, since libtiff's words for it ("got 18446744072709569507 bytes") say nothing to a
+// user.
+struct Source {
+    std::FILE* stream = nullptr;
+    std::int64_t bytes = 0;
+    bool pastTheEnd = false;
+
+    static tmsize_t read(thandle_t handle, void* into, tmsize_t count) {
+        auto* source = static_cast<Source*>(handle);
+        if (count <= 0) {
+            return 0;
+        }
+        const std::size_t got =
+            std::fread(into, 1, static_cast<std::size_t>(count), source->stream);
+        if (got < static_cast<std::size_t>(count)) {
+            if (std::ferror(source->stream) != 0) {
+                return -1;
+            }
+            source->pastTheEnd = true;
+        }
+        return static_cast<tmsize_t>(got);
+    }
+    static tmsize_t write(thandle_t, void*, tmsize_t) { return -1; }
+    static toff_t seek(thandle_t handle, toff_t offset, int whence) {
+        auto* source = static_cast<Source*>(handle);
+        // An offset past what off_t holds is past the end of any file.
+        if (whence == SEEK_SET && offset > static_cast<toff_t>(INT64_MAX)) {
+            source->pastTheEnd = true;
+            return static_cast<toff_t>(-1);
+        }
+        if (::fseeko(source->stream, static_cast<off_t>(offset), whence) != 0) {
+            return static_cast<toff_t>(-1);
+        }
+        const off_t at = ::ftello(source->stream);
+        return at < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(at);
+    }
+    static int close(thandle_t) { return 0; }
+    static toff_t size(thandle_t handle) {
+        return static_cast<toff_t>(static_cast<Source*>(handle)->bytes);
+    }
+    // libtiff reads a mapped file through its own, better trodden path (its reads through the
+    // procedures above refuse uncompressed tiles whose size is no multiple of 1 KiB), as it maps
+    // a file it opens itself.
+    static int map(thandle_t handle, void** base, toff_t* size) {
+        auto* source = static_cast<Source*>(handle);
+        if (source->bytes <= 0) {
+            return 0;
+        }
+        void* mapped = ::mmap(nullptr, static_cast<std::size_t>(source->bytes), PROT_READ,
+                              MAP_PRIVATE, ::fileno(source->stream), 0);
+        if (mapped == MAP_FAILED) {
+            return 0;
+        }
+        *base = mapped;
+        *size = static_cast<toff_t>(source->bytes);
+        return 1;
+    }
+    static void unmap(thandle_t, void* base, toff_t size) {
+        ::munmap(base, static_cast<std::size_t>(size));
+    }
+};
+
+// Whether a strip or tile of the first picture lies past the end of the file, in part or whole.
+bool dataPastTheEnd(TIFF* tiff, std::int64_t fileBytes) {
+    const std::uint32_t count = TIFFNumberOfStrips(tiff);
+    const auto end = static_cast<std::uint64_t>(fileBytes);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t offset = TIFFGetStrileOffset(tiff, i);
+        const std::uint64_t bytes = TIFFGetStrileByteCount(tiff, i);
+        if (offset > end || bytes > end - offset) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ReadResult failure(const Messages& messages, const Source& source, const char* what,
+                   TIFF* tiff = nullptr) {
+    if (source.pastTheEnd || (tiff != nullptr && dataPastTheEnd(tiff, source.bytes))) {
+        return Error{ErrorKind::CannotOpen,
+                     "damaged file: its picture data lies past the end of the file"};
+    }
     std::string detail = what;
     if (messages.firstError[0] != '\0') {
         detail += std::string(" (") + messages.firstError + ")";
     }
-    return decode::Failure(kTiff, PictureError::CannotOpen, detail);
+    return Error{ErrorKind::CannotOpen, detail};
 }
 
 // What the reader's own path needs to know of the first directory.
@@ -355,23 +439,20 @@ std::string readThroughRgba(TIFF* tiff, const Layout& l, decode::RowFinisher& fi
     return {};
 }
 
-ReadResult decodeFile(TIFF* tiff, const Messages& messages, std::int64_t fileBytes) {
+ReadResult decodeFile(TIFF* tiff, const Messages& messages, const Source& source) {
+    const std::int64_t fileBytes = source.bytes;
     const Layout l = layoutOf(tiff);
     const int orientation = l.orientation >= 1 && l.orientation <= 8 ? l.orientation : 1;
-    PictureError sizeError{};
-    const std::string problem = decode::SizeProblem(l.width, l.height, SwapsSides(orientation),
-                                                    fileBytes, decode::kPictureBudget, &sizeError);
-    if (!problem.empty()) {
-        return decode::Failure(kTiff, sizeError, problem);
+    if (std::optional<Error> problem = decode::SizeProblem(
+            l.width, l.height, SwapsSides(orientation), fileBytes, decode::kPictureBudget)) {
+        return std::move(*problem);
     }
     if (l.samplesPerPixel > kMaxSamplesPerPixel) {
-        return decode::Failure(
-            kTiff, PictureError::CannotOpen,
-            std::to_string(l.samplesPerPixel) + " samples a pixel are not supported");
+        return Error{ErrorKind::CannotOpen,
+                     std::to_string(l.samplesPerPixel) + " samples a pixel are not supported"};
     }
     if (l.sampleFormat == SAMPLEFORMAT_IEEEFP || l.sampleFormat == SAMPLEFORMAT_COMPLEXIEEEFP) {
-        return decode::Failure(kTiff, PictureError::CannotOpen,
-                               "floating-point samples are not supported");
+        return Error{ErrorKind::CannotOpen, "floating-point samples are not supported"};
     }
 
     std::uint32_t iccBytes = 0;
@@ -381,10 +462,9 @@ ReadResult decodeFile(TIFF* tiff, const Messages& messages, std::int64_t fileByt
         icc = nullptr;
     }
     // libtiff's RGBA conversion takes a raster of four bytes a pixel beside the picture.
-    const std::string tooLarge =
-        l.ownPath ? std::string() : decode::WorkingBlockProblem(l.width, l.height, 4);
-    if (!tooLarge.empty()) {
-        return decode::Failure(kTiff, PictureError::OutOfMemory, tooLarge);
+    if (std::optional<Error> tooLarge =
+            l.ownPath ? std::nullopt : decode::WorkingBlockProblem(l.width, l.height, 4)) {
+        return std::move(*tooLarge);
     }
     const Samples samples = l.ownPath ? samplesOf(l) : Samples::Rgb;
     decode::RowFinisher finisher(samples, static_cast<const std::uint8_t*>(icc), iccBytes);
@@ -393,58 +473,51 @@ ReadResult decodeFile(TIFF* tiff, const Messages& messages, std::int64_t fileByt
     const std::string failed =
         l.ownPath ? readOwn(tiff, l, finisher, image) : readThroughRgba(tiff, l, finisher, image);
     if (!failed.empty()) {
-        return failure(messages, failed.c_str());
+        return failure(messages, source, failed.c_str(), tiff);
     }
-    ReadResult result = decode::Success(kTiff, Upright(std::move(image), orientation));
-    result.detail = finisher.note();
-    return result;
+    return Decoded{Upright(std::move(image), orientation), finisher.note()};
 }
 
 }  // namespace
 
-ReadResult ReadTiffFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return decode::OpenFailure(kTiff, path, errno);
-    }
-    struct stat status {};
-    std::int64_t fileBytes = INT64_MAX;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        fileBytes = status.st_size;
-    }
+ReadResult ReadTiff(fileio::InputFile file) {
+    std::FILE* const stream = file.stream();
     unsigned char magic[4] = {};
-    if (::pread(fd, magic, sizeof magic, 0) != sizeof magic ||
+    if (std::fread(magic, 1, sizeof magic, stream) != sizeof magic ||
         !((magic[0] == 'I' && magic[1] == 'I' && (magic[2] == 42 || magic[2] == 43) &&
            magic[3] == 0) ||
           (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 &&
            (magic[3] == 42 || magic[3] == 43)))) {
-        ::close(fd);
-        return decode::Failure(kTiff, PictureError::CannotOpen, "not a TIFF file");
+        return Error{ErrorKind::CannotOpen, "not a TIFF file"};
+    }
+    if (std::fseek(stream, 0, SEEK_SET) != 0) {
+        return Error{ErrorKind::CannotOpen,
+                     std::string("the file cannot be read: ") + std::strerror(errno)};
     }
     try {
         Messages messages;
+        Source source{stream, file.size()};
         const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
-        // (A bad_alloc past this point, before TIFFFdOpenExt returns, cannot happen: nothing
-        // between allocates.)
         if (!options) {
-            ::close(fd);
             throw std::bad_alloc();
         }
         TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxLibtiffBlock);
         TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keepError, &messages);
         TIFFOpenOptionsSetWarningHandlerExtR(options.get(), dropWarning, nullptr);
-        // Once open, libtiff owns the descriptor and TIFFClose closes it; a failed open leaves
-        // it to us.
-        const TiffHandle tiff(TIFFFdOpenExt(fd, path.c_str(), "r", options.get()));
+        const TiffHandle tiff(TIFFClientOpenExt("TIFF", "r", &source, Source::read, Source::write,
+                                                Source::seek, Source::close, Source::size,
+                                                Source::map, Source::unmap, options.get()));
         if (!tiff) {
-            ::close(fd);
-            return failure(messages, "damaged file: the first picture cannot be read");
+            return failure(messages, source, "damaged file: the first picture cannot be read");
         }
-        return decodeFile(tiff.get(), messages, fileBytes);
+        return decodeFile(tiff.get(), messages, source);
     } catch (const std::bad_alloc&) {
-        return decode::Failure(kTiff, PictureError::OutOfMemory,
-                               "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
+}
+
+ReadResult ReadTiffFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(kTiff, path, ReadTiff);
 }
 
 }  // namespace orvane::picture

@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
-#include "picture/dib.h"
+#include "fileio/regular_file.h"
+#include "picture/picture_result.h"
 
 namespace orvane::picture {
 
-// Reads the first picture (directory) of the TIFF file at `path` into a 24-bit bottom-up
+// Reads the first picture (directory) of the opened TIFF file into a 24-bit bottom-up
 // picture with a header built by FillInfoHeader and the file header of a 24-bit BMP file with a
 // 54-byte header.
 //
@@ -21,10 +22,15 @@ namespace orvane::picture {
 // the colours to sRGB; without one they are taken as sRGB. The orientation tag is applied, so
 // width and height are those of the upright picture.
 //
-// Refused, with the format Tiff and a detail in words: CannotOpen for a missing or unreadable
-// file, a file that is not TIFF, a damaged, truncated or unsupported one (floating-point
-// samples, say), or more pixels than the file can describe (see decode_support.h); OutOfMemory
-// for a block over kMaxPixelBlockBytes or a failed allocation.
+// Refused, with the format Tiff and a detail in words: CannotOpen for a file that is not TIFF, a
+// damaged, truncated or unsupported one (floating-point samples, say), or more pixels than the file
+// can describe (see decode_bounds.h); OutOfMemory for a block over kMaxPixelBlockBytes or a failed
+// allocation.
+ReadResult ReadTiff(fileio::InputFile file);
+
+// ReadTiff on the file at `path`, opened through fileio::OpenRegularFile: a missing or
+// unreadable file, a FIFO, a device or a folder is refused at once with CannotOpen and the
+// reason.
 ReadResult ReadTiffFile(const std::filesystem::path& path);
 
 }  // namespace orvane::picture

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "picture/decode_support.h"
+#include "picture/decode_bounds.h"
+#include "picture/read_support.h"
+#include "picture/row_finisher.h"
 
 namespace orvane::picture {
 namespace {
@@ -44,10 +46,9 @@ std::string statusText(VP8StatusCode status) {
 }
 
 ReadResult failure(VP8StatusCode status) {
-    return decode::Failure(
-        kWebp,
-        status == VP8_STATUS_OUT_OF_MEMORY ? PictureError::OutOfMemory : PictureError::CannotOpen,
-        statusText(status));
+    return Error{
+        status == VP8_STATUS_OUT_OF_MEMORY ? ErrorKind::OutOfMemory : ErrorKind::CannotOpen,
+        statusText(status)};
 }
 
 // The first frame of an animation, on the animation's canvas (transparent where the frame does
@@ -57,7 +58,7 @@ std::optional<ReadResult> decodeFirstFrame(const WebPData& data, DibImage& image
                                            decode::RowFinisher& finisher) {
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) {
-        return decode::Failure(kWebp, PictureError::CannotOpen, "libwebp version mismatch");
+        return Error{ErrorKind::CannotOpen, "libwebp version mismatch"};
     }
     options.color_mode = MODE_BGRA;
     options.use_threads = 0;
@@ -65,16 +66,14 @@ std::optional<ReadResult> decodeFirstFrame(const WebPData& data, DibImage& image
         WebPAnimDecoderNew(&data, &options));
     WebPAnimInfo info;
     if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info)) {
-        return decode::Failure(kWebp, PictureError::CannotOpen,
-                               "damaged file: the animation cannot be read");
+        return Error{ErrorKind::CannotOpen, "damaged file: the animation cannot be read"};
     }
     std::uint8_t* canvas = nullptr;
     int timestamp = 0;
     if (info.canvas_width != static_cast<std::uint32_t>(image.width) ||
         info.canvas_height != static_cast<std::uint32_t>(image.height) ||
         !WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
-        return decode::Failure(kWebp, PictureError::CannotOpen,
-                               "damaged file: the first frame cannot be decoded");
+        return Error{ErrorKind::CannotOpen, "damaged file: the first frame cannot be decoded"};
     }
     const std::size_t width = static_cast<std::size_t>(image.width);
     finisher.prepare(width);
@@ -91,15 +90,13 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes, std::int64_t file
     if (status != VP8_STATUS_OK) {
         if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
             std::memcmp(bytes.data() + 8, "WEBP", 4) != 0) {
-            return decode::Failure(kWebp, PictureError::CannotOpen, "not a WebP file");
+            return Error{ErrorKind::CannotOpen, "not a WebP file"};
         }
         return failure(status);
     }
-    PictureError sizeError{};
-    const std::string problem = decode::SizeProblem(features.width, features.height, false,
-                                                    fileBytes, decode::kPictureBudget, &sizeError);
-    if (!problem.empty()) {
-        return decode::Failure(kWebp, sizeError, problem);
+    if (std::optional<Error> problem = decode::SizeProblem(features.width, features.height, false,
+                                                           fileBytes, decode::kPictureBudget)) {
+        return std::move(*problem);
     }
 
     // The colour profile, if the file has the extended layout that carries one.
@@ -119,10 +116,10 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes, std::int64_t file
     const bool alpha = animated || features.has_alpha != 0;
     // Opacity is decoded into a block of four bytes a pixel beside the picture (libwebp's
     // canvas, for an animation).
-    const std::string tooLarge =
-        alpha ? decode::WorkingBlockProblem(features.width, features.height, 4) : std::string();
-    if (!tooLarge.empty()) {
-        return decode::Failure(kWebp, PictureError::OutOfMemory, tooLarge);
+    if (std::optional<Error> tooLarge =
+            alpha ? decode::WorkingBlockProblem(features.width, features.height, 4)
+                  : std::nullopt) {
+        return std::move(*tooLarge);
     }
     decode::RowFinisher finisher(alpha ? Samples::Bgra : Samples::Bgr, icc, iccBytes);
     DibImage image = decode::NewPicture(features.width, features.height);
@@ -136,7 +133,7 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes, std::int64_t file
         // of blue, green, red, alpha rows that are then laid over white.
         WebPDecoderConfig config;
         if (!WebPInitDecoderConfig(&config)) {
-            return decode::Failure(kWebp, PictureError::CannotOpen, "libwebp version mismatch");
+            return Error{ErrorKind::CannotOpen, "libwebp version mismatch"};
         }
         config.options.flip = 1;
         PixelBlock rgba;
@@ -171,24 +168,25 @@ ReadResult decodeBytes(const std::vector<std::uint8_t>& bytes, std::int64_t file
             }
         }
     }
-    ReadResult result = decode::Success(kWebp, std::move(image));
-    result.detail = finisher.note();
-    return result;
+    return Decoded{std::move(image), finisher.note()};
 }
 
 }  // namespace
 
-ReadResult ReadWebpFile(const std::filesystem::path& path) {
+ReadResult ReadWebp(fileio::InputFile opened) {
     try {
-        decode::FileBytes file = decode::ReadWholeFile(path);
-        if (!file.problem.empty()) {
-            return decode::Failure(kWebp, PictureError::CannotOpen, file.problem);
+        const Result<std::vector<std::uint8_t>> file = decode::ReadWholeFile(opened);
+        if (!file) {
+            return file.error();
         }
-        return decodeBytes(file.bytes, static_cast<std::int64_t>(file.bytes.size()));
+        return decodeBytes(*file, static_cast<std::int64_t>(file->size()));
     } catch (const std::bad_alloc&) {
-        return decode::Failure(kWebp, PictureError::OutOfMemory,
-                               "not enough memory for the picture");
+        return Error{ErrorKind::OutOfMemory, "not enough memory for the picture"};
     }
+}
+
+ReadResult ReadWebpFile(const std::filesystem::path& path) {
+    return decode::OpenAndRead(kWebp, path, ReadWebp);
 }
 
 }  // namespace orvane::picture

@@ -5,7 +5,7 @@
 
 #include "document/messages.h"
 #include "document/output_names.h"
-#include "engine/pen/geometry.h"
+#include "engine/paper_settings.h"
 #include "presenter/command_table.h"
 
 namespace orvane::presenter {
@@ -83,10 +83,8 @@ void ViewLogic::selectPrintTarget() {
 PrintTarget ViewLogic::printTarget() const {
     PrintTarget target;
     if (doc_.printsPage()) {
-        target.header = doc_.pageHeader();
         target.bits = doc_.pageBits();
     } else {
-        target.header = doc_.sourceHeader();
         target.bits = doc_.sourceBits();
     }
     if (target) {

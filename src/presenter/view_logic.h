@@ -41,7 +41,6 @@ public:
 
 // The picture that printing and the preview use, or none.
 struct PrintTarget {
-    const picture::HeaderBlock* header = nullptr;
     const std::uint8_t* bits = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -54,7 +53,7 @@ struct PrintTarget {
     // printer's resolution and the edges it cannot print on; 0 for the default page and the
     // picture, which are fitted on the printable area.
     double dotsPerInch = 0.0;
-    explicit operator bool() const { return header != nullptr && bits != nullptr; }
+    explicit operator bool() const { return bits != nullptr; }
 };
 
 // What a file dialog asks for.

@@ -19,7 +19,6 @@ public:
 
     // Filled by the opener before the dialog is shown; not owned.
     const std::uint8_t* pageBits = nullptr;
-    const picture::HeaderBlock* pageHeader = nullptr;
     std::int32_t pictureWidth = 0;
     std::int32_t pictureHeight = 0;
     // Nearest neighbour for the default page, area averaging for a page made for paper.

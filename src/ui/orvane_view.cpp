@@ -269,7 +269,6 @@ void COrvaneView::showManual() {
 void COrvaneView::showEnlargedPage() {
     BigDisp dialog(window());
     dialog.pageBits = doc_.pageBits();
-    dialog.pageHeader = doc_.pageHeader();
     dialog.pictureWidth = doc_.pageWidth();
     dialog.pictureHeight = doc_.pageHeight();
     dialog.scaling = PageScalingOf(doc_);
@@ -368,9 +367,8 @@ void COrvaneView::scalePanes() {
         pagePane_->setPicture({}, {});
         return;
     }
-    const picture::BitmapInfoHeader info = picture::InfoHeaderOf(*doc_.sourceHeader());
-    const std::int32_t w = info.biWidth;
-    const std::int32_t h = std::abs(info.biHeight);
+    const std::int32_t w = doc_.width();
+    const std::int32_t h = doc_.height();
     const double paneW = picturePane_->width();
     const double paneH = picturePane_->height();
     fit_ = FitPicture(paneW, paneH, w, h);

@@ -89,10 +89,8 @@ bool DrawPrintPage(QPainter& painter, const PrintArea& area, const presenter::Pr
     if (!target || area.printable.width() <= 0 || area.printable.height() <= 0) {
         return false;
     }
-    // The size comes from the picture's own header, which describes the rows.
-    const picture::BitmapInfoHeader info = picture::InfoHeaderOf(*target.header);
-    const std::int32_t bw = info.biWidth;
-    const std::int32_t bh = std::abs(info.biHeight);
+    const std::int32_t bw = target.width;
+    const std::int32_t bh = target.height;
     if (bw <= 0 || bh <= 0) {
         return false;
     }

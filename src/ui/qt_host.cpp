@@ -19,6 +19,7 @@
 #include "document/messages.h"
 #include "document/output_names.h"
 #include "document/translatable.h"
+#include "picture/picture_format.h"
 #include "ui/translation.h"
 
 namespace orvane::ui {
@@ -28,20 +29,19 @@ QString FileFilter(FileKind kind) {
     // bracket patterns make the match independent of case whatever dialog is used.
     switch (kind) {
         case FileKind::Picture: {
-            // BMP and JPG first, as the program has always listed them, then the other
-            // families' extensions (those picture::PictureFormatOf takes exactly).
-            static constexpr std::string_view kExtensions[] = {"jpg",  "bmp",  "jpeg", "jpe",
-                                                               "jfif", "png",  "webp", "tif",
-                                                               "tiff", "heic", "heif", "avif"};
+            // Every family's extensions (picture::PictureFormats(), whose extensions the label
+            // lists too, JPG and BMP first as the program has always listed them).
             QStringList patterns;
-            for (std::string_view extension : kExtensions) {
-                QString pattern = QStringLiteral("*.");
-                for (char c : extension) {
-                    pattern += QStringLiteral("[%1%2]")
-                                   .arg(QChar::fromLatin1(c))
-                                   .arg(QChar::fromLatin1(c).toUpper());
+            for (const picture::PictureFormatInfo& format : picture::PictureFormats()) {
+                for (std::string_view extension : format.extensions) {
+                    QString pattern = QStringLiteral("*.");
+                    for (char c : extension) {
+                        pattern += QStringLiteral("[%1%2]")
+                                       .arg(QChar::fromLatin1(c))
+                                       .arg(QChar::fromLatin1(c).toUpper());
+                    }
+                    patterns << pattern;
                 }
-                patterns << pattern;
             }
             return Tr("files",
                       "画像ファイル(*.jpg;*.bmp;*.jpeg;*.jpe;*.jfif;*.png;*.webp;*.tif;*.tiff;"

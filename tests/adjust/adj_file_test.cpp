@@ -227,9 +227,9 @@ TEST(AdjFile, writingOverAnExistingFileReplacesAllOfIt) {
 
 TEST(AdjFile, writingIntoAMissingFolderFailsAndCreatesNothing) {
     TempDir dir;
-    std::string error;
-    EXPECT_FALSE(WriteAdjFile(dir / "missing" / "a.adj", 1, 2, &error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> written = WriteAdjFile(dir / "missing" / "a.adj", 1, 2);
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().detail.empty());
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -266,26 +266,29 @@ TEST(AdjFile, readingTellsAMissingFileFromOneThatCannotBeRead) {
     std::filesystem::create_directory(dir / "folder.adj");
     ASSERT_TRUE(WriteAdjFile(dir / "a.adj", 7, 99));
     ::alarm(60);  // a read that waits on the FIFO ends the test binary
-    const AdjFileRead fifo = ReadAdjFileWithReason(dir / "fifo.adj");
+    const Result<AdjValues> fifo = ReadAdjFileWithReason(dir / "fifo.adj");
     ::alarm(0);
-    EXPECT_FALSE(fifo.values || fifo.missing);
-    EXPECT_EQ(fifo.reason, "not a regular file (a FIFO)");
-    const AdjFileRead folder = ReadAdjFileWithReason(dir / "folder.adj");
-    EXPECT_FALSE(folder.values || folder.missing);
-    EXPECT_EQ(folder.reason, "not a regular file (a folder)");
-    const AdjFileRead missing = ReadAdjFileWithReason(dir / "missing.adj");
-    EXPECT_TRUE(missing.missing);
-    EXPECT_FALSE(missing.values);
-    const AdjFileRead read = ReadAdjFileWithReason(dir / "a.adj");
-    ASSERT_TRUE(read.values);
-    EXPECT_EQ(read.values->pattern, 7);
-    EXPECT_EQ(read.values->lineTone, 99);
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.error().kind, ErrorKind::CannotOpen);
+    EXPECT_EQ(fifo.error().detail, "not a regular file (a FIFO)");
+    const Result<AdjValues> folder = ReadAdjFileWithReason(dir / "folder.adj");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().kind, ErrorKind::CannotOpen);
+    EXPECT_EQ(folder.error().detail, "not a regular file (a folder)");
+    const Result<AdjValues> missing = ReadAdjFileWithReason(dir / "missing.adj");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::Missing);
+    const Result<AdjValues> read = ReadAdjFileWithReason(dir / "a.adj");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->pattern, 7);
+    EXPECT_EQ(read->lineTone, 99);
 
     std::filesystem::permissions(dir / "a.adj", std::filesystem::perms::none);
     testing::OpenToOthers(dir.path());
     EXPECT_TRUE(testing::RunUnprivileged([&] {
-        const AdjFileRead locked = ReadAdjFileWithReason(dir / "a.adj");
-        return !locked.values && !locked.missing && locked.reason == "Permission denied";
+        const Result<AdjValues> locked = ReadAdjFileWithReason(dir / "a.adj");
+        return !locked && locked.error().kind == ErrorKind::CannotOpen &&
+               locked.error().detail == "Permission denied";
     }));
 }
 
@@ -295,19 +298,19 @@ TEST(AdjFile, aPreparedFileTakesItsPlaceOnlyWhenCommitted) {
     ASSERT_TRUE(WriteAdjFile(path, 1, 2));
     const auto old = ReadBytes(path);
     {
-        std::optional<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
+        Result<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
         ASSERT_TRUE(prepared);
         EXPECT_EQ(ReadBytes(path), old);
     }
     EXPECT_EQ(ReadBytes(path), old) << "let go without a commit";
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"p.adj"});
-    std::optional<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
+    Result<fileio::AtomicFile> prepared = PrepareAdjFile(path, 30, 180);
     ASSERT_TRUE(prepared && prepared->commit());
     EXPECT_EQ(ReadBytes(path), Bytes(FormatAdj(30, 180)));
 
-    std::string error;
-    EXPECT_FALSE(PrepareAdjFile(dir / "missing" / "p.adj", 1, 2, &error));
-    EXPECT_EQ(error, "No such file or directory");
+    const Result<fileio::AtomicFile> missing = PrepareAdjFile(dir / "missing" / "p.adj", 1, 2);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().detail, "No such file or directory");
 }
 
 // An empty file or one in another encoding opens fine: it is read, and neither value is found.
@@ -364,7 +367,7 @@ TEST(PaperLines, readBackAsWrittenWhileTheTwoValuesStayWhatTheyWere) {
     EXPECT_EQ(ScanAdj(FormatAdj(17, 200)).paper, std::nullopt);
 }
 
-TEST(PaperLines, areTakenOnlyWhenAllThreeAreWhole) {
+TEST(PaperLines, areTakenOnlyWhenAllThreeAreWholeAndSayWhyNot) {
     const std::string two = FormatAdj(50, 255);
     const std::string on = kPaperSwitch + " = 1\r\n";
     const std::string width = kLineWidth + " = 0.5\r\n";
@@ -373,30 +376,42 @@ TEST(PaperLines, areTakenOnlyWhenAllThreeAreWhole) {
         const char* what;
         std::string text;
         bool found;
+        std::string problem;  // why they were passed over, as the converter tells it
     };
     const Case cases[] = {
         {"line ends of one byte and blanks around the =",
-         two + kPaperSwitch + "=1\n" + kLineWidth + "  =  0.5\n" + kPaperName + " =a4\n", true},
-        {"the last line without its end", two + on + width + kPaperName + " = a4", true},
-        {"the switch off", two + kPaperSwitch + " = 0\r\n" + width + paper, false},
-        {"no width", two + on + paper, false},
-        {"the lines in another order", two + width + on + paper, false},
-        {"a width with a unit", two + on + kLineWidth + " = 0.5mm\r\n" + paper, false},
-        {"a width that is no number", two + on + kLineWidth + " = wide\r\n" + paper, false},
+         two + kPaperSwitch + "=1\n" + kLineWidth + "  =  0.5\n" + kPaperName + " =a4\n", true, ""},
+        {"the last line without its end", two + on + width + kPaperName + " = a4", true, ""},
+        {"none", two, false, ""},
+        {"another line, none of theirs", two + "note = x\r\n", false, ""},
+        {"the switch off", two + kPaperSwitch + " = 0\r\n" + width + paper, false, ""},
+        {"the switch neither on nor off", two + kPaperSwitch + " = yes\r\n" + width + paper, false,
+         "印刷向けの線 is 'yes', not 1"},
+        {"no width", two + on + paper, false, "the line 線の太さ does not follow 印刷向けの線"},
+        {"the lines in another order", two + width + on + paper, false,
+         "they do not begin with the line 印刷向けの線 = 1"},
+        {"a width with a unit", two + on + kLineWidth + " = 0.5mm\r\n" + paper, false,
+         "線の太さ '0.5mm' is not a width in mm"},
+        {"a width that is no number", two + on + kLineWidth + " = wide\r\n" + paper, false,
+         "線の太さ 'wide' is not a width in mm"},
         {"a width beyond any number",
-         two + on + kLineWidth + " = 1" + std::string(400, '0') + "\r\n" + paper, false},
-        {"no paper name", two + on + width + kPaperName + " = \r\n", false},
-        {"without the two values before them", on + width + paper, false},
+         two + on + kLineWidth + " = 1" + std::string(400, '0') + "\r\n" + paper, false,
+         "線の太さ '1" + std::string(400, '0') + "' is not a width in mm"},
+        {"no paper name", two + on + width + kPaperName + " = \r\n", false,
+         "the line 用紙 does not follow 線の太さ, or names no paper"},
+        {"without the two values before them", on + width + paper, false, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ScanAdj(c.text).paper.has_value(), c.found) << c.what;
+        const AdjValues values = ScanAdj(c.text);
+        EXPECT_EQ(values.paper.has_value(), c.found) << c.what;
+        EXPECT_EQ(values.paperProblem, c.problem) << c.what;
     }
 }
 
 TEST(PaperLines, areWrittenToTheFileAndReadBack) {
     const TempDir dir;
     const auto path = dir / "photo.adj";
-    ASSERT_TRUE(WriteAdjFile(path, 12, 34, nullptr, PaperLines{0.8, "b5"}));
+    ASSERT_TRUE(WriteAdjFile(path, 12, 34, PaperLines{0.8, "b5"}));
     EXPECT_EQ(ReadText(path), FormatAdj(12, 34, PaperLines{0.8, "b5"}));
     const std::optional<AdjValues> values = ReadAdjFile(path);
     ASSERT_TRUE(values.has_value());

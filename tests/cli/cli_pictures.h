@@ -21,7 +21,7 @@ inline picture::DibImage squarePicture(std::int32_t width, std::int32_t height) 
 }
 
 inline void writeBmp(const std::filesystem::path& path, const picture::DibImage& image) {
-    ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), image.width, image.height).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), image.width, image.height).ok());
 }
 
 }  // namespace orvane::cli

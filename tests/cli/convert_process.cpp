@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,10 +98,14 @@ ConverterProcess::ConverterProcess(const std::vector<std::string>& args,
         place(0, options.closeStdin, null);
         place(1, options.closeStdout, outFd);
         place(2, options.err == ErrorStream::Closed, errFd);
+        const rlimit fileSize{options.fileSizeLimit.value_or(RLIM_INFINITY),
+                              options.fileSizeLimit.value_or(RLIM_INFINITY)};
         if ((folder.empty() || ::chdir(folder.c_str()) == 0) &&
+            (!options.fileSizeLimit || ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0) &&
             (!dropRights || (::setgid(65534) == 0 && ::setuid(65534) == 0))) {
             // Whatever the test process ignores, the program starts as from a shell.
             ::signal(SIGPIPE, SIG_DFL);
+            ::signal(SIGXFSZ, SIG_DFL);
             ::execve(argv[0], argv.data(), envp.data());
         }
         ::_exit(127);

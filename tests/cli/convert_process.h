@@ -6,7 +6,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct ProcessOptions {
     // Variables set for the child ("NAME=value"), over those it inherits and over the C locale
     // it is given by default.
     std::vector<std::string> environment;
+    // The largest file the child may write, in bytes (as by ulimit -f); none when empty.
+    std::optional<std::uint64_t> fileSizeLimit;
 };
 
 struct ProcessResult {

@@ -42,7 +42,7 @@ Outcome runConvert(const std::vector<std::string>& args,
 }
 
 void writeJpeg(const fs::path& path, const picture::DibImage& image) {
-    ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok());
 }
 
 // The page the engine makes of `image` with these values.
@@ -85,11 +85,11 @@ TEST(Converter, losslessPageHoldsExactlyWhatTheEngineComposes) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
 
     const auto page = picture::ReadBmpFile(dir / "p_nri-c.bmp");
-    ASSERT_TRUE(page.ok()) << page.detail;
-    ASSERT_EQ(page.picture->width, 37);
-    ASSERT_EQ(page.picture->height, 23);
+    ASSERT_TRUE(page.ok()) << orvane::testing::WordsOf(page);
+    ASSERT_EQ(page->image.width, 37);
+    ASSERT_EQ(page->image.height, 23);
     std::vector<std::uint8_t> expected = expectedPage(image, 20, 200, true);
-    const auto& bits = page.picture->bits;
+    const auto& bits = page->image.bits;
     // Compare the pixels; the file's fill bytes are zero by construction.
     const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(37));
     for (std::size_t row = 0; row < 23; ++row) {
@@ -248,9 +248,9 @@ TEST(Converter, picturesOfOneNameFromTwoFoldersClashInOneOutFolderHoweverTheyAre
             const auto read = picture::ReadJpegFile(dir / "one" / "pic.jpg");
             ASSERT_TRUE(read.ok());
             const auto page = picture::ReadBmpFile(dir / "out" / "pic_nri.bmp");
-            ASSERT_TRUE(page.ok()) << page.detail;
-            const auto expected = expectedPage(*read.picture, 50, 255, false);
-            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page.picture->bits.data()));
+            ASSERT_TRUE(page.ok()) << orvane::testing::WordsOf(page);
+            const auto expected = expectedPage(read->image, 50, 255, false);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page->image.bits.data()));
         }
     }
 }
@@ -378,7 +378,7 @@ TEST(Converter, valuesComeFromTheOptionsTheAdjOptionOrThePicturesOwnFile) {
         const auto page = picture::ReadBmpFile(dir / "p_nri.bmp");
         ASSERT_TRUE(page.ok());
         const auto expected = expectedPage(image, c.used.first, c.used.second, false);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page.picture->bits.data()));
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page->image.bits.data()));
     }
     TempDir dir;
     const Outcome missing = runConvert({"--adj", (dir / "none.adj").string(), "x.jpg"});
@@ -406,16 +406,15 @@ TEST(Converter, pageWithPictureIsLaidOutAsTheWindowSavesIt) {
         const auto page =
             picture::ReadBmpFile(dir / (stacked ? "wide_nri-c.bmp" : "tall_nri-c.bmp"));
         ASSERT_TRUE(page.ok());
-        EXPECT_EQ(composite.picture->width, stacked ? image->width : 2 * image->width);
-        EXPECT_EQ(composite.picture->height, stacked ? 2 * image->height : image->height);
+        EXPECT_EQ(composite->image.width, stacked ? image->width : 2 * image->width);
+        EXPECT_EQ(composite->image.height, stacked ? 2 * image->height : image->height);
         for (std::int32_t y = 0; y < image->height; ++y) {
             for (std::int32_t x = 0; x < image->width; ++x) {
                 const std::int32_t pageX = stacked ? x : image->width + x;
                 const std::int32_t pageY = stacked ? image->height + y : y;
-                ASSERT_EQ(testing::PixelAt(*composite.picture, x, y),
-                          testing::PixelAt(*image, x, y));
-                ASSERT_EQ(testing::PixelAt(*composite.picture, pageX, pageY),
-                          testing::PixelAt(*page.picture, x, y));
+                ASSERT_EQ(testing::PixelAt(composite->image, x, y), testing::PixelAt(*image, x, y));
+                ASSERT_EQ(testing::PixelAt(composite->image, pageX, pageY),
+                          testing::PixelAt(page->image, x, y));
             }
         }
     }
@@ -426,7 +425,7 @@ std::vector<std::uint8_t> expectedJpegPage(const picture::DibImage& image, std::
                                            std::int32_t tone, bool colorize, const TempDir& dir) {
     const std::vector<std::uint8_t> rows = expectedPage(image, pattern, tone, colorize);
     const fs::path path = dir / "expected.jpg";
-    EXPECT_TRUE(picture::WriteJpegFile(path, rows.data(), image.width, image.height).ok);
+    EXPECT_TRUE(picture::WriteJpegFile(path, rows.data(), image.width, image.height).ok());
     auto bytes = ReadBytes(path);
     fs::remove(path);
     return bytes;
@@ -448,11 +447,11 @@ TEST(Converter, jpegPagesAreTheSameForAnyThreadsWhetherStreamedOrNot) {
         const auto read = picture::ReadJpegFile(dir / "pics" / name);
         ASSERT_TRUE(read.ok()) << name;
         expected[fs::path(name).stem().string() + "_nri-c.jpg"] =
-            expectedJpegPage(*read.picture, 30, 180, true, dir);
+            expectedJpegPage(read->image, 30, 180, true, dir);
     }
     const auto bmp = picture::ReadBmpFile(dir / "pics" / "square.bmp");
     ASSERT_TRUE(bmp.ok());
-    expected["square_nri-c.jpg"] = expectedJpegPage(*bmp.picture, 30, 180, true, dir);
+    expected["square_nri-c.jpg"] = expectedJpegPage(bmp->image, 30, 180, true, dir);
 
     for (const char* threads : {"1", "2", "3"}) {
         SCOPED_TRACE(std::string("threads ") + threads);
@@ -491,9 +490,11 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
     engine::RunOptions run;
     run.keepPicture = true;
     const engine::Page page = engine::MakePage(
-        {read.picture->bits.data(), read.picture->width, read.picture->height}, values, run);
+        {read->image.bits.data(), read->image.width, read->image.height}, values, run);
+    // A page for paper records the print's density.
     ASSERT_TRUE(
-        picture::WriteJpegFile(dir / "expected.jpg", page.rows.data(), page.width, page.height).ok);
+        picture::WriteJpegFile(dir / "expected.jpg", page.rows.data(), page.width, page.height, 300)
+            .ok());
     const std::vector<std::uint8_t> expected = ReadBytes(dir / "expected.jpg");
 
     const std::vector<std::string> options{"--paper-lines", "--line-mm", "0.8", "--paper", "a5",
@@ -513,10 +514,10 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
         runConvert({"--colorize", "--format", "png", (dir / "photo.jpg").string()});
     ASSERT_EQ(again.status, 0) << again.err;
     const auto png = picture::ReadPictureFile(picture::PictureFormat::Png, dir / "photo_nri-c.png");
-    ASSERT_TRUE(png.ok()) << png.detail;
-    ASSERT_EQ(png.picture->width, page.width);
-    ASSERT_EQ(png.picture->height, page.height);
-    EXPECT_EQ(0, std::memcmp(png.picture->bits.data(), page.rows.data(), page.rows.size()));
+    ASSERT_TRUE(png.ok()) << orvane::testing::WordsOf(png);
+    ASSERT_EQ(png->image.width, page.width);
+    ASSERT_EQ(png->image.height, page.height);
+    EXPECT_EQ(0, std::memcmp(png->image.bits.data(), page.rows.data(), page.rows.size()));
 
     // Beside its picture: the picture at the page's size above the page.
     const engine::Page plain =
@@ -527,15 +528,55 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
     ASSERT_EQ(composite.status, 0) << composite.err;
     const auto both = picture::ReadBmpFile(dir / "plain_nrie-c.bmp");
     ASSERT_TRUE(both.ok());
-    ASSERT_EQ(both.picture->width, page.width);
-    ASSERT_EQ(both.picture->height, 2 * page.height);
+    ASSERT_EQ(both->image.width, page.width);
+    ASSERT_EQ(both->image.height, 2 * page.height);
     const std::size_t stride = picture::StrideFor(page.width);
     for (const std::int32_t y : {0, page.height / 2, page.height - 1}) {
-        const std::uint8_t* top = both.picture->pixel(0, 2 * page.height - 1 - y);
-        const std::uint8_t* below = both.picture->pixel(0, page.height - 1 - y);
+        const std::uint8_t* top = both->image.pixel(0, 2 * page.height - 1 - y);
+        const std::uint8_t* below = both->image.pixel(0, page.height - 1 - y);
         const std::size_t row = static_cast<std::size_t>(page.height - 1 - y) * stride;
         ASSERT_EQ(0, std::memcmp(top, plain.picture->data() + row, 3 * page.width)) << y;
         ASSERT_EQ(0, std::memcmp(below, plain.rows.data() + row, 3 * page.width)) << y;
+    }
+}
+
+// A page for paper is its print at 300 dots per inch and says so in its file, so that another
+// program prints it at its size; the default page keeps what it always recorded (762 in JPEG,
+// nothing in PNG, 72 in BMP). The page beside its picture records the same as the page.
+TEST(Converter, pagesForPaperRecordTheirDensityAndTheDefaultPageKeepsItsOwn) {
+    TempDir dir;
+    writeJpeg(dir / "p.jpg", squarePicture(60, 40));
+    const struct {
+        const char* format;
+        std::optional<std::int32_t> defaultDensity;
+    } formats[] = {{"jpg", 762}, {"png", std::nullopt}, {"bmp", 72}};
+    for (const auto& f : formats) {
+        for (const bool paper : {false, true}) {
+            SCOPED_TRACE(std::string(f.format) + (paper ? ", for paper" : ""));
+            const fs::path out = dir / (std::string(f.format) + (paper ? "-paper" : ""));
+            std::vector<std::string> args = {"--format", f.format, "--out", out.string()};
+            if (paper) {
+                args.push_back("--paper-lines");
+            }
+            // Alone (a JPEG page of a JPEG picture is streamed), then beside its picture.
+            for (const bool withPicture : {false, true}) {
+                std::vector<std::string> run = args;
+                if (withPicture) {
+                    run.push_back("--with-picture");
+                }
+                run.push_back((dir / "p.jpg").string());
+                ASSERT_EQ(runConvert(run).status, 0);
+                const std::optional<std::int32_t> expected =
+                    paper ? std::optional<std::int32_t>(300) : f.defaultDensity;
+                EXPECT_EQ(testing::RecordedDotsPerInch(out / (std::string("p_nri.") + f.format)),
+                          expected);
+                if (withPicture) {
+                    EXPECT_EQ(
+                        testing::RecordedDotsPerInch(out / (std::string("p_nrie.") + f.format)),
+                        expected);
+                }
+            }
+        }
     }
 }
 
@@ -590,6 +631,69 @@ mode_t modeOf(const fs::path& path) {
     struct stat status {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
+}
+
+// An ADJ file whose lines for paper cannot be taken gives the default page with its two values,
+// and the converter says which lines were passed over and why (it used to say nothing: a
+// default page and a two-line ADJ file in place of the page for paper asked for).
+TEST(Converter, linesForPaperThatCannotBeTakenAreNamedAndPassedOver) {
+    const std::string good = adjust::FormatAdj(20, 200, adjust::PaperLines{0.5, "a4"});
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string adj;
+        std::string problem;
+    } cases[] = {
+        {"a width that is no number", replaced(" = 0.5\r\n", " = wide\r\n"),
+         "線の太さ 'wide' is not a width in mm"},
+        {"a width out of range", adjust::FormatAdj(20, 200, adjust::PaperLines{5.0, "a4"}),
+         "線の太さ 5 mm is not between 0.2 and 3 mm"},
+        {"an unknown paper", adjust::FormatAdj(20, 200, adjust::PaperLines{0.5, "a9"}),
+         "用紙 'a9' is no paper the program knows"},
+    };
+    const picture::DibImage image = squarePicture(16, 16);
+    const std::vector<std::uint8_t> defaultPage = expectedPage(image, 20, 200, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBmp(dir / "p.bmp", image);
+        const std::string picture = (dir / "p.bmp").string();
+        testing::WriteBytes(dir / "p.adj", bytesOf(c.adj));
+        testing::WriteBytes(dir / "given.adj", bytesOf(c.adj));
+
+        // The picture's own ADJ file.
+        const Outcome own = runConvert({"--format=bmp", picture});
+        ASSERT_EQ(own.status, 0) << own.err;
+        EXPECT_NE(own.err.find("orvane-convert: " + picture + ": the lines for paper in " +
+                               (dir / "p.adj").string() + " are passed over: " + c.problem + "\n"),
+                  std::string::npos)
+            << own.err;
+        const auto page = picture::ReadBmpFile(dir / "p_nri.bmp");
+        ASSERT_TRUE(page.ok());
+        EXPECT_TRUE(std::equal(defaultPage.begin(), defaultPage.end(), page->image.bits.data()));
+        EXPECT_EQ(ReadBytes(dir / "p.adj"), bytesOf(adjust::FormatAdj(20, 200)));
+
+        // The --adj file: said once, before the pictures.
+        const Outcome given = runConvert(
+            {"--adj", (dir / "given.adj").string(), "--format=bmp", "--no-adj", picture});
+        ASSERT_EQ(given.status, 0) << given.err;
+        EXPECT_EQ(given.err.rfind("orvane-convert: the lines for paper in " +
+                                      (dir / "given.adj").string() +
+                                      " are passed over: " + c.problem + "\n",
+                                  0),
+                  0u)
+            << given.err;
+
+        // With --paper-lines the file's lines are not wanted: nothing to say.
+        testing::WriteBytes(dir / "p.adj", bytesOf(c.adj));
+        const Outcome paper = runConvert({"--paper-lines", "--format=bmp", picture});
+        ASSERT_EQ(paper.status, 0) << paper.err;
+        EXPECT_EQ(paper.err.find("passed over"), std::string::npos) << paper.err;
+    }
 }
 
 TEST(Converter, anAdjFileThatCannotBeReadFailsItsPictureAndIsKept) {

@@ -70,7 +70,7 @@ TEST_P(ConverterLanguage, givesTheDetailOfAFailureWithinTheSentence) {
     });
     ASSERT_TRUE(
         picture::WriteBmpFile(dir_ / "p.bmp", picture.bits.data(), picture.width, picture.height)
-            .ok);
+            .ok());
     fs::create_directory(dir_ / "p_nri.jpg");
     const testing::ProcessResult result = run({"p.bmp"});
     EXPECT_EQ(result.status, 1);
@@ -138,7 +138,7 @@ TEST(MessageFor, everyFailureInBothLanguages) {
         r.detail = std::move(detail);
         return r;
     };
-    const auto readFailed = [&](picture::PictureError error, std::string detail) {
+    const auto readFailed = [&](ErrorKind error, std::string detail) {
         JobResult r = result(JobOutcome::ReadFailed, std::move(detail));
         r.readError = error;
         return r;
@@ -164,15 +164,15 @@ TEST(MessageFor, everyFailureInBothLanguages) {
          "p_nri.jpg is one of the pictures", "p_nri.jpg is one of the pictures"},
         {result(JobOutcome::UnsupportedName, ""), "このファイル形式には対応していません。",
          "This type of file is not supported."},
-        {readFailed(picture::PictureError::JpegRead, "Not a JPEG file"),
+        {readFailed(ErrorKind::JpegRead, "Not a JPEG file"),
          "Error opening JPEG file (Not a JPEG file)",
          "The JPEG file could not be read (Not a JPEG file)."},
-        {readFailed(picture::PictureError::CannotOpen, "No such file or directory"),
+        {readFailed(ErrorKind::CannotOpen, "No such file or directory"),
          "画像が開けません。 もう一度開き直すかプログラムを再起動して下さい。 (No such file or "
          "directory)",
          "The picture cannot be opened. Open it again, or restart Orvane (No such file or "
          "directory)."},
-        {readFailed(picture::PictureError::UnsupportedDepth, "4 bits per pixel"),
+        {readFailed(ErrorKind::UnsupportedDepth, "4 bits per pixel"),
          "256色以上の画像を処理します。 (4 bits per pixel)",
          "Only pictures of 256 colors or more can be used (4 bits per pixel)."},
         {storeFailed(PageFormat::Jpg), "Error storing JPEG file (No space left on device)",

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/options.h"
+#include "picture/picture_format.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "orvane_version.h"
 
@@ -172,6 +175,20 @@ TEST(CommandLine, threadsPerPictureAreAllCoresForALonePictureElseOne) {
 
 TEST(CommandLine, helpWinsOverEverythingElse) {
     EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"a.jpg", "--help"}, 1)));
+}
+
+// The usage text names the pictures a folder is searched for: the table of formats' extensions,
+// in its order.
+TEST(CommandLine, usageNamesEveryFamilysExtensions) {
+    std::string listed;
+    for (const picture::PictureFormatInfo& format : picture::PictureFormats()) {
+        for (const std::string_view extension : format.extensions) {
+            listed += (listed.empty() ? "*." : ", *.") + std::string(extension);
+        }
+    }
+    std::string usage = UsageText();
+    std::replace(usage.begin(), usage.end(), '\n', ' ');
+    EXPECT_NE(usage.find("subfolders: " + listed + " in any case)"), std::string::npos) << listed;
 }
 
 TEST(CommandLine, versionIsTheProgramsOneVersionNumber) {

@@ -11,6 +11,7 @@
 #include "convert_process.h"
 #include "engine/page_engine.h"
 #include "orvane_version.h"
+#include "picture/png_reader.h"
 #include "support/pdf_tools.h"
 #include "support/test_support.h"
 
@@ -161,6 +162,55 @@ TEST(ConvertToPdf, aPageMadeForPaperGoesOnTheSheetAtItsOwnSize) {
     EXPECT_EQ(largestDifference(expected, ExtractPdfImage(book, 1)), 0);
 }
 
+// A page for paper forced onto a sheet turned against its picture is made for that sheet (the
+// picture fitted on it at 300 dpi), so that its lines print at the width chosen, in a PDF file,
+// a book and a picture file alike. It used to be made for the sheet turned like the picture and
+// shrunk onto the other: 0.8 mm lines printed at 0.53 mm.
+TEST(ConvertToPdf, aPageForPaperIsMadeForTheSheetAsTurned) {
+    TempDir dir;
+    const picture::DibImage picture = squarePicture(48, 32);
+    writeBmp(dir / "wide.bmp", picture);
+    engine::PageValues values;
+    values.paper = engine::PaperSettings{layout::Paper::A5, engine::kBoldLineMm,
+                                         engine::kDefaultSpeckMm2, layout::Orientation::Portrait};
+    engine::Page page =
+        engine::MakePage({picture.bits.data(), picture.width, picture.height}, values);
+    // A portrait A5 sheet at 300 dpi is 1748 × 2480 dots; the picture fills its width but for
+    // the margin of 2480 / 25.
+    ASSERT_EQ(page.width, 1748 - 99);
+    ASSERT_EQ(page.height, 32 * 1649 / 48);
+    picture::DibImage expected;
+    expected.bits = std::move(page.rows);
+    expected.width = page.width;
+    expected.height = page.height;
+
+    const std::string source = (dir / "wide.bmp").string();
+    const std::vector<std::string> options = {"--paper-lines", "--line-mm", "0.8", "--paper", "a5",
+                                              "--orientation", "portrait"};
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--format", "pdf", source});
+    ASSERT_EQ(runConvert(args).status, 0);
+    const fs::path pdf = dir / "wide_nri.pdf";
+    expectValidPdf(pdf);
+    EXPECT_EQ(ReadPdfFacts(pdf).mediaBoxes, std::vector<std::string>{"0 0 419.53 595.28"});
+    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(pdf, 1)), 0);
+
+    args = options;
+    args.insert(args.end(), {"--book", (dir / "book.pdf").string(), source});
+    ASSERT_EQ(runConvert(args).status, 0);
+    EXPECT_EQ(ReadPdfFacts(dir / "book.pdf").mediaBoxes,
+              std::vector<std::string>{"0 0 419.53 595.28"});
+    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(dir / "book.pdf", 1)), 0);
+
+    args = options;
+    args.insert(args.end(), {"--format", "png", source});
+    ASSERT_EQ(runConvert(args).status, 0);
+    const picture::ReadResult png = picture::ReadPngFile(dir / "wide_nri.png");
+    ASSERT_TRUE(png.ok()) << orvane::testing::WordsOf(png);
+    EXPECT_EQ(png->image.width, expected.width);
+    EXPECT_EQ(png->image.height, expected.height);
+}
+
 // The pictures of a book, each told from the others by its width.
 struct BookPicture {
     const char* name;
@@ -234,6 +284,8 @@ TEST(ConvertToBook, failsCleanlyWithoutAPlaceToWriteOrAPage) {
     fs::permissions(dir / "read-only", fs::perms::owner_write, fs::perm_options::remove);
     testing::OpenToOthers(dir / "read-only");
     testing::WriteBytes(dir / "old.pdf", {'o', 'l', 'd'});
+    // A folder under the book's name is found before any page is made.
+    fs::create_directory(dir / "folder.pdf");
 
     const struct {
         const char* name;
@@ -246,6 +298,7 @@ TEST(ConvertToBook, failsCleanlyWithoutAPlaceToWriteOrAPage) {
         {"read-only folder", dir / "read-only" / "class.pdf", "good.bmp", true,
          "Permission denied"},
         {"no page made", dir / "old.pdf", "broken.jpg", false, "no page was made"},
+        {"a folder", dir / "folder.pdf", "good.bmp", false, "Is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,11 +310,45 @@ TEST(ConvertToBook, failsCleanlyWithoutAPlaceToWriteOrAPage) {
         EXPECT_NE(outcome.err.find("cannot write " + c.book.string()), std::string::npos)
             << outcome.err;
         EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        if (c.picture == std::string("good.bmp")) {
+            EXPECT_EQ(outcome.err.find("[1/1]"), std::string::npos) << outcome.err;
+        }
     }
-    EXPECT_EQ(dir.entries(),
-              (std::vector<std::string>{"broken.jpg", "good.bmp", "old.pdf", "read-only"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"broken.jpg", "folder.pdf", "good.bmp",
+                                                       "old.pdf", "read-only"}));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.pdf"));
     EXPECT_TRUE(fs::is_empty(dir / "read-only"));
     EXPECT_EQ(ReadBytes(dir / "old.pdf"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+// A book named through a symbolic link is written where the link leads, in that folder, and the
+// link stays; a link that leads nowhere yet makes the book there.
+TEST(ConvertToBook, isWrittenThroughASymbolicLink) {
+    TempDir dir;
+    writeBmp(dir / "good.bmp", squarePicture(20, 16));
+    fs::create_directory(dir / "shared");
+    testing::WriteBytes(dir / "shared" / "class.pdf", {'o', 'l', 'd'});
+    fs::create_symlink("shared/class.pdf", dir / "class.pdf");
+    fs::create_symlink(dir / "shared" / "new.pdf", dir / "new.pdf");
+    for (const char* link : {"class.pdf", "new.pdf"}) {
+        SCOPED_TRACE(link);
+        const testing::ProcessResult outcome =
+            runConvert({"--book", (dir / link).string(), (dir / "good.bmp").string()});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+        const std::vector<std::uint8_t> book = ReadBytes(dir / "shared" / link);
+        ASSERT_GT(book.size(), 4u);
+        EXPECT_EQ(std::string(book.begin(), book.begin() + 4), "%PDF");
+        EXPECT_EQ(ReadPdfFacts(dir / link).pages, 1);
+    }
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"class.pdf", "good.bmp", "new.pdf", "shared"}));
+    std::vector<std::string> shared;
+    for (const auto& entry : fs::directory_iterator(dir / "shared")) {
+        shared.push_back(entry.path().filename().string());
+    }
+    std::sort(shared.begin(), shared.end());
+    EXPECT_EQ(shared, (std::vector<std::string>{"class.pdf", "new.pdf"}));
 }
 
 // An unknown paper or orientation, or a book that is no PDF file, is a usage error: status 2,

@@ -4,7 +4,11 @@
 // reported with its family's message while the others are converted.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "convert_process.h"
@@ -47,7 +51,7 @@ Bytes ExpectedJpegPage(const picture::DibImage& picture, const fs::path& scratch
     const engine::Page page =
         engine::MakePage({picture.bits.data(), picture.width, picture.height}, {});
     EXPECT_TRUE(
-        picture::WriteJpegFile(scratch, page.rows.data(), picture.width, picture.height).ok);
+        picture::WriteJpegFile(scratch, page.rows.data(), picture.width, picture.height).ok());
     return ReadBytes(scratch);
 }
 
@@ -75,10 +79,10 @@ TEST(ConverterFamilies, convertsAFolderOfEveryFamilyAndReportsTheDamagedOnes) {
     {
         const fs::path jpeg = scratch / "camera.jpeg";
         ASSERT_TRUE(
-            picture::WriteJpegFile(jpeg, photoPixels.bits.data(), photo.width, photo.height).ok);
+            picture::WriteJpegFile(jpeg, photoPixels.bits.data(), photo.width, photo.height).ok());
         picture::ReadResult read = picture::ReadJpegFile(jpeg);
         ASSERT_TRUE(read.ok());
-        good.push_back({"camera.jpeg", ReadBytes(jpeg), std::move(*read.picture)});
+        good.push_back({"camera.jpeg", ReadBytes(jpeg), std::move(read->image)});
     }
     const Raster deep = SixteenBitPhotoWithAlpha(photo);
     good.push_back(
@@ -159,6 +163,47 @@ TEST(ConverterFamilies, convertsAFolderOfEveryFamilyAndReportsTheDamagedOnes) {
     }
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, expectedEntries);
+}
+
+// A FIFO or a link to /dev/zero under the name of a picture of any family is refused at once,
+// without waiting for a writer or reading what never ends, and the others are converted.
+TEST(ConverterFamilies, aFifoOrADeviceNamedAsAPictureIsRefusedAtOnce) {
+    TempDir dir;
+    const fs::path out = dir / "out";
+    std::vector<std::string> args = {"--out", out.string()};
+    std::vector<std::pair<std::string, const char*>> expected;
+    for (const char* extension : {"bmp", "jpg", "png", "webp", "tif", "heic", "avif"}) {
+        const std::string fifo = "fifo-" + std::string(extension) + "." + extension;
+        const std::string zero = "zero-" + std::string(extension) + "." + extension;
+        ASSERT_EQ(::mkfifo((dir / fifo).c_str(), 0644), 0);
+        fs::create_symlink("/dev/zero", dir / zero);
+        args.push_back((dir / fifo).string());
+        args.push_back((dir / zero).string());
+        expected.emplace_back(fifo, "(not a regular file (a FIFO))");
+        expected.emplace_back(zero, "(not a regular file (a device))");
+    }
+    const picture::DibImage picture =
+        orvane::testing::ExpectedPicture(orvane::testing::NoisyPhoto(24, 16, 1));
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "photo.jpg", picture.bits.data(), 24, 16).ok());
+    args.push_back((dir / "photo.jpg").string());
+
+    const testing::ProcessResult run =
+        testing::ConverterProcess(args).wait(std::chrono::seconds(60));
+    EXPECT_EQ(run.status, 1) << run.err;
+    for (const auto& [name, reason] : expected) {
+        const std::size_t line = run.err.find((dir / name).string() + ": ");
+        ASSERT_NE(line, std::string::npos) << name << "\n" << run.err;
+        EXPECT_EQ(run.err.substr(run.err.find(" (", line), std::strlen(reason) + 1),
+                  std::string(" ") + reason)
+            << name << "\n"
+            << run.err;
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        written.push_back(entry.path().filename().string());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"photo.adj", "photo_nri.jpg"}));
 }
 
 // With the page beside its picture (--with-picture) and a page format of its own, a HEIC

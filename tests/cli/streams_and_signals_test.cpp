@@ -52,7 +52,7 @@ std::vector<std::string> temporariesIn(const fs::path& folder) {
 // A JPEG picture large enough for its conversion to be caught while its page is written.
 void writeBigPicture(const fs::path& path) {
     const picture::DibImage image = noisePicture(3000, 2000, 7);
-    ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), image.width, image.height).ok());
 }
 
 // Waits until a temporary file appears in `folder` while `process` runs; false when the
@@ -108,7 +108,7 @@ protected:
             const picture::DibImage image = noisePicture(96, 64, static_cast<unsigned>(i));
             ASSERT_TRUE(picture::WriteBmpFile(dir_ / "pics" / (stemOf(i) + ".bmp"),
                                               image.bits.data(), image.width, image.height)
-                            .ok);
+                            .ok());
         }
     }
 
@@ -175,6 +175,48 @@ TEST_F(BatchOfPictures, aClosedPipeForProgressNeverStopsTheWork) {
         orvane::testing::RunConverterProcess(args(), options);
     EXPECT_EQ(failed.signal, 0) << ::strsignal(failed.signal);
     EXPECT_EQ(failed.status, 1);
+}
+
+// Under a file-size limit (ulimit -f), a page that outgrows it fails with "File too large", its
+// temporary goes, the other pictures are converted and the status is 1; the limit's signal
+// would end the program, leaving the temporary behind and saying nothing.
+TEST(FileSizeLimit, aFileOverTheLimitFailsWithItsReasonAndTheOthersAreMade) {
+    TempDir dir;
+    const picture::DibImage big = noisePicture(800, 600, 3);
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "big.jpg", big.bits.data(), 800, 600).ok());
+    const picture::DibImage small = noisePicture(32, 24, 4);
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "small.jpg", small.bits.data(), 32, 24).ok());
+    orvane::testing::ProcessOptions limited;
+    limited.fileSizeLimit = 16 * 1024;
+    const std::string bigName = (dir / "big.jpg").string(),
+                      smallName = (dir / "small.jpg").string();
+    for (const char* format : {"jpg", "png", "bmp", "pdf"}) {
+        SCOPED_TRACE(format);
+        const fs::path out = dir / (std::string("out-") + format);
+        const orvane::testing::ProcessResult result = orvane::testing::RunConverterProcess(
+            {"--format", format, "--out", out.string(), bigName, smallName}, limited);
+        EXPECT_EQ(result.signal, 0) << ::strsignal(result.signal);
+        EXPECT_EQ(result.status, 1);
+        const std::size_t line = result.err.find(bigName + ": ");
+        ASSERT_NE(line, std::string::npos) << result.err;
+        EXPECT_NE(
+            result.err.substr(line, result.err.find('\n', line) - line).find("File too large"),
+            std::string::npos)
+            << result.err;
+        EXPECT_EQ(temporariesIn(out), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(out / (std::string("big_nri.") + format)));
+        EXPECT_TRUE(fs::exists(out / (std::string("small_nri.") + format)));
+    }
+    // A book that outgrows the limit is not written at all.
+    const orvane::testing::ProcessResult book = orvane::testing::RunConverterProcess(
+        {"--book", (dir / "b.pdf").string(), bigName, smallName}, limited);
+    EXPECT_EQ(book.signal, 0) << ::strsignal(book.signal);
+    EXPECT_EQ(book.status, 1);
+    EXPECT_NE(book.err.find("cannot write " + (dir / "b.pdf").string() + ": File too large"),
+              std::string::npos)
+        << book.err;
+    EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir / "b.pdf"));
 }
 
 TEST(TerminationSignals, leaveNoTemporaryAndKeepTheOldPageAndAdjFile) {

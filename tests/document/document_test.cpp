@@ -2,13 +2,18 @@
 #include "document/orvane_doc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "document/messages.h"
+#include "picture/bmp_headers.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
+#include "picture/picture_format.h"
 #include "support/test_support.h"
 
 namespace orvane::document {
@@ -47,9 +52,9 @@ protected:
 };
 
 TEST_F(DocumentTest, startsEmptyWithTheInitialValues) {
-    EXPECT_EQ(doc.sourceHeader(), nullptr);
+    EXPECT_FALSE(doc.HasPicture());
     EXPECT_EQ(doc.sourceBits(), nullptr);
-    EXPECT_EQ(doc.pageHeader(), nullptr);
+    EXPECT_FALSE(doc.HasPage());
     EXPECT_EQ(doc.pageBits(), nullptr);
     EXPECT_EQ(doc.edges(), nullptr);
     EXPECT_TRUE(doc.showsInstructions());
@@ -65,13 +70,12 @@ TEST_F(DocumentTest, startsEmptyWithTheInitialValues) {
 }
 
 TEST_F(DocumentTest, readsABmpIntoTheSourceSlots) {
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok());
     ASSERT_TRUE(doc.ReadPicture(dir / "p.bmp"));
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(doc.width(), 5);
     EXPECT_EQ(doc.height(), 3);
-    ASSERT_NE(doc.sourceHeader(), nullptr);
-    EXPECT_EQ(picture::InfoHeaderOf(*doc.sourceHeader()), picture::FillInfoHeader(5, 3));
+    ASSERT_TRUE(doc.HasPicture());
     ASSERT_NE(doc.sourceBits(), nullptr);
     EXPECT_TRUE(std::equal(picture.bits.data(), picture.bits.data() + 48, doc.sourceBits()));
     const engine::PictureRows rows = doc.pictureRows();
@@ -81,11 +85,11 @@ TEST_F(DocumentTest, readsABmpIntoTheSourceSlots) {
 }
 
 TEST_F(DocumentTest, readsAJpegByItsExtensionWhateverItsCase) {
-    ASSERT_TRUE(picture::WriteJpegFile(dir / "p.Jpg", picture.bits.data(), 5, 3).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "p.Jpg", picture.bits.data(), 5, 3).ok());
     ASSERT_TRUE(doc.ReadPicture(dir / "p.Jpg"));
     EXPECT_EQ(doc.width(), 5);
     EXPECT_EQ(doc.height(), 3);
-    EXPECT_EQ(picture::InfoHeaderOf(*doc.sourceHeader()), picture::FillInfoHeader(5, 3));
+    EXPECT_TRUE(doc.HasPicture());
 }
 
 TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
@@ -108,7 +112,7 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
     info.Encode(zeroBit.data() + 14);
     // A picture is open first: a refusal for depth shows the guide texts again, the other
     // failures leave them as they are.
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok());
     const Case cases[] = {
         {"missing.bmp", {}, messages::kCannotOpenPicture, false},
         {"short.bmp", {'B', 'M', 1}, messages::kCannotOpenPicture, false},
@@ -128,14 +132,64 @@ TEST_F(DocumentTest, failedReadsShowTheReadersMessageAndLeaveNoPicture) {
         }
         EXPECT_FALSE(doc.ReadPicture(dir / c.name));
         EXPECT_EQ(host.messages, std::vector<std::string>{std::string(c.message)});
-        EXPECT_EQ(doc.sourceHeader(), nullptr);
+        EXPECT_FALSE(doc.HasPicture());
         EXPECT_EQ(doc.sourceBits(), nullptr);
         EXPECT_EQ(doc.showsInstructions(), c.showsInstructions);
     }
 }
 
+// Every family of the table of formats has its message for a file that cannot be opened; the
+// families beyond BMP and JPEG each have one of their own.
+TEST(ReadFailures, everyFamilyHasItsMessage) {
+    std::vector<std::string_view> own;
+    for (const picture::PictureFormatInfo& format : picture::PictureFormats()) {
+        SCOPED_TRACE(format.name);
+        const std::string_view message = OpenFailedMessage(format.format);
+        EXPECT_EQ(ReadFailureMessage(format.format, ErrorKind::CannotOpen), message);
+        if (format.format == picture::PictureFormat::Bmp ||
+            format.format == picture::PictureFormat::Jpeg) {
+            EXPECT_EQ(message, messages::kCannotOpenPicture);
+        } else {
+            EXPECT_NE(message, messages::kCannotOpenPicture);
+            EXPECT_EQ(std::count(own.begin(), own.end(), message), 0);
+            own.push_back(message);
+        }
+    }
+}
+
+TEST_F(DocumentTest, aFifoOrADeviceNamedAsAPictureIsRefusedWithItsFamilysMessage) {
+    // Opening one for reading must not wait for a writer nor read what never ends: the window
+    // would freeze. A stuck open ends the test binary instead of hanging it.
+    const struct {
+        const char* extension;
+        std::string_view message;
+    } families[] = {
+        {"bmp", messages::kCannotOpenPicture}, {"jpg", messages::kJpegOpenFailed},
+        {"png", messages::kPngOpenFailed},     {"webp", messages::kWebpOpenFailed},
+        {"tif", messages::kTiffOpenFailed},    {"heic", messages::kHeifOpenFailed},
+        {"avif", messages::kHeifOpenFailed},
+    };
+    ::alarm(60);
+    for (const auto& family : families) {
+        const fs::path fifo = dir / (std::string("fifo.") + family.extension);
+        const fs::path zero = dir / (std::string("zero.") + family.extension);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        fs::create_symlink("/dev/zero", zero);
+        for (const fs::path& path : {fifo, zero}) {
+            SCOPED_TRACE(path.filename().string());
+            host.messages.clear();
+            EXPECT_EQ(doc.OpenPicture(path), 1);
+            EXPECT_EQ(doc.sourceBits(), nullptr);
+            // The refusal, then the request for a picture of the page that cannot be made.
+            ASSERT_FALSE(host.messages.empty());
+            EXPECT_EQ(host.messages.front(), family.message);
+        }
+    }
+    ::alarm(0);
+}
+
 TEST_F(DocumentTest, closingReleasesEverySlotAndKeepsTheGeometry) {
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(dir / "p.bmp", picture.bits.data(), 5, 3).ok());
     ASSERT_EQ(doc.OpenPicture(dir / "p.bmp"), 1);
     ASSERT_TRUE(doc.HasPage());
     ASSERT_NE(doc.edges(), nullptr);

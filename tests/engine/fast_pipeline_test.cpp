@@ -171,12 +171,12 @@ TEST(FastPipeline, matchesLiteralPipelineOnTheSamplePhotographs) {
     std::vector<DibImage> samples;
     for (const char* name : {"chelsea.jpg", "coffee.jpg"}) {
         picture::ReadResult read = picture::ReadJpegFile(folder / name);
-        ASSERT_TRUE(read.ok()) << name << ": " << read.detail;
-        samples.push_back(std::move(*read.picture));
+        ASSERT_TRUE(read.ok()) << name << ": " << orvane::testing::WordsOf(read);
+        samples.push_back(std::move(read->image));
     }
     picture::ReadResult bmp = picture::ReadBmpFile(folder / "astronaut.bmp");
-    ASSERT_TRUE(bmp.ok()) << bmp.detail;
-    samples.push_back(std::move(*bmp.picture));
+    ASSERT_TRUE(bmp.ok()) << orvane::testing::WordsOf(bmp);
+    samples.push_back(std::move(bmp->image));
 
     for (const DibImage& source : samples) {
         SCOPED_TRACE(::testing::Message() << source.width << " x " << source.height);

@@ -61,9 +61,6 @@ inline picture::DibImage PageOf(const picture::DibImage& source, const PageValue
     picture::DibImage image;
     image.width = page.width;
     image.height = page.height;
-    image.header = values.paper
-                       ? picture::MakeHeaderBlock(picture::FillInfoHeader(page.width, page.height))
-                       : source.header;
     image.bits = std::move(page.rows);
     return image;
 }
@@ -77,7 +74,6 @@ inline picture::DibImage UntonedOf(const picture::DibImage& source, const PageVa
     picture::DibImage image;
     image.width = source.width;
     image.height = source.height;
-    image.header = source.header;
     image.bits = source.bits.Clone();
     for (std::int32_t m = 0; m < source.height; ++m) {
         for (std::int32_t x = 0; x < source.width; ++x) {

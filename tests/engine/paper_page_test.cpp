@@ -37,11 +37,12 @@ struct GeometryCase {
     std::int32_t pictureWidth, pictureHeight;
     std::int32_t pageWidth, pageHeight;
     std::int32_t workWidth, workHeight;
+    layout::Orientation orientation = layout::Orientation::Auto;
 };
 
 std::ostream& operator<<(std::ostream& os, const GeometryCase& c) {
     return os << layout::NameOf(c.paper) << " " << c.lineMm << " mm, " << c.pictureWidth << "x"
-              << c.pictureHeight;
+              << c.pictureHeight << ", " << layout::NameOf(c.orientation);
 }
 
 // The page is the picture fitted on the sheet as a print fits it, at 300 dpi: an A4 sheet is
@@ -66,12 +67,20 @@ TEST(PaperPage, pageAndWorkingSizesFollowTheSheetAndTheLineWidthOnly) {
         {Paper::A4, 0.5, 500, 500, 2340, 2340, 330, 330},
         // A picture far longer than wide still has a page and a working size of one pixel.
         {Paper::A4, 0.5, 60000, 1, 3368, 1, 475, 1},
+        // A sheet turned against the picture: the page is made for that sheet, the picture
+        // fitted on it at 300 dpi, so that its lines print at their width.
+        {Paper::A4, 0.5, 4000, 3000, 2340, 1755, 330, 248, layout::Orientation::Portrait},
+        {Paper::A4, 0.5, 3000, 4000, 1755, 2340, 248, 330, layout::Orientation::Landscape},
+        {Paper::A4, 0.5, 3000, 4000, 2340, 3120, 330, 440, layout::Orientation::Portrait},
+        {Paper::A4, 0.5, 4000, 3000, 3120, 2340, 440, 330, layout::Orientation::Landscape},
+        {Paper::A4, 0.5, 500, 500, 2340, 2340, 330, 330, layout::Orientation::Landscape},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c);
         PaperSettings settings;
         settings.paper = c.paper;
         settings.lineMm = c.lineMm;
+        settings.orientation = c.orientation;
         const PaperGeometry geometry = PaperPageGeometry(c.pictureWidth, c.pictureHeight, settings);
         EXPECT_EQ(geometry.pageWidth, c.pageWidth);
         EXPECT_EQ(geometry.pageHeight, c.pageHeight);

@@ -30,13 +30,13 @@ const fs::path kSamples = ORVANE_SAMPLES_DIR;
 // The page file made of the whole picture: ReadJpegFile, MakePage and WriteJpegFile.
 Bytes wholePicturePage(const fs::path& input, const PageValues& values, const TempDir& dir) {
     const picture::ReadResult read = picture::ReadJpegFile(input);
-    EXPECT_TRUE(read.ok()) << read.detail;
+    EXPECT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
     if (!read.ok()) {
         return {};
     }
-    const picture::DibImage page = test::PageOf(*read.picture, values);
+    const picture::DibImage page = test::PageOf(read->image, values);
     const fs::path path = dir / "whole.jpg";
-    EXPECT_TRUE(picture::WriteJpegFile(path, page.bits.data(), page.width, page.height).ok);
+    EXPECT_TRUE(picture::WriteJpegFile(path, page.bits.data(), page.width, page.height).ok());
     Bytes bytes = ReadBytes(path);
     fs::remove(path);
     return bytes;
@@ -65,7 +65,7 @@ TEST(StreamPage, writesTheBytesOfTheWholePicturesPageForAnyValuesAndThreads) {
         const picture::DibImage image = busyPicture(width, height);
         const fs::path path =
             dir / ("busy-" + std::to_string(width) + "x" + std::to_string(height) + ".jpg");
-        ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), width, height).ok);
+        ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), width, height).ok());
         pictures.push_back({"generated", path});
     }
     const PageValues valueCases[] = {
@@ -80,13 +80,13 @@ TEST(StreamPage, writesTheBytesOfTheWholePicturesPageForAnyValuesAndThreads) {
                              (values.colorize ? ", colorized" : "") + ", threads " +
                              std::to_string(threads));
                 picture::JpegRowReader reader;
-                ASSERT_TRUE(reader.open(picture.path)) << reader.detail();
+                ASSERT_TRUE(reader.open(picture.path)) << reader.failure().detail;
                 picture::JpegRowWriter writer;
                 const fs::path page = dir / "page.jpg";
-                ASSERT_TRUE(writer.start(page, reader.width(), reader.height()).ok);
+                ASSERT_TRUE(writer.start(page, reader.width(), reader.height()).ok());
                 const RunOptions options = test::OnThreads(threads);
                 ASSERT_EQ(StreamPage(reader, writer, values, options), StreamOutcome::Made);
-                ASSERT_TRUE(writer.finish().ok);
+                ASSERT_TRUE(writer.finish().ok());
                 ASSERT_EQ(ReadBytes(page), expected);
             }
         }
@@ -253,7 +253,7 @@ TEST(StreamPage, passesOnWhatTheSourceThrowsOnEitherThread) {
 TEST(StreamPage, aJpegDamagedAfterItsLastRowFailsAsItsSource) {
     TempDir dir;
     const picture::DibImage image = busyPicture(40, 48);
-    ASSERT_TRUE(picture::WriteJpegFile(dir / "good.jpg", image.bits.data(), 40, 48).ok);
+    ASSERT_TRUE(picture::WriteJpegFile(dir / "good.jpg", image.bits.data(), 40, 48).ok());
     const Bytes good = ReadBytes(dir / "good.jpg");
     // Complete rows, then a Huffman table that cannot be (4080 codes) before the end: libjpeg
     // only meets it after the last row, when the page has been made all but its end.
@@ -270,7 +270,7 @@ TEST(StreamPage, aJpegDamagedAfterItsLastRowFailsAsItsSource) {
         KeepingSink sink(40, -1);
         const RunOptions options = test::OnThreads(threads);
         EXPECT_EQ(StreamPage(reader, sink, {}, options), StreamOutcome::SourceFailed);
-        EXPECT_EQ(reader.error(), picture::PictureError::JpegRead);
+        EXPECT_EQ(reader.failure().kind, ErrorKind::JpegRead);
     }
 }
 

@@ -74,7 +74,7 @@ TEST(AtomicFile, completedFilesReplaceTheirTargetsOnlyWhenCommitted) {
     ASSERT_TRUE(b->commit());
     EXPECT_EQ(ReadText(dir / "b.txt"), "new b");
     // A completed file that is never committed goes away with its object.
-    a.reset();
+    { const AtomicFile abandoned = std::move(*a); }
     EXPECT_EQ(ReadText(dir / "a.txt"), "old a");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
@@ -85,7 +85,7 @@ TEST(AtomicFile, discardedOrAbandonedWriteLeavesOldContent) {
     ASSERT_TRUE(WriteFileAtomically(target, "precious"));
     {
         auto file = AtomicFile::create(target);
-        ASSERT_TRUE(file.has_value());
+        ASSERT_TRUE(file.ok());
         std::fputs("half", file->stream());
         // Goes out of scope without commit().
     }
@@ -95,16 +95,33 @@ TEST(AtomicFile, discardedOrAbandonedWriteLeavesOldContent) {
 
 TEST(AtomicFile, failsCleanlyWhereNothingCanBeWritten) {
     TempDir dir;
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically(dir / "missing" / "a.txt", "x", &error));
-    EXPECT_FALSE(error.empty());
+    const Result<void> missing = WriteFileAtomically(dir / "missing" / "a.txt", "x");
+    ASSERT_FALSE(missing);
+    EXPECT_FALSE(missing.error().detail.empty());
 
     // A target that is a folder: the rename fails, the folder and its content stay.
     std::filesystem::create_directory(dir / "folder");
     testing::WriteBytes(dir / "folder" / "inside", {1, 2, 3});
-    EXPECT_FALSE(WriteFileAtomically(dir / "folder", "x", &error));
+    EXPECT_FALSE(WriteFileAtomically(dir / "folder", "x"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
+}
+
+TEST(AtomicFile, writesThroughLinksWhenToldWhereTheyLead) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "books");
+    ASSERT_TRUE(WriteFileAtomically(dir / "books" / "class.pdf", "old"));
+    std::filesystem::create_symlink("books/class.pdf", dir / "class.pdf");
+    std::filesystem::create_symlink("class.pdf", dir / "again.pdf");
+    std::filesystem::create_symlink(dir / "books" / "new.pdf", dir / "dangling.pdf");
+    EXPECT_EQ(ThroughLinks(dir / "again.pdf"), dir / "books" / "class.pdf");
+    ASSERT_TRUE(WriteFileAtomically(ThroughLinks(dir / "again.pdf"), "new"));
+    ASSERT_TRUE(WriteFileAtomically(ThroughLinks(dir / "dangling.pdf"), "made"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "class.pdf"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.pdf"));
+    EXPECT_EQ(ReadText(dir / "class.pdf"), "new");
+    EXPECT_EQ(ReadText(dir / "dangling.pdf"), "made");
+    EXPECT_EQ(ThroughLinks(dir / "books"), dir / "books");
 }
 
 TEST(AtomicFile, readOnlyFolderIsRefusedAndKeepsItsFile) {

@@ -21,9 +21,9 @@ TEST(FullDisk, aWriteThatDoesNotFitLeavesTheOldFileAndNoTemporary) {
     }
     const auto target = dir / "disk" / "page.jpg";
     ASSERT_TRUE(WriteFileAtomically(target, "the old page"));
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically(target, std::string(200 * 1024, 'p'), &error));
-    EXPECT_NE(error.find("space"), std::string::npos) << error;
+    const Result<void> written = WriteFileAtomically(target, std::string(200 * 1024, 'p'));
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().detail.find("space"), std::string::npos) << written.error().detail;
     const auto kept = ReadBytes(target);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "the old page");
     std::vector<std::string> names;

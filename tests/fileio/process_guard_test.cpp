@@ -80,8 +80,8 @@ pid_t childWithTemporaries(const fs::path& target, int ready) {
         return child;
     }
     RemoveTemporariesOnTermination();
-    std::optional<AtomicFile> writing = AtomicFile::create(target);
-    std::optional<AtomicFile> completed = AtomicFile::create(target.parent_path() / "other");
+    Result<AtomicFile> writing = AtomicFile::create(target);
+    Result<AtomicFile> completed = AtomicFile::create(target.parent_path() / "other");
     if (!writing || !completed) {
         ::_exit(3);
     }
@@ -131,13 +131,13 @@ TEST(TerminationSignals, aSignalIgnoredAtTheStartStaysIgnored) {
     const int status = statusOfChild([&] {
         ::signal(SIGHUP, SIG_IGN);
         RemoveTemporariesOnTermination();
-        std::optional<AtomicFile> file = AtomicFile::create(dir / "page.jpg");
+        Result<AtomicFile> file = AtomicFile::create(dir / "page.jpg");
         if (!file) {
             return false;
         }
         std::fputs("the page", file->stream());
         ::raise(SIGHUP);
-        return file->commit();
+        return file->commit().ok();
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"page.jpg"});

@@ -21,12 +21,33 @@ TEST(RegularFile, opensRegularFilesAndThroughSymbolicLinks) {
     fs::create_symlink("a.adj", dir / "link.adj");
     for (const char* name : {"a.adj", "link.adj"}) {
         SCOPED_TRACE(name);
-        const InputStream in = OpenRegularFile(dir / name);
+        const Result<InputFile> in = OpenRegularFile(dir / name);
         ASSERT_TRUE(in);
+        EXPECT_EQ(in->size(), 2);
         char bytes[3] = {};
-        EXPECT_EQ(std::fread(bytes, 1, 3, in.get()), 2u);
+        EXPECT_EQ(std::fread(bytes, 1, 3, in->stream()), 2u);
         EXPECT_STREQ(bytes, "xy");
     }
+}
+
+TEST(RegularFile, readsWhatTheFileHeldWhenItWasOpened) {
+    // A file that grows while it is read (another program still writing it, or a file that
+    // never ends) is read to the size it had; one cut short gives what is left.
+    TempDir dir;
+    orvane::testing::WriteBytes(dir / "p.webp", {'a', 'b', 'c', 'd'});
+    Result<InputFile> grown = OpenRegularFile(dir / "p.webp");
+    ASSERT_TRUE(grown);
+    orvane::testing::WriteBytes(dir / "p.webp", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
+    Result<std::vector<std::uint8_t>> bytes = grown->readAll();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, (std::vector<std::uint8_t>{'a', 'b', 'c', 'd'}));
+
+    Result<InputFile> cut = OpenRegularFile(dir / "p.webp");
+    ASSERT_TRUE(cut);
+    fs::resize_file(dir / "p.webp", 3);
+    bytes = cut->readAll();
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
 }
 
 TEST(RegularFile, refusesEverythingElseAtOnceWithTheReason) {
@@ -52,10 +73,10 @@ TEST(RegularFile, refusesEverythingElseAtOnceWithTheReason) {
     ::alarm(60);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenError error;
-        EXPECT_FALSE(OpenRegularFile(c.path, &error));
-        EXPECT_EQ(error.reason, c.reason);
-        EXPECT_EQ(error.missing(), c.missing);
+        const Result<InputFile> opened = OpenRegularFile(c.path);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().detail, c.reason);
+        EXPECT_EQ(opened.error().kind, c.missing ? ErrorKind::Missing : ErrorKind::CannotOpen);
     }
     ::alarm(0);
 }
@@ -66,9 +87,9 @@ TEST(RegularFile, aFileWithoutReadPermissionIsRefusedAsSuch) {
     fs::permissions(dir / "locked", fs::perms::none);
     orvane::testing::OpenToOthers(dir.path());
     EXPECT_TRUE(orvane::testing::RunUnprivileged([&] {
-        OpenError error;
-        return !OpenRegularFile(dir / "locked", &error) && error.code == EACCES &&
-               error.reason == "Permission denied" && !error.missing();
+        const Result<InputFile> opened = OpenRegularFile(dir / "locked");
+        return !opened && opened.error().kind == ErrorKind::CannotOpen &&
+               opened.error().detail == "Permission denied";
     }));
 }
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::fuzz {
 
@@ -71,7 +71,7 @@ inline void CheckPicture(const picture::ReadResult& result) {
     if (!result.ok()) {
         return;
     }
-    const picture::DibImage& image = *result.picture;
+    const picture::DibImage& image = result->image;
     if (image.width <= 0 || image.height <= 0 ||
         image.bits.size() < static_cast<std::size_t>(image.imageSize())) {
         std::abort();

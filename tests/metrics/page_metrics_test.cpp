@@ -296,8 +296,10 @@ TEST(PageMetricsTool, printsEveryMeasureOfAPageAndTheAgreementOfTwo) {
     });
     const DibImage two =
         page(877, 620, [](int x, int y) { return x >= 150 && x < 153 && y >= 50; });
-    ASSERT_TRUE(picture::WriteBmpFile(dir / "one.bmp", one.bits.data(), one.width, one.height).ok);
-    ASSERT_TRUE(picture::WritePngFile(dir / "two.png", two.bits.data(), two.width, two.height).ok);
+    ASSERT_TRUE(
+        picture::WriteBmpFile(dir / "one.bmp", one.bits.data(), one.width, one.height).ok());
+    ASSERT_TRUE(
+        picture::WritePngFile(dir / "two.png", two.bits.data(), two.width, two.height).ok());
 
     // A page at 300 dpi unless told: measured at half its size.
     const ToolRun halved = runTool((dir / "one.bmp").string());
@@ -324,7 +326,8 @@ TEST(PageMetricsTool, printsEveryMeasureOfAPageAndTheAgreementOfTwo) {
         return x < 302 ? Bgr{30, 30, 30} : Bgr{220, 220, 220};
     });
     ASSERT_TRUE(
-        picture::WriteBmpFile(dir / "photo.bmp", photo.bits.data(), photo.width, photo.height).ok);
+        picture::WriteBmpFile(dir / "photo.bmp", photo.bits.data(), photo.width, photo.height)
+            .ok());
     const ToolRun withPhoto = runTool("--dpi 150 --photo " + (dir / "photo.bmp").string() + " " +
                                       (dir / "one.bmp").string());
     EXPECT_EQ(withPhoto.status, 0) << withPhoto.output;

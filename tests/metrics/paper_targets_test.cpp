@@ -131,11 +131,11 @@ TEST(PaperTargets, samplePhotographsGiveCleanPages) {
     for (const char* name : {"chelsea.jpg", "coffee.jpg"}) {
         picture::ReadResult read = picture::ReadJpegFile(samples / name);
         ASSERT_TRUE(read.ok()) << name;
-        photos.emplace_back(name, std::move(*read.picture));
+        photos.emplace_back(name, std::move(read->image));
     }
     picture::ReadResult bmp = picture::ReadBmpFile(samples / "astronaut.bmp");
     ASSERT_TRUE(bmp.ok());
-    photos.emplace_back("astronaut.bmp", std::move(*bmp.picture));
+    photos.emplace_back("astronaut.bmp", std::move(bmp->image));
     for (const auto& [name, photo] : photos) {
         for (const double lineMm : {engine::kMediumLineMm, engine::kBoldLineMm}) {
             SCOPED_TRACE(::testing::Message() << name << ", " << lineMm << " mm");
@@ -156,15 +156,15 @@ DibImage samplePhoto(const char* sample, std::int32_t width, std::int32_t height
         picture::ReadJpegFile(std::filesystem::path(ORVANE_SAMPLES_DIR) / sample);
     EXPECT_TRUE(small.ok()) << sample;
     std::string error;
-    const auto jpeg = CameraPhotoJpeg(*small.picture, width, height, seed, &error);
+    const auto jpeg = CameraPhotoJpeg(small->image, width, height, seed, &error);
     EXPECT_TRUE(jpeg.has_value()) << error;
     const orvane::testing::TempDir folder;
     orvane::testing::WriteBytes(folder / "photo.jpg", *jpeg);
     picture::ReadResult read = picture::ReadJpegFile(folder / "photo.jpg");
-    EXPECT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(read.picture->width, width);
-    EXPECT_EQ(read.picture->height, height);
-    return std::move(*read.picture);
+    EXPECT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(read->image.width, width);
+    EXPECT_EQ(read->image.height, height);
+    return std::move(read->image);
 }
 
 struct SamplePhotoCase {

@@ -86,19 +86,19 @@ TEST(PdfBook, everySheetHasItsPaperAtTheExactSize) {
     };
     TempDir dir;
     const auto path = dir / "class.pdf";
-    std::optional<PdfBook> book = PdfBook::create(path, InfoTitled("class"));
+    Result<PdfBook> book = PdfBook::create(path, InfoTitled("class"));
     ASSERT_TRUE(book);
     for (const SheetCase& sheet : cases) {
         const picture::DibImage image = Quadrants(sheet.width, sheet.height);
         const picture::WriteResult added =
             book->addSheet(SheetOf(image), {sheet.paper, sheet.orientation});
-        ASSERT_TRUE(added.ok) << added.detail;
+        ASSERT_TRUE(added.ok()) << orvane::testing::WordsOf(added);
     }
     // Nothing is at the name until the book is finished.
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(book->sheets(), static_cast<int>(std::size(cases)));
     const picture::WriteResult finished = book->finish();
-    ASSERT_TRUE(finished.ok) << finished.detail;
+    ASSERT_TRUE(finished.ok()) << orvane::testing::WordsOf(finished);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"class.pdf"});
 
     ExpectValidPdf(path);
@@ -137,7 +137,7 @@ TEST(PdfSheet, showsThePictureWhereThePrintLayoutPutsIt) {
                                             : Quadrants(c.width, c.height);
         const picture::WriteResult written =
             WritePdfFile(path, SheetOf(image), {c.paper, c.orientation}, InfoTitled("page"));
-        ASSERT_TRUE(written.ok) << written.detail;
+        ASSERT_TRUE(written.ok()) << orvane::testing::WordsOf(written);
         ExpectValidPdf(path);
 
         const layout::Sheet sheet = layout::SheetFor(c.paper, c.orientation, c.width, c.height);
@@ -220,7 +220,7 @@ TEST(PdfSheet, embedsOutlinesExactlyAndPhotographsAsJpegWhenSmaller) {
         TempDir dir;
         const auto path = dir / "page.pdf";
         const picture::DibImage image = Texture(c.grey, c.photographic, 160, 120);
-        ASSERT_TRUE(WritePdfFile(path, SheetOf(image, c.compression), {}, InfoTitled("page")).ok);
+        ASSERT_TRUE(WritePdfFile(path, SheetOf(image, c.compression), {}, InfoTitled("page")).ok());
         ExpectValidPdf(path);
         const std::vector<PdfImage> images = ListPdfImages(path);
         ASSERT_EQ(images.size(), 1u);
@@ -269,7 +269,7 @@ TEST(PdfSheet, givesTheTitleAndTheProgramAsCreator) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         const auto path = dir / "page.pdf";
-        ASSERT_TRUE(WritePdfFile(path, SheetOf(image), {}, InfoTitled(c.title)).ok);
+        ASSERT_TRUE(WritePdfFile(path, SheetOf(image), {}, InfoTitled(c.title)).ok());
         ExpectValidPdf(path);
         const PdfFacts facts = ReadPdfFacts(path);
         EXPECT_EQ(facts.title, c.shown);
@@ -285,7 +285,7 @@ TEST(PdfSheet, embedsAPictureTooWideForCairoReduced) {
     const auto path = dir / "wide.pdf";
     const picture::DibImage image = Quadrants(40000, 4);
     const picture::WriteResult written = WritePdfFile(path, SheetOf(image), {}, InfoTitled("wide"));
-    ASSERT_TRUE(written.ok) << written.detail;
+    ASSERT_TRUE(written.ok()) << orvane::testing::WordsOf(written);
     ExpectValidPdf(path);
     const std::vector<PdfImage> images = ListPdfImages(path);
     ASSERT_EQ(images.size(), 1u);
@@ -298,15 +298,15 @@ TEST(PdfSheet, embedsAPictureTooWideForCairoReduced) {
 TEST(PdfBook, leavesOutAPictureThatCannotBePutOnASheet) {
     TempDir dir;
     const auto path = dir / "class.pdf";
-    std::optional<PdfBook> book = PdfBook::create(path, InfoTitled("class"));
+    Result<PdfBook> book = PdfBook::create(path, InfoTitled("class"));
     ASSERT_TRUE(book);
     const picture::DibImage image = Quadrants(40, 30);
-    EXPECT_TRUE(book->addSheet(SheetOf(image), {}).ok);
-    EXPECT_FALSE(book->addSheet({nullptr, 40, 30, Compression::Lossless}, {}).ok);
-    EXPECT_FALSE(book->addSheet({image.bits.data(), 0, 30, Compression::Lossless}, {}).ok);
-    EXPECT_TRUE(book->addSheet(SheetOf(image), {Paper::Letter, Orientation::Auto}).ok);
+    EXPECT_TRUE(book->addSheet(SheetOf(image), {}).ok());
+    EXPECT_FALSE(book->addSheet({nullptr, 40, 30, Compression::Lossless}, {}).ok());
+    EXPECT_FALSE(book->addSheet({image.bits.data(), 0, 30, Compression::Lossless}, {}).ok());
+    EXPECT_TRUE(book->addSheet(SheetOf(image), {Paper::Letter, Orientation::Auto}).ok());
     EXPECT_EQ(book->sheets(), 2);
-    ASSERT_TRUE(book->finish().ok);
+    ASSERT_TRUE(book->finish().ok());
     ExpectValidPdf(path);
     EXPECT_EQ(ReadPdfFacts(path).mediaBoxes,
               (std::vector<std::string>{"0 0 841.89 595.28", "0 0 792 612"}));
@@ -317,28 +317,29 @@ TEST(PdfBook, leavesOutAPictureThatCannotBePutOnASheet) {
 TEST(PdfBook, failsCleanlyAndKeepsWhatWasThere) {
     TempDir dir;
     const picture::DibImage image = Quadrants(40, 30);
-    std::string error;
-
-    EXPECT_FALSE(PdfBook::create(dir / "missing" / "class.pdf", InfoTitled("class"), &error));
-    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    const Result<PdfBook> missing =
+        PdfBook::create(dir / "missing" / "class.pdf", InfoTitled("class"));
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().detail.find("No such file"), std::string::npos)
+        << missing.error().detail;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 
     // An earlier book stays as it was when a new one has no sheets or is given up.
     const auto path = dir / "class.pdf";
-    ASSERT_TRUE(WritePdfFile(path, SheetOf(image), {}, InfoTitled("old")).ok);
+    ASSERT_TRUE(WritePdfFile(path, SheetOf(image), {}, InfoTitled("old")).ok());
     const std::vector<std::uint8_t> old = ReadBytes(path);
     {
-        std::optional<PdfBook> empty = PdfBook::create(path, InfoTitled("class"));
+        Result<PdfBook> empty = PdfBook::create(path, InfoTitled("class"));
         ASSERT_TRUE(empty);
         const picture::WriteResult finished = empty->finish();
-        EXPECT_FALSE(finished.ok);
-        EXPECT_EQ(finished.detail, "no sheets to write");
-        EXPECT_FALSE(empty->addSheet(SheetOf(image), {}).ok);
+        EXPECT_FALSE(finished.ok());
+        EXPECT_EQ(orvane::testing::WordsOf(finished), "no sheets to write");
+        EXPECT_FALSE(empty->addSheet(SheetOf(image), {}).ok());
     }
     {
-        std::optional<PdfBook> abandoned = PdfBook::create(path, InfoTitled("class"));
+        Result<PdfBook> abandoned = PdfBook::create(path, InfoTitled("class"));
         ASSERT_TRUE(abandoned);
-        ASSERT_TRUE(abandoned->addSheet(SheetOf(image), {}).ok);
+        ASSERT_TRUE(abandoned->addSheet(SheetOf(image), {}).ok());
     }
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"class.pdf"});
@@ -350,7 +351,7 @@ TEST(PdfBook, failsCleanlyAndKeepsWhatWasThere) {
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     EXPECT_FALSE(RunUnprivileged(
-        [&] { return PdfBook::create(readOnly / "class.pdf", InfoTitled("class")).has_value(); }));
+        [&] { return PdfBook::create(readOnly / "class.pdf", InfoTitled("class")).ok(); }));
     EXPECT_TRUE(std::filesystem::is_empty(readOnly));
 }
 
@@ -364,26 +365,27 @@ TEST(PdfBook, aFullDiskFailsTheBookAndKeepsTheOldOne) {
     }
     const auto path = dir / "disk" / "class.pdf";
     const picture::DibImage small = Quadrants(8, 8);
-    ASSERT_TRUE(WritePdfFile(path, SheetOf(small), {}, InfoTitled("old")).ok);
+    ASSERT_TRUE(WritePdfFile(path, SheetOf(small), {}, InfoTitled("old")).ok());
     const std::vector<std::uint8_t> old = ReadBytes(path);
 
     // Colour noise: each sheet holds about 120 KB that Flate cannot shrink.
     const picture::DibImage noise = Texture(false, true, 200, 200);
-    std::optional<PdfBook> book = PdfBook::create(path, InfoTitled("class"));
+    Result<PdfBook> book = PdfBook::create(path, InfoTitled("class"));
     ASSERT_TRUE(book);
-    picture::WriteResult result{true, {}};
-    for (int sheet = 0; sheet < 4 && result.ok; ++sheet) {
+    picture::WriteResult result;
+    for (int sheet = 0; sheet < 4 && result.ok(); ++sheet) {
         result = book->addSheet(SheetOf(noise), {});
     }
-    if (result.ok) {
+    if (result.ok()) {
         result = book->finish();
     } else {
         // Once a write has failed, the book cannot be finished.
-        EXPECT_FALSE(book->addSheet(SheetOf(small), {}).ok);
-        EXPECT_FALSE(book->finish().ok);
+        EXPECT_FALSE(book->addSheet(SheetOf(small), {}).ok());
+        EXPECT_FALSE(book->finish().ok());
     }
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.detail.find("No space left"), std::string::npos) << result.detail;
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(orvane::testing::WordsOf(result).find("No space left"), std::string::npos)
+        << orvane::testing::WordsOf(result);
     EXPECT_EQ(ReadBytes(path), old);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir / "disk")) {

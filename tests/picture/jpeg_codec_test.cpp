@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/jpeg_codec.h"
+#include "picture/bmp_headers.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -222,7 +223,7 @@ TEST(JpegWriting, writesBaselineJfifWithFullResolutionChromaAtQualityEighty) {
         return Bgr{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 90};
     });
     const WriteResult written = WritePicture(path, page);
-    ASSERT_TRUE(written.ok) << written.detail;
+    ASSERT_TRUE(written.ok()) << orvane::testing::WordsOf(written);
 
     const std::vector<Segment> segments = SegmentsUpToScan(ReadBytes(path));
     ASSERT_FALSE(segments.empty());
@@ -276,7 +277,7 @@ TEST(JpegWriting, replacesAnExistingFileLeavingNothingElse) {
     const auto path = dir / "page.jpg";
     WriteBytes(path, Bytes(5000, 0x55));
     const DibImage page = MakePicture(8, 8, [](int, int) { return kGreen; });
-    ASSERT_TRUE(WritePicture(path, page).ok);
+    ASSERT_TRUE(WritePicture(path, page).ok());
     const RawPicture back = DecodeReference(path);
     EXPECT_EQ(back.width, 8);
     EXPECT_TRUE(Near(ReferencePixel(back, 4, 4), kGreen, 4));
@@ -295,8 +296,8 @@ TEST(JpegWriting, failureLeavesNothingBehind) {
                           Case{"name of a folder", dir / "folder"}}) {
         SCOPED_TRACE(c.name);
         const WriteResult result = WritePicture(c.target, page);
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.detail.empty());
+        EXPECT_FALSE(result.ok());
+        EXPECT_FALSE(orvane::testing::WordsOf(result).empty());
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
         EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
     }
@@ -313,7 +314,7 @@ TEST(JpegWriting, readOnlyFolderIsRefusedAndItsFileKept) {
     const DibImage page = MakePicture(4, 4, [](int, int) { return kRed; });
     EXPECT_TRUE(orvane::testing::RunUnprivileged([&] {
         const WriteResult result = WritePicture(path, page);
-        return !result.ok && !result.detail.empty();
+        return !result.ok() && !orvane::testing::WordsOf(result).empty();
     }));
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadBytes(path), old);
@@ -323,9 +324,9 @@ TEST(JpegWriting, readOnlyFolderIsRefusedAndItsFileKept) {
 TEST(JpegWriting, refusesToWriteWithoutRowsOrSize) {
     TempDir dir;
     const std::uint8_t rows[12] = {};
-    EXPECT_FALSE(WriteJpegFile(dir / "a.jpg", nullptr, 1, 1).ok);
-    EXPECT_FALSE(WriteJpegFile(dir / "a.jpg", rows, 0, 1).ok);
-    EXPECT_FALSE(WriteJpegFile(dir / "a.jpg", rows, 1, -1).ok);
+    EXPECT_FALSE(WriteJpegFile(dir / "a.jpg", nullptr, 1, 1).ok());
+    EXPECT_FALSE(WriteJpegFile(dir / "a.jpg", rows, 0, 1).ok());
+    EXPECT_FALSE(WriteJpegFile(dir / "a.jpg", rows, 1, -1).ok());
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -346,9 +347,8 @@ TEST(JpegWriting, encodesWordsInMemoryAtTheGivenQuality) {
                 0xA5000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
         }
     }
-    std::string error;
-    const auto jpeg = EncodeJpegRgb32(words.data(), kWordsPerRow, kWidth, kHeight, 90, &error);
-    ASSERT_TRUE(jpeg) << error;
+    const auto jpeg = EncodeJpegRgb32(words.data(), kWordsPerRow, kWidth, kHeight, 90);
+    ASSERT_TRUE(jpeg) << orvane::testing::WordsOf(jpeg);
 
     const std::vector<Segment> segments = SegmentsUpToScan(*jpeg);
     const auto frames = SegmentsWithMarker(segments, 0xC0);
@@ -376,8 +376,9 @@ TEST(JpegWriting, encodesWordsInMemoryAtTheGivenQuality) {
     // Nothing to encode, or rows narrower than the picture.
     EXPECT_FALSE(EncodeJpegRgb32(nullptr, 1, 1, 1, 90));
     EXPECT_FALSE(EncodeJpegRgb32(words.data(), kWordsPerRow, 0, 1, 90));
-    EXPECT_FALSE(EncodeJpegRgb32(words.data(), 10, 11, 1, 90, &error));
-    EXPECT_EQ(error, "no picture to encode");
+    const auto narrow = EncodeJpegRgb32(words.data(), 10, 11, 1, 90);
+    ASSERT_FALSE(narrow);
+    EXPECT_EQ(narrow.error().detail, "no picture to encode");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,18 +392,14 @@ TEST(JpegReading, writtenPageReadsBackCloseWithTheHeadersOfA24BitPicture) {
                    static_cast<std::uint8_t>(100 + x + y)};
     };
     const DibImage original = MakePicture(37, 29, colour);
-    ASSERT_TRUE(WritePicture(path, original).ok);
+    ASSERT_TRUE(WritePicture(path, original).ok());
 
     const ReadResult read = ReadJpegFile(path);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    const DibImage& picture = *read.picture;
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    const DibImage& picture = read->image;
     EXPECT_EQ(picture.width, 37);
     EXPECT_EQ(picture.height, 29);
-    EXPECT_EQ(read.width, 37);
-    EXPECT_EQ(read.height, 29);
     EXPECT_EQ(picture.bits.size(), 29u * 112);
-    EXPECT_EQ(picture.header, MakeHeaderBlock(FillInfoHeader(37, 29)));
-    EXPECT_EQ(read.fileHeader, BitmapFileHeader::For24Bit(29 * 112));
     for (int y = 0; y < 29; ++y) {
         for (int x = 0; x < 37; ++x) {
             ASSERT_TRUE(Near(PixelAt(picture, x, y), colour(x, y), 8)) << x << ", " << y;
@@ -421,13 +418,13 @@ TEST_P(RowOrder, readerDeliversUprightPictureBottomUp) {
     EncodeReference(path, RgbPicture(12, height, [](int, int y) { return BandColour(y); }),
                     orvane::testing::JpegColours::Rgb);
     const ReadResult read = ReadJpegFile(path);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    ASSERT_EQ(read.picture->height, height);
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    ASSERT_EQ(read->image.height, height);
     // The first row in memory is the bottom row.
-    const std::uint8_t* bottom = read.picture->pixel(6, 0);
+    const std::uint8_t* bottom = read->image.pixel(6, 0);
     EXPECT_TRUE(Near({bottom[0], bottom[1], bottom[2]}, BandColour(height - 1), 4));
     for (int y = 0; y < height; ++y) {
-        ASSERT_TRUE(Near(PixelAt(*read.picture, 6, y), BandColour(y), 4)) << "row " << y;
+        ASSERT_TRUE(Near(PixelAt(read->image, 6, y), BandColour(y), 4)) << "row " << y;
     }
 }
 
@@ -436,7 +433,7 @@ TEST_P(RowOrder, writerTurnsBottomUpRowsIntoUprightFile) {
     TempDir dir;
     const auto path = dir / "bands.jpg";
     ASSERT_TRUE(
-        WritePicture(path, MakePicture(12, height, [](int, int y) { return BandColour(y); })).ok);
+        WritePicture(path, MakePicture(12, height, [](int, int y) { return BandColour(y); })).ok());
     const RawPicture back = DecodeReference(path);
     ASSERT_EQ(back.height, height);
     for (int y = 0; y < height; ++y) {
@@ -459,18 +456,18 @@ TEST(JpegReading, narrowPicturesHaveZeroFillBytes) {
             std::fill(page.bits.data() + row * stride + 3 * width,
                       page.bits.data() + (row + 1) * stride, 0xEE);
         }
-        ASSERT_TRUE(WritePicture(path, page).ok);
+        ASSERT_TRUE(WritePicture(path, page).ok());
 
         const ReadResult read = ReadJpegFile(path);
-        ASSERT_TRUE(read.ok()) << read.detail;
-        ASSERT_EQ(read.picture->bits.size(), static_cast<std::size_t>(stride) * 24);
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        ASSERT_EQ(read->image.bits.size(), static_cast<std::size_t>(stride) * 24);
         for (int row = 0; row < 24; ++row) {
             for (int at = 3 * width; at < stride; ++at) {
-                ASSERT_EQ(read.picture->bits.data()[row * stride + at], 0) << "row " << row;
+                ASSERT_EQ(read->image.bits.data()[row * stride + at], 0) << "row " << row;
             }
         }
         for (int y = 0; y < 24; ++y) {
-            ASSERT_TRUE(Near(PixelAt(*read.picture, width - 1, y), BandColour(y), 6)) << y;
+            ASSERT_TRUE(Near(PixelAt(read->image, width - 1, y), BandColour(y), 6)) << y;
         }
     }
 }
@@ -484,9 +481,9 @@ TEST(JpegReading, greyFileGivesThreeEqualComponents) {
     }
     EncodeReference(path, grey, orvane::testing::JpegColours::Grey);
     const ReadResult read = ReadJpegFile(path);
-    ASSERT_TRUE(read.ok()) << read.detail;
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
     for (int y = 0; y < 16; ++y) {
-        const Bgr pixel = PixelAt(*read.picture, 5, y);
+        const Bgr pixel = PixelAt(read->image, 5, y);
         EXPECT_EQ(pixel.b, pixel.g);
         EXPECT_EQ(pixel.g, pixel.r);
         EXPECT_NEAR(pixel.g, y < 8 ? 40 : 210, 2) << "row " << y;
@@ -511,11 +508,11 @@ TEST(JpegReading, cmykFilesBecomeRgbAccordingToTheAdobeMarker) {
         }
         EncodeReference(path, cmyk, orvane::testing::JpegColours::Cmyk, c.adobeMarker);
         const ReadResult read = ReadJpegFile(path);
-        ASSERT_TRUE(read.ok()) << read.detail;
-        EXPECT_EQ(read.picture->width, 16);
-        EXPECT_EQ(read.picture->height, 8);
-        EXPECT_TRUE(Near(PixelAt(*read.picture, 3, 3), c.expected, 2));
-        EXPECT_TRUE(Near(PixelAt(*read.picture, 15, 7), c.expected, 2));
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        EXPECT_EQ(read->image.width, 16);
+        EXPECT_EQ(read->image.height, 8);
+        EXPECT_TRUE(Near(PixelAt(read->image, 3, 3), c.expected, 2));
+        EXPECT_TRUE(Near(PixelAt(read->image, 15, 7), c.expected, 2));
     }
 }
 
@@ -557,15 +554,10 @@ TEST_P(ExifOrientationOnRead, givesTheUprightPicture) {
     WriteBytes(path, orvane::testing::WithExifOrientation(ReadBytes(plain), c.orientation));
 
     const ReadResult read = ReadJpegFile(path);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    const DibImage& picture = *read.picture;
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    const DibImage& picture = read->image;
     ASSERT_EQ(picture.width, c.width);
     ASSERT_EQ(picture.height, c.height);
-    EXPECT_EQ(read.width, c.width);
-    EXPECT_EQ(read.height, c.height);
-    EXPECT_EQ(picture.header, MakeHeaderBlock(FillInfoHeader(c.width, c.height)));
-    EXPECT_EQ(read.fileHeader, BitmapFileHeader::For24Bit(
-                                   static_cast<std::uint32_t>(StrideFor(c.width) * c.height)));
 
     const auto sample = [&](Corner corner) {
         const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
@@ -611,10 +603,10 @@ TEST(JpegReading, filesThatAreNotJpegAreRefused) {
         }
         const ReadResult read = ReadJpegFile(path);
         EXPECT_FALSE(read.ok());
-        EXPECT_EQ(read.error, PictureError::JpegRead);
-        EXPECT_FALSE(read.detail.empty());
+        EXPECT_EQ(read.error().kind, ErrorKind::JpegRead);
+        EXPECT_FALSE(orvane::testing::WordsOf(read).empty());
         if (!c.detail.empty()) {
-            EXPECT_EQ(read.detail, c.detail);
+            EXPECT_EQ(orvane::testing::WordsOf(read), c.detail);
         }
     }
 }
@@ -633,8 +625,8 @@ TEST(JpegReading, truncatedHeaderIsRefusedButTruncatedDataKeepsThePicture) {
     WriteBytes(headerCut, Bytes(file.begin(), file.begin() + dataStart / 2));
     const ReadResult refused = ReadJpegFile(headerCut);
     EXPECT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error, PictureError::JpegRead);
-    EXPECT_FALSE(refused.detail.empty());
+    EXPECT_EQ(refused.error().kind, ErrorKind::JpegRead);
+    EXPECT_FALSE(orvane::testing::WordsOf(refused).empty());
 
     // A segment that claims 64 KiB more than the file holds: the reader skips to the end and
     // finds no picture there (libjpeg puts an end marker in place of each missing piece).
@@ -646,18 +638,18 @@ TEST(JpegReading, truncatedHeaderIsRefusedButTruncatedDataKeepsThePicture) {
     WriteBytes(segmentCut, longSegment);
     const ReadResult noImage = ReadJpegFile(segmentCut);
     EXPECT_FALSE(noImage.ok());
-    EXPECT_EQ(noImage.error, PictureError::JpegRead);
-    EXPECT_EQ(noImage.detail, "JPEG datastream contains no image");
+    EXPECT_EQ(noImage.error().kind, ErrorKind::JpegRead);
+    EXPECT_EQ(orvane::testing::WordsOf(noImage), "JPEG datastream contains no image");
 
     const auto dataCut = dir / "data-cut.jpg";
     WriteBytes(dataCut,
                Bytes(file.begin(), file.begin() + dataStart + (file.size() - dataStart) / 3));
     const ReadResult kept = ReadJpegFile(dataCut);
-    ASSERT_TRUE(kept.ok()) << kept.detail;
-    EXPECT_EQ(kept.picture->width, 32);
-    EXPECT_EQ(kept.picture->height, 32);
-    EXPECT_FALSE(kept.detail.empty()) << "the damage is still told";
-    EXPECT_TRUE(Near(PixelAt(*kept.picture, 3, 1), kRed, 4)) << "the rows before the cut";
+    ASSERT_TRUE(kept.ok()) << orvane::testing::WordsOf(kept);
+    EXPECT_EQ(kept->image.width, 32);
+    EXPECT_EQ(kept->image.height, 32);
+    EXPECT_FALSE(orvane::testing::WordsOf(kept).empty()) << "the damage is still told";
+    EXPECT_TRUE(Near(PixelAt(kept->image, 3, 1), kRed, 4)) << "the rows before the cut";
 }
 
 TEST(JpegReading, pictureTooLargeToHoldIsRefusedBeforeDecoding) {
@@ -678,8 +670,8 @@ TEST(JpegReading, pictureTooLargeToHoldIsRefusedBeforeDecoding) {
     WriteBytes(huge, file);
     const ReadResult read = ReadJpegFile(huge);
     EXPECT_FALSE(read.ok());
-    EXPECT_EQ(read.error, PictureError::OutOfMemory);
-    EXPECT_EQ(read.detail, "picture too large: 65500 × 65500");
+    EXPECT_EQ(read.error().kind, ErrorKind::OutOfMemory);
+    EXPECT_EQ(orvane::testing::WordsOf(read), "picture too large: 65500 × 65500");
 }
 
 }  // namespace

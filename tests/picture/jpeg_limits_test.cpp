@@ -66,24 +66,24 @@ TEST(JpegLimits, aLargeProgressivePictureInASmallFileIsRead) {
     WriteBytes(dir / "large.jpg", file);
 
     const ReadResult whole = ReadJpegFile(dir / "large.jpg");
-    ASSERT_TRUE(whole.ok()) << whole.detail;
-    EXPECT_EQ(whole.picture->width, kWidth);
-    EXPECT_EQ(whole.picture->height, kHeight);
+    ASSERT_TRUE(whole.ok()) << orvane::testing::WordsOf(whole);
+    EXPECT_EQ(whole->image.width, kWidth);
+    EXPECT_EQ(whole->image.height, kHeight);
     // The bottom-right corner: blue and green near full, red 128 (bytes blue, green, red).
-    const std::uint8_t* corner = whole.picture->pixel(kWidth - 1, 0);
+    const std::uint8_t* corner = whole->image.pixel(kWidth - 1, 0);
     EXPECT_NEAR(corner[0], 128, 4);
     EXPECT_NEAR(corner[1], 254, 4);
     EXPECT_NEAR(corner[2], 254, 4);
 
     JpegRowReader reader;
-    ASSERT_TRUE(reader.open(dir / "large.jpg")) << reader.detail();
+    ASSERT_TRUE(reader.open(dir / "large.jpg")) << reader.failure().detail;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(kWidth) * 3);
     std::int32_t rows = 0;
     while (reader.readRow(row.data())) {
         ++rows;
     }
     EXPECT_EQ(rows, kHeight);
-    EXPECT_TRUE(std::equal(row.begin(), row.end(), whole.picture->pixel(0, 0)))
+    EXPECT_TRUE(std::equal(row.begin(), row.end(), whole->image.pixel(0, 0)))
         << "the last row as the whole picture has it";
 }
 
@@ -95,11 +95,11 @@ TEST(JpegLimits, aShortFileMayNotClaimMoreCoefficientsThanItsSizeAllows) {
                testing::ClaimingJpegSize(Encode(testing::JpegScans::Progressive), 12000, 12000));
     const ReadResult whole = ReadJpegFile(dir / "claims.jpg");
     EXPECT_FALSE(whole.ok());
-    EXPECT_EQ(whole.error, PictureError::OutOfMemory);
-    EXPECT_EQ(whole.detail, "picture too large: 12000 × 12000");
+    EXPECT_EQ(whole.error().kind, ErrorKind::OutOfMemory);
+    EXPECT_EQ(orvane::testing::WordsOf(whole), "picture too large: 12000 × 12000");
     JpegRowReader reader;
     EXPECT_FALSE(reader.open(dir / "claims.jpg"));
-    EXPECT_EQ(reader.error(), PictureError::OutOfMemory);
+    EXPECT_EQ(reader.failure().kind, ErrorKind::OutOfMemory);
 }
 
 TEST(JpegLimits, aFileOfTooManyScansIsRefused) {
@@ -108,8 +108,9 @@ TEST(JpegLimits, aFileOfTooManyScansIsRefused) {
     WriteBytes(dir / "many.jpg", many);
     const ReadResult result = ReadJpegFile(dir / "many.jpg");
     EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.error, PictureError::JpegRead);
-    EXPECT_NE(result.detail.find("scans"), std::string::npos) << result.detail;
+    EXPECT_EQ(result.error().kind, ErrorKind::JpegRead);
+    EXPECT_NE(orvane::testing::WordsOf(result).find("scans"), std::string::npos)
+        << orvane::testing::WordsOf(result);
 
     JpegRowReader reader;
     EXPECT_FALSE(reader.open(dir / "many.jpg"));
@@ -157,7 +158,7 @@ TEST(JpegLimits, aShortFileThatClaimsAHugePictureCostsLittle) {
                 if (streamed) {
                     JpegRowReader reader;
                     std::vector<std::uint8_t> row(static_cast<std::size_t>(c.width) * 3);
-                    ok = reader.open(dir / "claims.jpg");
+                    ok = reader.open(dir / "claims.jpg").ok();
                     while (ok && reader.readRow(row.data())) {
                     }
                 } else {

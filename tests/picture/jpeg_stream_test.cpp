@@ -54,7 +54,7 @@ std::vector<Bytes> readAllRows(JpegRowReader& reader) {
         Bytes row(3 * static_cast<std::size_t>(reader.width()));
         EXPECT_EQ(reader.nextRow(), y);
         if (!reader.readRow(row.data())) {
-            ADD_FAILURE() << "row " << y << ": " << reader.detail();
+            ADD_FAILURE() << "row " << y << ": " << reader.failure().detail;
             break;
         }
         rows.push_back(std::move(row));
@@ -65,16 +65,16 @@ std::vector<Bytes> readAllRows(JpegRowReader& reader) {
 // Expects the reader's rows of `path` to be ReadJpegFile's, and nothing after the last.
 void expectRowsOfReadJpegFile(const std::filesystem::path& path) {
     const ReadResult whole = ReadJpegFile(path);
-    ASSERT_TRUE(whole.ok()) << whole.detail;
+    ASSERT_TRUE(whole.ok()) << orvane::testing::WordsOf(whole);
     JpegRowReader reader;
-    ASSERT_TRUE(reader.open(path)) << reader.detail();
-    ASSERT_EQ(reader.width(), whole.picture->width);
-    ASSERT_EQ(reader.height(), whole.picture->height);
+    ASSERT_TRUE(reader.open(path)) << reader.failure().detail;
+    ASSERT_EQ(reader.width(), whole->image.width);
+    ASSERT_EQ(reader.height(), whole->image.height);
     EXPECT_EQ(reader.orientation(), 1);
     const std::vector<Bytes> rows = readAllRows(reader);
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(whole.picture->height));
-    for (std::int32_t y = 0; y < whole.picture->height; ++y) {
-        ASSERT_EQ(rows[y], rowOf(*whole.picture, y)) << "row " << y;
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(whole->image.height));
+    for (std::int32_t y = 0; y < whole->image.height; ++y) {
+        ASSERT_EQ(rows[y], rowOf(whole->image, y)) << "row " << y;
     }
     Bytes extra(3 * static_cast<std::size_t>(reader.width()));
     EXPECT_FALSE(reader.readRow(extra.data()));
@@ -93,13 +93,13 @@ TEST(JpegRowReader, deliversTheRowsOfReadJpegFileTopFirst) {
         {"odd-sized page",
          [&] {
              const DibImage picture = gradient(37, 23);
-             EXPECT_TRUE(WriteJpegFile(dir / "page.jpg", picture.bits.data(), 37, 23).ok);
+             EXPECT_TRUE(WriteJpegFile(dir / "page.jpg", picture.bits.data(), 37, 23).ok());
              return dir / "page.jpg";
          }},
         {"one pixel",
          [&] {
              const DibImage picture = gradient(1, 1);
-             EXPECT_TRUE(WriteJpegFile(dir / "dot.jpg", picture.bits.data(), 1, 1).ok);
+             EXPECT_TRUE(WriteJpegFile(dir / "dot.jpg", picture.bits.data(), 1, 1).ok());
              return dir / "dot.jpg";
          }},
         {"grey",
@@ -133,21 +133,21 @@ TEST(JpegRowReader, deliversTheRowsOfReadJpegFileTopFirst) {
 TEST(JpegRowReader, reportsTheExifOrientationAndLeavesTheRowsAsStored) {
     TempDir dir;
     const DibImage picture = gradient(24, 16);
-    ASSERT_TRUE(WriteJpegFile(dir / "plain.jpg", picture.bits.data(), 24, 16).ok);
+    ASSERT_TRUE(WriteJpegFile(dir / "plain.jpg", picture.bits.data(), 24, 16).ok());
     const Bytes plain = ReadBytes(dir / "plain.jpg");
     WriteBytes(dir / "turned.jpg", orvane::testing::WithExifOrientation(plain, 6));
 
     const ReadResult stored = ReadJpegFile(dir / "plain.jpg");
     ASSERT_TRUE(stored.ok());
     JpegRowReader reader;
-    ASSERT_TRUE(reader.open(dir / "turned.jpg")) << reader.detail();
+    ASSERT_TRUE(reader.open(dir / "turned.jpg")) << reader.failure().detail;
     EXPECT_EQ(reader.orientation(), 6);
     EXPECT_EQ(reader.width(), 24);
     EXPECT_EQ(reader.height(), 16);
     const std::vector<Bytes> rows = readAllRows(reader);
     ASSERT_EQ(rows.size(), 16u);
     for (std::int32_t y = 0; y < 16; ++y) {
-        EXPECT_EQ(rows[y], rowOf(*stored.picture, y)) << "row " << y;
+        EXPECT_EQ(rows[y], rowOf(stored->image, y)) << "row " << y;
     }
 }
 
@@ -162,7 +162,7 @@ TEST(JpegRowReader, refusesWhatIsNoJpegFile) {
     const Bytes empty;
     const Bytes onlySoi{0xFF, 0xD8};
     const DibImage picture = gradient(16, 16);
-    ASSERT_TRUE(WriteJpegFile(dir / "whole.jpg", picture.bits.data(), 16, 16).ok);
+    ASSERT_TRUE(WriteJpegFile(dir / "whole.jpg", picture.bits.data(), 16, 16).ok());
     const Bytes whole = ReadBytes(dir / "whole.jpg");
     const Bytes headerCut(whole.begin(), whole.begin() + 100);  // inside the tables
     for (const Case& c :
@@ -176,10 +176,10 @@ TEST(JpegRowReader, refusesWhatIsNoJpegFile) {
         }
         JpegRowReader reader;
         EXPECT_FALSE(reader.open(path));
-        EXPECT_EQ(reader.error(), PictureError::JpegRead);
-        EXPECT_FALSE(reader.detail().empty());
+        EXPECT_EQ(reader.failure().kind, ErrorKind::JpegRead);
+        EXPECT_FALSE(reader.failure().detail.empty());
         if (c.detail != nullptr) {
-            EXPECT_EQ(reader.detail(), c.detail);
+            EXPECT_EQ(reader.failure().detail, c.detail);
         }
         Bytes row(64);
         EXPECT_FALSE(reader.readRow(row.data())) << "no rows after a failed open";
@@ -189,12 +189,12 @@ TEST(JpegRowReader, refusesWhatIsNoJpegFile) {
 TEST(JpegRowReader, truncatedDataKeepsTheRowsComingAndTellsTheDamage) {
     TempDir dir;
     const DibImage picture = gradient(40, 48);
-    ASSERT_TRUE(WriteJpegFile(dir / "whole.jpg", picture.bits.data(), 40, 48).ok);
+    ASSERT_TRUE(WriteJpegFile(dir / "whole.jpg", picture.bits.data(), 40, 48).ok());
     const Bytes whole = ReadBytes(dir / "whole.jpg");
     WriteBytes(dir / "cut.jpg", Bytes(whole.begin(), whole.begin() + whole.size() * 2 / 3));
 
     JpegRowReader reader;
-    ASSERT_TRUE(reader.open(dir / "cut.jpg")) << reader.detail();
+    ASSERT_TRUE(reader.open(dir / "cut.jpg")) << reader.failure().detail;
     EXPECT_TRUE(reader.warning().empty());
     // The damaged rows are what libjpeg makes of them, the same for both readers.
     expectRowsOfReadJpegFile(dir / "cut.jpg");
@@ -220,16 +220,16 @@ TEST(JpegRowWriter, writesTheBytesOfWriteJpegFile) {
          std::vector<std::pair<int, int>>{{1, 1}, {37, 23}, {64, 17}, {5, 40}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const DibImage picture = gradient(width, height);
-        ASSERT_TRUE(WriteJpegFile(dir / "whole.jpg", picture.bits.data(), width, height).ok);
+        ASSERT_TRUE(WriteJpegFile(dir / "whole.jpg", picture.bits.data(), width, height).ok());
         JpegRowWriter writer;
         const WriteResult started = writer.start(dir / "rows.jpg", width, height);
-        ASSERT_TRUE(started.ok) << started.detail;
+        ASSERT_TRUE(started.ok()) << orvane::testing::WordsOf(started);
         ASSERT_TRUE(writeRows(writer, picture, height));
         EXPECT_FALSE(writer.writeRow(rowOf(picture, 0).data())) << "a row beyond the last";
         const WriteResult finished = writer.finish();
-        ASSERT_TRUE(finished.ok) << finished.detail;
+        ASSERT_TRUE(finished.ok()) << orvane::testing::WordsOf(finished);
         EXPECT_EQ(ReadBytes(dir / "rows.jpg"), ReadBytes(dir / "whole.jpg"));
-        EXPECT_FALSE(writer.finish().ok) << "a second finish";
+        EXPECT_FALSE(writer.finish().ok()) << "a second finish";
     }
 }
 
@@ -249,12 +249,13 @@ TEST(JpegRowWriter, leavesNothingUnlessFinishedAndKeepsTheOldFile) {
         WriteBytes(dir / "page.jpg", old);
         {
             JpegRowWriter writer;
-            ASSERT_TRUE(writer.start(dir / "page.jpg", 20, 12).ok);
+            ASSERT_TRUE(writer.start(dir / "page.jpg", 20, 12).ok());
             ASSERT_TRUE(writeRows(writer, picture, c.rowsGiven));
             if (c.finish) {
                 const WriteResult finished = writer.finish();
-                EXPECT_FALSE(finished.ok);
-                EXPECT_NE(finished.detail.find("page.jpg"), std::string::npos) << finished.detail;
+                EXPECT_FALSE(finished.ok());
+                EXPECT_NE(orvane::testing::WordsOf(finished).find("page.jpg"), std::string::npos)
+                    << orvane::testing::WordsOf(finished);
                 EXPECT_EQ(dir.entries(), std::vector<std::string>{"page.jpg"});
             }
         }
@@ -268,14 +269,16 @@ TEST(JpegRowWriter, refusesAMissingFolderAndSizesWithoutPixels) {
     {
         JpegRowWriter writer;
         const WriteResult started = writer.start(dir / "none" / "page.jpg", 8, 8);
-        EXPECT_FALSE(started.ok);
-        EXPECT_NE(started.detail.find("cannot create"), std::string::npos) << started.detail;
+        EXPECT_FALSE(started.ok());
+        EXPECT_NE(orvane::testing::WordsOf(started).find("cannot create"), std::string::npos)
+            << orvane::testing::WordsOf(started);
         EXPECT_FALSE(writer.writeRow(Bytes(24).data()));
-        EXPECT_FALSE(writer.finish().ok);
+        EXPECT_FALSE(writer.finish().ok());
     }
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{0, 5}, {5, 0}, {-1, 1}}) {
         JpegRowWriter writer;
-        EXPECT_FALSE(writer.start(dir / "page.jpg", width, height).ok) << width << " x " << height;
+        EXPECT_FALSE(writer.start(dir / "page.jpg", width, height).ok())
+            << width << " x " << height;
     }
     EXPECT_TRUE(dir.entries().empty());
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/lossless_writers.h"
+#include "picture/bmp_headers.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -34,7 +35,7 @@ TEST(BmpWriter, writesHeadersRowsAndZeroFillBytes) {
         SCOPED_TRACE(width);
         TempDir dir;
         const DibImage image = Gradient(width, 3);
-        ASSERT_TRUE(WriteBmpFile(dir / "p.bmp", image.bits.data(), width, 3).ok);
+        ASSERT_TRUE(WriteBmpFile(dir / "p.bmp", image.bits.data(), width, 3).ok());
         const auto bytes = ReadBytes(dir / "p.bmp");
         const std::size_t stride = static_cast<std::size_t>(image.stride());
         ASSERT_EQ(bytes.size(), 54 + 3 * stride);
@@ -55,7 +56,7 @@ TEST(BmpWriter, writesHeadersRowsAndZeroFillBytes) {
 TEST(PngWriter, writesRgbRowsTopFirstThatLibpngReadsBack) {
     TempDir dir;
     const DibImage image = Gradient(7, 5);
-    ASSERT_TRUE(WritePngFile(dir / "p.png", image.bits.data(), 7, 5).ok);
+    ASSERT_TRUE(WritePngFile(dir / "p.png", image.bits.data(), 7, 5).ok());
 
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -78,18 +79,19 @@ TEST(LosslessWriters, failWithoutLeavingAnythingAndKeepAnOldFile) {
     TempDir dir;
     const DibImage image = Gradient(4, 4);
     using Writer = WriteResult (*)(const std::filesystem::path&, const std::uint8_t*, std::int32_t,
-                                   std::int32_t);
+                                   std::int32_t, std::optional<std::int32_t>);
     for (Writer write : {&WriteBmpFile, &WritePngFile}) {
-        const WriteResult missing = write(dir / "no" / "p.out", image.bits.data(), 4, 4);
-        EXPECT_FALSE(missing.ok);
-        EXPECT_FALSE(missing.detail.empty());
+        const WriteResult missing = write(dir / "no" / "p.out", image.bits.data(), 4, 4, {});
+        EXPECT_FALSE(missing.ok());
+        EXPECT_FALSE(orvane::testing::WordsOf(missing).empty());
         std::filesystem::create_directory(dir / "folder");
-        EXPECT_FALSE(write(dir / "folder", image.bits.data(), 4, 4).ok);
-        EXPECT_FALSE(write(dir / "bad", image.bits.data(), 0, 4).ok);
+        EXPECT_FALSE(write(dir / "folder", image.bits.data(), 4, 4, {}).ok());
+        EXPECT_FALSE(write(dir / "bad", image.bits.data(), 0, 4, {}).ok());
+        EXPECT_FALSE(write(dir / "bad", image.bits.data(), 4, 4, 0).ok());
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
     }
     testing::WriteBytes(dir / "old.bmp", {1, 2, 3});
-    ASSERT_TRUE(WriteBmpFile(dir / "old.bmp", image.bits.data(), 4, 4).ok);
+    ASSERT_TRUE(WriteBmpFile(dir / "old.bmp", image.bits.data(), 4, 4).ok());
     EXPECT_EQ(ReadBytes(dir / "old.bmp").size(), 54u + 4 * 12);
 }
 

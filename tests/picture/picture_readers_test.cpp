@@ -7,6 +7,8 @@
 #include <lcms2.h>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -353,13 +355,10 @@ TEST_P(ReaderTable, givesThePictureTheSamePixelsGiveThroughTheBmpPath) {
     const std::optional<PictureFormat> format = PictureFormatOf(path);
     ASSERT_TRUE(format.has_value());
     const ReadResult read = ReadPictureFile(*format, path);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(read.format, *format);
-    EXPECT_EQ(read.width, made.expected.width);
-    EXPECT_EQ(read.height, made.expected.height);
-    EXPECT_EQ(read.fileHeader,
-              BitmapFileHeader::For24Bit(static_cast<std::uint32_t>(made.expected.imageSize())));
-    EXPECT_TRUE(SamePicture(*read.picture, ThroughBmpPath(made.expected, dir.path())));
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(read->image.width, made.expected.width);
+    EXPECT_EQ(read->image.height, made.expected.height);
+    EXPECT_TRUE(SamePicture(read->image, ThroughBmpPath(made.expected, dir.path())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReaderTable, ::testing::ValuesIn(readerCases()),
@@ -394,9 +393,9 @@ TEST(ReaderArithmetic, everySixteenBitValueIsRoundedToTheNearestLevel) {
           std::pair{std::string("all.tif"), EncodeTiff(all, tiffOf(TiffKind::Grey))}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         for (int i = 0; i < 65536; ++i) {
-            const Bgr pixel = PixelAt(*read.picture, i % 256, i / 256);
+            const Bgr pixel = PixelAt(read->image, i % 256, i / 256);
             ASSERT_EQ(pixel.g, (i + 128) / 257) << "value " << i;
         }
     }
@@ -427,10 +426,10 @@ TEST(ReaderArithmetic, everyColourOverEveryOpacityIsLaidOverWhite) {
           std::pair{std::string("all.webp"), EncodeWebp(rgba, lossless)}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         for (int c = 0; c < 256; ++c) {
             for (int a = 0; a < 256; ++a) {
-                const Bgr pixel = PixelAt(*read.picture, c, a);
+                const Bgr pixel = PixelAt(read->image, c, a);
                 const int expected = (c * a + 255 * (255 - a) + 127) / 255;
                 ASSERT_EQ(pixel, (Bgr{static_cast<std::uint8_t>(expected),
                                       static_cast<std::uint8_t>(expected),
@@ -452,8 +451,8 @@ TEST(ReaderArithmetic, aTransparentBackgroundIsWhitePaper) {
           std::pair{std::string("clear.webp"), EncodeWebp(clear, lossless)}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
-        EXPECT_EQ(PixelAt(*read.picture, 2, 2), (Bgr{255, 255, 255}));
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        EXPECT_EQ(PixelAt(read->image, 2, 2), (Bgr{255, 255, 255}));
     }
 }
 
@@ -474,8 +473,8 @@ TEST_P(TiffOrientation, theTagTurnsThePictureUpright) {
             o.separatePlanes = planes;
             SCOPED_TRACE(std::string(tiled ? "tiled" : "striped") + (planes ? ", planes" : ""));
             const ReadResult read = readFile(dir, "turned.tif", EncodeTiff(stored, o));
-            ASSERT_TRUE(read.ok()) << read.detail;
-            EXPECT_TRUE(SamePicture(*read.picture, Oriented(ExpectedPicture(stored), GetParam())));
+            ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+            EXPECT_TRUE(SamePicture(read->image, Oriented(ExpectedPicture(stored), GetParam())));
         }
     }
 }
@@ -499,6 +498,20 @@ Raster quadrants(int width, int height) {
     return r;
 }
 
+// The picture read has the size of `upright` and, in the middle of each quadrant (away from the
+// coding's soft edges), its colours.
+void expectQuadrantsOf(const DibImage& read, const DibImage& upright) {
+    ASSERT_EQ(read.width, upright.width);
+    ASSERT_EQ(read.height, upright.height);
+    for (const auto& [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+        const int x = upright.width * fx / 4, y = upright.height * fy / 4;
+        const Bgr got = PixelAt(read, x, y), want = PixelAt(upright, x, y);
+        EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
+        EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
+    }
+}
+
 class HeifOrientation : public ::testing::TestWithParam<int> {};
 
 TEST_P(HeifOrientation, rotationAndMirrorGiveThePictureAsThePhoneShowedIt) {
@@ -512,22 +525,273 @@ TEST_P(HeifOrientation, rotationAndMirrorGiveThePictureAsThePhoneShowedIt) {
         const std::optional<Bytes> file = EncodeHeif(stored, o);
         ASSERT_TRUE(file.has_value());
         const ReadResult read = readFile(dir, isAvif ? "turned.avif" : "turned.heic", *file);
-        ASSERT_TRUE(read.ok()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
         const DibImage upright = Oriented(ExpectedPicture(stored), GetParam());
-        ASSERT_EQ(read.width, upright.width);
-        ASSERT_EQ(read.height, upright.height);
-        // The middle of each quadrant, away from the coding's soft edges.
-        for (const auto& [fx, fy] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
-            const int x = upright.width * fx / 4, y = upright.height * fy / 4;
-            const Bgr got = PixelAt(*read.picture, x, y), want = PixelAt(upright, x, y);
-            EXPECT_NEAR(got.b, want.b, 12) << x << "," << y;
-            EXPECT_NEAR(got.g, want.g, 12) << x << "," << y;
-            EXPECT_NEAR(got.r, want.r, 12) << x << "," << y;
-        }
+        expectQuadrantsOf(read->image, upright);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEight, HeifOrientation, ::testing::Range(1, 9));
+
+// The boxes of a HEIF file, found in place, so that a test can change what a box says without
+// moving anything.
+struct Box {
+    std::string type;
+    std::size_t body = 0;   // offset of the box's content
+    std::size_t bytes = 0;  // its length
+};
+
+std::uint32_t be32(const Bytes& b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
+           (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+void putBe32(Bytes& b, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
+// The boxes in [from, from + bytes).
+std::vector<Box> boxesIn(const Bytes& b, std::size_t from, std::size_t bytes) {
+    std::vector<Box> boxes;
+    for (std::size_t at = from; at + 8 <= from + bytes;) {
+        const std::size_t size = be32(b, at);
+        EXPECT_GE(size, 8u);
+        boxes.push_back({std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                     b.begin() + static_cast<std::ptrdiff_t>(at + 8)),
+                         at + 8, size - 8});
+        at += std::max<std::size_t>(size, 8);
+    }
+    return boxes;
+}
+
+Box childOf(const Bytes& b, const Box& parent, const std::string& type, std::size_t skip = 0) {
+    for (const Box& box : boxesIn(b, parent.body + skip, parent.bytes - skip)) {
+        if (box.type == type) {
+            return box;
+        }
+    }
+    ADD_FAILURE() << "no " << type << " box";
+    return {};
+}
+
+// The property boxes of the file (ipco's children, numbered from 1 as ipma counts them) and
+// the ipma box.
+struct Properties {
+    std::vector<Box> list;
+    Box ipma;
+};
+
+Properties propertiesOf(const Bytes& b) {
+    const Box meta = childOf(b, {"", 0, b.size()}, "meta");
+    const Box iprp = childOf(b, meta, "iprp", 4);  // meta is a full box
+    return {boxesIn(b, childOf(b, iprp, "ipco").body, childOf(b, iprp, "ipco").bytes),
+            childOf(b, iprp, "ipma")};
+}
+
+// A crop (clap box) of `width` × `height` about the picture's centre inserted as the first
+// property of the file and the first of its primary picture (item 1), before its size: every
+// box that holds it grows, every other property's number moves up by one, and the coded data
+// after the insertion moves on in the file. For a file of one picture as libheif writes it:
+// item locations (iloc) before the properties, one-byte property numbers.
+Bytes withCropFirst(Bytes b, std::uint32_t width, std::uint32_t height) {
+    const Box meta = childOf(b, {"", 0, b.size()}, "meta");
+    const Box iprp = childOf(b, meta, "iprp", 4);
+    const Box ipco = childOf(b, iprp, "ipco");
+    const Box ipma = childOf(b, iprp, "ipma");
+    const Box iloc = childOf(b, meta, "iloc", 4);
+    EXPECT_LT(iloc.body, ipco.body);
+    EXPECT_EQ(b[ipma.body + 3] & 1, 0) << "one-byte property numbers";
+    EXPECT_EQ(b[ipma.body], 0) << "ipma version 0";
+
+    Bytes clap(40);
+    putBe32(clap, 0, 40);
+    std::copy_n("clap", 4, clap.begin() + 4);
+    const std::uint32_t fields[8] = {width, 1, height, 1, 0, 1, 0, 1};
+    for (int i = 0; i < 8; ++i) {
+        putBe32(clap, 8 + 4 * static_cast<std::size_t>(i), fields[i]);
+    }
+    const std::size_t grown = clap.size() + 1;  // and one association more
+
+    // Every property number moves up by one; item 1 takes the new one (1) first.
+    std::size_t at = ipma.body + 8;
+    std::size_t newAssociation = 0;
+    for (std::uint32_t entry = 0, count = be32(b, ipma.body + 4); entry < count; ++entry) {
+        const std::uint32_t item = (std::uint32_t{b[at]} << 8) | b[at + 1];
+        const std::size_t associations = b[at + 2];
+        if (item == 1) {
+            ++b[at + 2];
+            newAssociation = at + 3;
+        }
+        for (std::size_t i = 0; i < associations; ++i) {
+            b[at + 3 + i] =
+                static_cast<std::uint8_t>((b[at + 3 + i] & 0x80) | ((b[at + 3 + i] & 0x7F) + 1));
+        }
+        at += 3 + associations;
+    }
+    EXPECT_NE(newAssociation, 0u);
+    b.insert(b.begin() + static_cast<std::ptrdiff_t>(newAssociation), std::uint8_t{0x01});
+    b.insert(b.begin() + static_cast<std::ptrdiff_t>(ipco.body), clap.begin(), clap.end());
+    const std::size_t ipcoAt = ipco.body - 8, ipmaAt = ipma.body - 8 + clap.size();
+    putBe32(b, ipcoAt, static_cast<std::uint32_t>(ipco.bytes + 8 + clap.size()));
+    putBe32(b, ipmaAt, static_cast<std::uint32_t>(ipma.bytes + 8 + 1));
+    putBe32(b, iprp.body - 8, static_cast<std::uint32_t>(iprp.bytes + 8 + grown));
+    putBe32(b, meta.body - 8, static_cast<std::uint32_t>(meta.bytes + 8 + grown));
+
+    // Item locations: offsets into the file after the insertion move on.
+    const std::size_t version = b[iloc.body];
+    const std::size_t offsetSize = b[iloc.body + 4] >> 4, lengthSize = b[iloc.body + 4] & 15;
+    const std::size_t baseSize = b[iloc.body + 5] >> 4;
+    const std::size_t indexSize = version >= 1 ? b[iloc.body + 5] & 15 : 0;
+    EXPECT_LE(version, 1u);
+    at = iloc.body + 8;
+    const auto moveOn = [&](std::size_t field, std::size_t size) {
+        if (size == 4) {
+            const std::uint32_t offset = be32(b, field);
+            if (offset >= ipco.body) {
+                putBe32(b, field, static_cast<std::uint32_t>(offset + grown));
+            }
+        } else {
+            EXPECT_EQ(size, 0u) << "4-byte offsets";
+        }
+    };
+    for (std::uint32_t item = 0, count = (std::uint32_t{b[iloc.body + 6]} << 8) | b[iloc.body + 7];
+         item < count; ++item) {
+        at += 2;  // the item
+        std::size_t method = 0;
+        if (version == 1) {
+            method = b[at + 1] & 15;
+            at += 2;
+        }
+        at += 2;  // the data reference
+        if (method == 0) {
+            moveOn(at, baseSize);
+        }
+        at += baseSize;
+        const std::size_t extents = (std::size_t{b[at]} << 8) | b[at + 1];
+        at += 2;
+        for (std::size_t e = 0; e < extents; ++e) {
+            at += indexSize;
+            if (method == 0 && baseSize == 0) {
+                moveOn(at, offsetSize);
+            }
+            at += offsetSize + lengthSize;
+        }
+    }
+    return b;
+}
+
+// Makes the first size box after a turn state `width` × `height`.
+void setSizeAfterTurn(Bytes& b, std::uint32_t width, std::uint32_t height) {
+    bool turned = false;
+    for (const Box& box : propertiesOf(b).list) {
+        turned = turned || box.type == "irot";
+        if (box.type == "ispe" && turned) {
+            // The full box's version and flags, then the width and height.
+            putBe32(b, box.body + 4, width);
+            putBe32(b, box.body + 8, height);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no size box after a turn";
+}
+
+TEST(HeifTransforms, aCropOrTurnListedBeforeTheSizeGivesTheUprightPicture) {
+    // The size box describes the coded picture; a crop and a turn change what is shown, in the
+    // order the file lists them, wherever the size box stands. libheif 1.15 applies them to the
+    // size it states only when they follow the size box, and to the decoded picture in any
+    // order. Its own encoder lists a turn first and writes the size as shown (which its reader
+    // then states); other encoders write the coded size there, as these files are made to.
+    TempDir dir;
+    const Raster stored = quadrants(64, 32);
+    Raster cropped(62, 30, 3, 8);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 62; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                cropped.at(x, y, c) = stored.at(x + 1, y + 1, c);
+            }
+        }
+    }
+    const struct {
+        const char* name;
+        bool avif;
+        int orientation;
+        bool crop;
+    } cases[] = {
+        {"turned.heic", false, 6, false}, {"turned.heic", false, 8, false},
+        {"turned.avif", true, 6, false},  {"turned.avif", true, 8, false},
+        {"cropped.avif", true, 1, true},  {"cropped-turned.avif", true, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", orientation " + std::to_string(c.orientation));
+        HeifOptions o;
+        o.avif = c.avif;
+        o.orientation = c.orientation;
+        std::optional<Bytes> file = EncodeHeif(stored, o);
+        ASSERT_TRUE(file.has_value());
+        if (c.orientation != 1) {
+            setSizeAfterTurn(*file, 64, 32);
+        }
+        if (c.crop) {
+            *file = withCropFirst(*file, 62, 30);
+        }
+        const ReadResult read = readFile(dir, c.name, *file);
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        const DibImage upright =
+            Oriented(ExpectedPicture(c.crop ? cropped : stored), c.orientation);
+        expectQuadrantsOf(read->image, upright);
+    }
+}
+
+TEST(HeifKinds, sequencesAndLayeredPicturesAreNotSupportedRatherThanDamaged) {
+    TempDir dir;
+    HeifOptions o;
+    o.avif = true;
+    std::optional<Bytes> avif = EncodeHeif(quadrants(16, 16), o);
+    ASSERT_TRUE(avif.has_value());
+    // A picture sequence's brands (an animated AVIF without a still picture to show).
+    Bytes sequence = *avif;
+    const Box ftyp = boxesIn(sequence, 0, sequence.size()).front();
+    ASSERT_EQ(ftyp.type, "ftyp");
+    for (std::size_t at = ftyp.body; at < ftyp.body + ftyp.bytes; at += 4) {
+        if (at != ftyp.body + 4) {
+            std::copy_n(at == ftyp.body ? "avis" : "msf1", 4, sequence.begin() + at);
+        }
+    }
+    // A grid whose coded frame is larger than it declares, as libheif decodes a picture coded
+    // in layers (it does not choose the declared layer), once the file says it has layers: one
+    // of its properties renamed to an operating point ("a1op").
+    Bytes layered = ReadBytes(std::filesystem::path(ORVANE_FUZZ_CORPUS_DIR) / "heif" /
+                              "found_small_size_box_large_hevc_frame.heic");
+    bool renamed = false;
+    for (const Box& box : propertiesOf(layered).list) {
+        if (box.type == "pixi") {
+            std::copy_n("a1op", 4, layered.begin() + static_cast<std::ptrdiff_t>(box.body - 4));
+            renamed = true;
+        }
+    }
+    ASSERT_TRUE(renamed);
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* detail;
+    } cases[] = {
+        {"sequence.avif", sequence, "not supported: the file holds a sequence of pictures"},
+        {"video.heif",
+         ReadBytes(std::filesystem::path(ORVANE_FUZZ_CORPUS_DIR) / "heif" / "seq_seed.heif"),
+         "not supported: the file holds a sequence of pictures"},
+        {"layers.heic", layered, "not supported: the picture is coded in layers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult read = readFile(dir, c.name, c.file);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().kind, ErrorKind::CannotOpen);
+        EXPECT_EQ(orvane::testing::WordsOf(read).rfind(c.detail, 0), 0u)
+            << orvane::testing::WordsOf(read);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Colour: embedded profiles convert to sRGB; sRGB and no profile change nothing.
@@ -583,9 +847,9 @@ TEST(ReaderColour, aDisplayP3PictureIsConvertedToSrgb) {
           std::pair{std::string("p3.webp"), EncodeWebp(orangeRaster(), webp)}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
-        EXPECT_EQ(PixelAt(*read.picture, 3, 3), expected);
-        EXPECT_TRUE(read.detail.empty()) << read.detail;
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        EXPECT_EQ(PixelAt(read->image, 3, 3), expected);
+        EXPECT_TRUE(orvane::testing::WordsOf(read).empty()) << orvane::testing::WordsOf(read);
     }
 }
 
@@ -602,13 +866,13 @@ TEST(ReaderColour, anIphoneStyleDisplayP3HeicIsUprightWithSrgbColours) {
     const std::optional<Bytes> file = EncodeHeif(stored, o);
     ASSERT_TRUE(file.has_value());
     const ReadResult read = readFile(dir, "IMG_0412.HEIC", *file);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(read.width, 8);
-    EXPECT_EQ(read.height, 16);
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(read->image.width, 8);
+    EXPECT_EQ(read->image.height, 16);
     // Compared with the same file read as sRGB: the colour moved the way P3 to sRGB moves it.
     const std::optional<Raster> raw = HeifLibraryDecode(*file);
     ASSERT_TRUE(raw.has_value());
-    const Bgr converted = PixelAt(*read.picture, 4, 8);
+    const Bgr converted = PixelAt(read->image, 4, 8);
     const Bgr expected = orangeFromP3();
     EXPECT_NEAR(converted.r, expected.r, 3);
     EXPECT_NEAR(converted.g, expected.g, 3);
@@ -626,8 +890,8 @@ TEST(ReaderColour, primariesGivenAsNumbersAreConvertedToo) {
     const std::optional<Bytes> file = EncodeHeif(orangeRaster(), o);
     ASSERT_TRUE(file.has_value());
     const ReadResult read = readFile(dir, "p3.heic", *file);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    const Bgr converted = PixelAt(*read.picture, 3, 3), expected = orangeFromP3();
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    const Bgr converted = PixelAt(read->image, 3, 3), expected = orangeFromP3();
     EXPECT_NEAR(converted.r, expected.r, 3);
     EXPECT_NEAR(converted.b, expected.b, 3);
 }
@@ -645,8 +909,8 @@ TEST(ReaderColour, srgbOrNoProfileLeavesTheColoursAsTheyAre) {
           std::pair{std::string("chunk.png"), EncodePng(orange, srgbChunk)}}) {
         SCOPED_TRACE(name);
         const ReadResult read = readFile(dir, name, bytes);
-        ASSERT_TRUE(read.ok()) << read.detail;
-        const Bgr pixel = PixelAt(*read.picture, 3, 3);
+        ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        const Bgr pixel = PixelAt(read->image, 3, 3);
         EXPECT_NEAR(pixel.r, kOrange[0], 1);
         EXPECT_NEAR(pixel.g, kOrange[1], 1);
         EXPECT_NEAR(pixel.b, kOrange[2], 1);
@@ -661,8 +925,8 @@ TEST(ReaderColour, aGreyProfileAppliesToGreyPictures) {
     PngOptions o;
     o.icc = LinearGreyProfile();
     const ReadResult read = readFile(dir, "linear.png", EncodePng(grey, o));
-    ASSERT_TRUE(read.ok()) << read.detail;
-    const Bgr pixel = PixelAt(*read.picture, 1, 1);
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    const Bgr pixel = PixelAt(read->image, 1, 1);
     EXPECT_NEAR(pixel.g, 188, 2);
     EXPECT_EQ(pixel.r, pixel.g);
     EXPECT_EQ(pixel.b, pixel.g);
@@ -677,9 +941,10 @@ TEST(ReaderColour, anUnusableProfileIsPassedOverWithANote) {
     TiffOptions o = tiffOf(TiffKind::Grey);
     o.icc = DisplayP3Profile();
     const ReadResult read = readFile(dir, "grey.tif", EncodeTiff(grey, o));
-    ASSERT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(PixelAt(*read.picture, 1, 1), (Bgr{128, 128, 128}));
-    EXPECT_NE(read.detail.find("profile"), std::string::npos) << read.detail;
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(PixelAt(read->image, 1, 1), (Bgr{128, 128, 128}));
+    EXPECT_NE(orvane::testing::WordsOf(read).find("profile"), std::string::npos)
+        << orvane::testing::WordsOf(read);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,25 +22,32 @@ namespace {
 
 using namespace orvane::testing;
 
+void AppendBe(Bytes& out, std::uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
 ReadResult readAs(const TempDir& dir, const std::string& name, const Bytes& bytes) {
     const std::filesystem::path path = dir / name;
     WriteBytes(path, bytes);
     return ReadPictureFile(*PictureFormatOf(path), path);
 }
 
-::testing::AssertionResult refused(const ReadResult& read, PictureFormat format, PictureError error,
+// The file was refused as `error`, with a reason that holds `words`. (The format names the
+// family read, as the caller chose it; it stays in the checks to say which case is which.)
+::testing::AssertionResult refused(const ReadResult& read, PictureFormat, ErrorKind error,
                                    const std::string& words = {}) {
     if (read.ok()) {
         return ::testing::AssertionFailure() << "the file was read";
     }
-    if (read.format != format || read.error != error) {
+    if (read.error().kind != error) {
         return ::testing::AssertionFailure()
-               << "format " << static_cast<int>(read.format) << ", error "
-               << static_cast<int>(read.error) << ": " << read.detail;
+               << "error " << static_cast<int>(read.error().kind) << ": " << read.error().detail;
     }
-    if (read.detail.empty() || read.detail.find(words) == std::string::npos) {
+    if (read.error().detail.empty() || read.error().detail.find(words) == std::string::npos) {
         return ::testing::AssertionFailure()
-               << "detail \"" << read.detail << "\" lacks \"" << words << '"';
+               << "detail \"" << read.error().detail << "\" lacks \"" << words << '"';
     }
     return ::testing::AssertionSuccess();
 }
@@ -89,39 +98,38 @@ TEST_P(Refusals, emptyTruncatedAndForeignFilesGiveNoPicture) {
     ASSERT_GT(good.size(), 100u);
     ASSERT_TRUE(readAs(dir, "good" + f.extension, good).ok());
 
-    EXPECT_TRUE(
-        refused(readAs(dir, "empty" + f.extension, {}), f.format, PictureError::CannotOpen));
+    EXPECT_TRUE(refused(readAs(dir, "empty" + f.extension, {}), f.format, ErrorKind::CannotOpen));
     // Cut anywhere from inside the header to just before the end: never a half picture.
     for (std::size_t keep :
          {std::size_t{7}, std::size_t{40}, good.size() / 2, good.size() * 9 / 10}) {
         SCOPED_TRACE("cut to " + std::to_string(keep) + " of " + std::to_string(good.size()));
         EXPECT_TRUE(refused(readAs(dir, "cut" + f.extension, cut(good, keep)), f.format,
-                            PictureError::CannotOpen));
+                            ErrorKind::CannotOpen));
     }
     // Another format's file under this name: the name chose the reader, which says no.
     const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F',
                         0,    1,    1,    0,    0, 1,  0,   1,   0,   0};
     const Bytes png = EncodePng(NoisyPhoto(8, 8, 6));
-    EXPECT_TRUE(refused(readAs(dir, "jpeg" + f.extension, jpeg), f.format, PictureError::CannotOpen,
-                        "not a"));
+    EXPECT_TRUE(
+        refused(readAs(dir, "jpeg" + f.extension, jpeg), f.format, ErrorKind::CannotOpen, "not a"));
     if (f.format != PictureFormat::Png) {
-        EXPECT_TRUE(refused(readAs(dir, "png" + f.extension, png), f.format,
-                            PictureError::CannotOpen, "not a"));
+        EXPECT_TRUE(refused(readAs(dir, "png" + f.extension, png), f.format, ErrorKind::CannotOpen,
+                            "not a"));
     }
     BmpParts bmp;
     EXPECT_TRUE(refused(readAs(dir, "bmp" + f.extension, bmp.bytes()), f.format,
-                        PictureError::CannotOpen, "not a"));
+                        ErrorKind::CannotOpen, "not a"));
 }
 
 TEST_P(Refusals, aMissingFileOrAFolderIsRefusedWithTheSystemsReason) {
     TempDir dir;
     const Family& f = GetParam();
     const std::filesystem::path missing = dir / ("missing" + f.extension);
-    EXPECT_TRUE(refused(ReadPictureFile(f.format, missing), f.format, PictureError::CannotOpen,
+    EXPECT_TRUE(refused(ReadPictureFile(f.format, missing), f.format, ErrorKind::CannotOpen,
                         "No such file or directory"));
     const std::filesystem::path folder = dir / ("folder" + f.extension);
     std::filesystem::create_directory(folder);
-    EXPECT_TRUE(refused(ReadPictureFile(f.format, folder), f.format, PictureError::CannotOpen));
+    EXPECT_TRUE(refused(ReadPictureFile(f.format, folder), f.format, ErrorKind::CannotOpen));
 }
 
 TEST_P(Refusals, scrambledBytesAreRefusedOrReadButNeverCrash) {
@@ -136,12 +144,10 @@ TEST_P(Refusals, scrambledBytesAreRefusedOrReadButNeverCrash) {
             bad[i] ^= static_cast<std::uint8_t>(i * 7 + 1);
         }
         const ReadResult read = readAs(dir, "scrambled" + f.extension, bad);
-        EXPECT_EQ(read.format, f.format);
         if (read.ok()) {
-            EXPECT_EQ(read.picture->bits.size(),
-                      static_cast<std::size_t>(read.picture->imageSize()));
+            EXPECT_EQ(read->image.bits.size(), static_cast<std::size_t>(read->image.imageSize()));
         } else {
-            EXPECT_FALSE(read.detail.empty());
+            EXPECT_FALSE(orvane::testing::WordsOf(read).empty());
         }
     }
 }
@@ -203,11 +209,15 @@ Bytes webpClaiming(std::uint32_t width, std::uint32_t height) {
 }
 
 // A TIFF of one strip whose tags claim width × height, stored in `orientation`.
-Bytes tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t orientation = 1) {
+// An RGB TIFF file of one strip of `stripBytes` at `stripOffset`, `fileBytes` long (filled with
+// 0x80 past its directory).
+Bytes tiffFile(std::uint32_t width, std::uint32_t height, std::uint32_t orientation,
+               std::uint32_t stripOffset, std::uint32_t stripBytes, std::size_t fileBytes) {
     Bytes b = {'I', 'I', 42, 0, 8, 0, 0, 0};
     const std::vector<std::array<std::uint32_t, 3>> entries = {
-        {256, 4, width}, {257, 4, height},      {258, 3, 8}, {259, 3, 1},      {262, 3, 2},
-        {273, 4, 200},   {274, 3, orientation}, {277, 3, 3}, {278, 4, height}, {279, 4, 64}};
+        {256, 4, width},  {257, 4, height},      {258, 3, 8},           {259, 3, 1},
+        {262, 3, 2},      {273, 4, stripOffset}, {274, 3, orientation}, {277, 3, 3},
+        {278, 4, height}, {279, 4, stripBytes}};
     AppendLe(b, entries.size(), 2);
     for (const auto& [tag, type, value] : entries) {
         AppendLe(b, tag, 2);
@@ -216,8 +226,13 @@ Bytes tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t orie
         AppendLe(b, value, 4);
     }
     AppendLe(b, 0, 4);
-    b.resize(264, 0x80);
+    b.resize(fileBytes, 0x80);
     return b;
+}
+
+// A few bytes of TIFF that claim a picture of `width` × `height`.
+Bytes tiffClaiming(std::uint32_t width, std::uint32_t height, std::uint32_t orientation = 1) {
+    return tiffFile(width, height, orientation, 200, 64, 264);
 }
 
 struct Claim {
@@ -237,9 +252,9 @@ TEST_P(HugeClaims, aPictureOverTheBlockBoundIsTooLargeForMemory) {
     TempDir dir;
     const Claim& c = GetParam();
     const ReadResult huge = readAs(dir, c.name, c.make(30000, 30000));
-    EXPECT_TRUE(refused(huge, c.format, PictureError::OutOfMemory));
+    EXPECT_TRUE(refused(huge, c.format, ErrorKind::OutOfMemory));
     // The same words as the BMP and JPEG readers give.
-    EXPECT_EQ(huge.detail, TooLargeReason(30000, 30000));
+    EXPECT_EQ(orvane::testing::WordsOf(huge), TooLargeReason(30000, 30000));
     EXPECT_FALSE(readAs(dir, c.name, c.make(60000, 60000)).ok());
 }
 
@@ -248,8 +263,8 @@ TEST_P(HugeClaims, aFewBytesThatClaimAHugePictureAreRefusedUnread) {
     // honestly: a decompression bomb, refused before any decoding.
     TempDir dir;
     const Claim& c = GetParam();
-    EXPECT_TRUE(refused(readAs(dir, c.name, c.make(12000, 12000)), c.format,
-                        PictureError::CannotOpen, "cannot hold a picture of 12000 × 12000"));
+    EXPECT_TRUE(refused(readAs(dir, c.name, c.make(12000, 12000)), c.format, ErrorKind::CannotOpen,
+                        "cannot hold a picture of 12000 × 12000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,17 +282,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SamplesPerPixel, aPixelOfManySamplesIsRefusedUnread) {
     TempDir dir;
     const ReadResult many = readAs(dir, "many.tif", EncodeTiff(PatternRaster(4, 4, 17, 8, false)));
-    EXPECT_TRUE(refused(many, PictureFormat::Tiff, PictureError::CannotOpen,
+    EXPECT_TRUE(refused(many, PictureFormat::Tiff, ErrorKind::CannotOpen,
                         "17 samples a pixel are not supported"));
     // RGB, alpha (the first extra sample) and four more extra samples.
     const Raster eight = PatternRaster(4, 4, 8, 8, false);
     const ReadResult some = readAs(dir, "some.tif", EncodeTiff(eight));
-    ASSERT_TRUE(some.ok()) << some.detail;
+    ASSERT_TRUE(some.ok()) << orvane::testing::WordsOf(some);
     const int a = eight.at(2, 1, 3);
     const auto over = [&](int c) {
         return static_cast<std::uint8_t>((eight.at(2, 1, c) * a + 255 * (255 - a) + 127) / 255);
     };
-    EXPECT_EQ(PixelAt(*some.picture, 2, 1), (Bgr{over(2), over(1), over(0)}));
+    EXPECT_EQ(PixelAt(some->image, 2, 1), (Bgr{over(2), over(1), over(0)}));
 }
 
 // An animation's canvas holds four bytes a pixel: 25000 × 25000 fits the bound as a picture
@@ -295,7 +310,7 @@ TEST(HugeClaimsCanvas, anAnimationWhoseCanvasOutgrowsTheBoundIsTooLarge) {
         bytes[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
     }
     EXPECT_TRUE(refused(readAs(dir, "canvas.webp", bytes), PictureFormat::Webp,
-                        PictureError::OutOfMemory, "picture too large: 25000 × 25000"));
+                        ErrorKind::OutOfMemory, "picture too large: 25000 × 25000"));
 }
 
 // A turned TIFF is checked in its upright size too: one row of 600 million pixels fits the
@@ -304,9 +319,9 @@ TEST(HugeClaimsCanvas, anAnimationWhoseCanvasOutgrowsTheBoundIsTooLarge) {
 TEST(HugeClaimsTurned, aTurnedPictureMustFitUprightToo) {
     TempDir dir;
     EXPECT_TRUE(refused(readAs(dir, "turned.tif", tiffClaiming(600000000, 1, 6)),
-                        PictureFormat::Tiff, PictureError::OutOfMemory, "picture too large"));
+                        PictureFormat::Tiff, ErrorKind::OutOfMemory, "picture too large"));
     EXPECT_TRUE(refused(readAs(dir, "stored.tif", tiffClaiming(600000000, 1, 1)),
-                        PictureFormat::Tiff, PictureError::CannotOpen, "cannot hold"));
+                        PictureFormat::Tiff, ErrorKind::CannotOpen, "cannot hold"));
 }
 
 // Below the floor a flat picture is read whatever its file's size: 16 megapixels of one
@@ -318,9 +333,68 @@ TEST(HugeClaimsGrid, aGridLargerThanItsDeclaredSizeIsDamaged) {
     const std::filesystem::path file = std::filesystem::path(ORVANE_FUZZ_CORPUS_DIR) / "heif" /
                                        "found_small_size_box_large_hevc_frame.heic";
     const ReadResult read = ReadPictureFile(PictureFormat::Heif, file);
-    EXPECT_TRUE(refused(read, PictureFormat::Heif, PictureError::CannotOpen,
+    EXPECT_TRUE(refused(read, PictureFormat::Heif, ErrorKind::CannotOpen,
                         "damaged file: larger than the declared 8 × 16"));
-    EXPECT_NE(read.detail.find("4096x2048"), std::string::npos) << read.detail;
+    EXPECT_NE(orvane::testing::WordsOf(read).find("4096x2048"), std::string::npos)
+        << orvane::testing::WordsOf(read);
+}
+
+// A PNG chunk of a few bytes that claims a gigabyte (libpng's own test files, huge_*_chunk.png,
+// are such: 57 bytes each): refused as damaged with the chunk named, before libpng allocates
+// what it claims. It used to cost a gigabyte and a second or two, then "Read Error".
+TEST(HugeClaimsPngChunk, aChunkLargerThanItsFileIsRefusedUnread) {
+    TempDir dir;
+    const auto chunk = [](const std::string& type, const Bytes& data, std::uint32_t claimed) {
+        Bytes b;
+        AppendBe(b, claimed, 4);
+        Bytes typed(type.begin(), type.end());
+        typed.insert(typed.end(), data.begin(), data.end());
+        b.insert(b.end(), typed.begin(), typed.end());
+        AppendBe(b, static_cast<std::uint32_t>(::crc32(0, typed.data(), typed.size())), 4);
+        return b;
+    };
+    // A 1 × 1 picture of one bit a pixel, with a palette.
+    const Bytes ihdr = {0, 0, 0, 1, 0, 0, 0, 1, 1, 3, 0, 0, 0};
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "iCCP", "bKGD", "cHRM",
+                             "gAMA", "eXIf", "juNk", "IDAT"}) {
+        SCOPED_TRACE(type);
+        Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        for (const Bytes& part :
+             {chunk("IHDR", ihdr, 13), chunk(type, {}, 0x3FFFFFFF), chunk("IEND", {}, 0)}) {
+            file.insert(file.end(), part.begin(), part.end());
+        }
+        EXPECT_TRUE(refused(
+            readAs(dir, "huge.png", file), PictureFormat::Png, ErrorKind::CannotOpen,
+            std::string("damaged file: its ") + type + " chunk is larger than the file can hold"));
+    }
+}
+
+// Files cut short, or whose picture data lies past their end, say so in words rather than in
+// the libraries' ("Read Error", "got 18446744072709569507 bytes").
+TEST(CutShort, aFileThatEndsBeforeItsPictureDataSaysSo) {
+    TempDir dir;
+    const Bytes png = EncodePng(NoisyPhoto(64, 48, 7));
+    EXPECT_TRUE(refused(readAs(dir, "cut.png", cut(png, png.size() / 2)), PictureFormat::Png,
+                        ErrorKind::CannotOpen,
+                        "damaged file: the file ends inside its IDAT chunk"));
+    EXPECT_TRUE(refused(readAs(dir, "cut.png", cut(png, 20)), PictureFormat::Png,
+                        ErrorKind::CannotOpen,
+                        "damaged file: the file ends inside its IHDR chunk"));
+
+    // An 8 × 8 RGB strip of 192 bytes at an offset: inside the file, reaching past its end, and
+    // wholly past it.
+    for (const std::uint32_t offset :
+         {std::uint32_t{200}, std::uint32_t{250}, std::uint32_t{100000}}) {
+        SCOPED_TRACE(offset);
+        const Bytes b = tiffFile(8, 8, 1, offset, 192, 392);
+        const ReadResult read = readAs(dir, "strip.tif", b);
+        if (offset == 200) {
+            EXPECT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+        } else {
+            EXPECT_TRUE(refused(read, PictureFormat::Tiff, ErrorKind::CannotOpen,
+                                "damaged file: its picture data lies past the end of the file"));
+        }
+    }
 }
 
 TEST(HugeClaimsFloor, aFlatPictureBelowTheFloorIsRead) {
@@ -332,8 +406,8 @@ TEST(HugeClaimsFloor, aFlatPictureBelowTheFloorIsRead) {
     const Bytes bytes = EncodePng(flat, o);
     ASSERT_LT(bytes.size(), 40000u);
     const ReadResult read = readAs(dir, "flat.png", bytes);
-    ASSERT_TRUE(read.ok()) << read.detail;
-    EXPECT_EQ(PixelAt(*read.picture, 3999, 3999), (Bgr{200, 200, 200}));
+    ASSERT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
+    EXPECT_EQ(PixelAt(read->image, 3999, 3999), (Bgr{200, 200, 200}));
 }
 
 }  // namespace

@@ -22,31 +22,32 @@ namespace fs = std::filesystem;
 using orvane::testing::TempDir;
 
 struct Refusal {
-    PictureError error;
+    ErrorKind error;
     std::string detail;
 };
 
 struct Reader {
     const char* name;
-    PictureError error;  // what each reader calls a file it cannot open
+    ErrorKind error;  // what each reader calls a file it cannot open
     std::function<Refusal(const fs::path&)> read;
 };
 
 const Reader kReaders[] = {
-    {"ReadBmpFile", PictureError::CannotOpen,
+    {"ReadBmpFile", ErrorKind::CannotOpen,
      [](const fs::path& path) {
          const ReadResult result = ReadBmpFile(path);
-         return result.ok() ? Refusal{} : Refusal{result.error, result.detail};
+         return result.ok() ? Refusal{} : Refusal{result.error().kind, result.error().detail};
      }},
-    {"ReadJpegFile", PictureError::JpegRead,
+    {"ReadJpegFile", ErrorKind::JpegRead,
      [](const fs::path& path) {
          const ReadResult result = ReadJpegFile(path);
-         return result.ok() ? Refusal{} : Refusal{result.error, result.detail};
+         return result.ok() ? Refusal{} : Refusal{result.error().kind, result.error().detail};
      }},
-    {"JpegRowReader", PictureError::JpegRead,
+    {"JpegRowReader", ErrorKind::JpegRead,
      [](const fs::path& path) {
          JpegRowReader reader;
-         return reader.open(path) ? Refusal{} : Refusal{reader.error(), reader.detail()};
+         return reader.open(path) ? Refusal{}
+                                  : Refusal{reader.failure().kind, reader.failure().detail};
      }},
 };
 

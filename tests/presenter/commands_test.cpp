@@ -63,7 +63,7 @@ protected:
         const picture::DibImage image = orvane::testing::MakePicture(40, 30, [](int x, int y) {
             return (x / 8 + y / 8) % 2 == 0 ? Bgr{20, 30, 40} : Bgr{220, 210, 200};
         });
-        EXPECT_TRUE(picture::WriteBmpFile(picture, image.bits.data(), 40, 30).ok);
+        EXPECT_TRUE(picture::WriteBmpFile(picture, image.bits.data(), 40, 30).ok());
         host.events.clear();
     }
 
@@ -181,7 +181,7 @@ TEST_F(Commands, theChoiceOfPagesForPaperIsKeptWheneverItChanges) {
     Run(Command::TogglePaperLines);
     EXPECT_EQ(kept.back(), (PaperLinesChoice{false, letter}));
     const fs::path adj = pics / "paper.adj";
-    ASSERT_TRUE(adjust::WriteAdjFile(adj, 30, 255, nullptr, adjust::PaperLines{0.5, "a3"}));
+    ASSERT_TRUE(adjust::WriteAdjFile(adj, 30, 255, adjust::PaperLines{0.5, "a3"}));
     view.DropFiles({adj});
     const engine::PaperSettings a3{layout::Paper::A3, engine::kMediumLineMm,
                                    engine::kDefaultSpeckMm2};

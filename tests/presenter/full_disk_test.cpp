@@ -34,7 +34,7 @@ TEST(FullDisk, everyWriteFailsWithoutLosingAnything) {
     const picture::DibImage image = orvane::testing::MakePicture(64, 48, [](int x, int y) {
         return (x / 8 + y / 8) % 2 == 0 ? Bgr{20, 30, 40} : Bgr{220, 210, 200};
     });
-    ASSERT_TRUE(picture::WriteBmpFile(pics / "cat.bmp", image.bits.data(), 64, 48).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(pics / "cat.bmp", image.bits.data(), 64, 48).ok());
 
     ScriptedHost host;
     ConversionState state;
@@ -88,7 +88,7 @@ TEST(VanishedFolder, savingAfterThePicturesFolderWentAwayLosesNothingElse) {
     const picture::DibImage image = orvane::testing::MakePicture(20, 20, [](int x, int) {
         return x < 10 ? Bgr{} : Bgr{255, 255, 255};
     });
-    ASSERT_TRUE(picture::WriteBmpFile(pics / "p.bmp", image.bits.data(), 20, 20).ok);
+    ASSERT_TRUE(picture::WriteBmpFile(pics / "p.bmp", image.bits.data(), 20, 20).ok());
     ScriptedHost host;
     ConversionState state;
     COrvaneDoc doc(state, host, dir / "settings");

@@ -70,7 +70,7 @@ protected:
     fs::path MakeBmp(const std::string& name, std::int32_t width = 24, std::int32_t height = 16) {
         const picture::DibImage image = SquarePicture(width, height);
         const fs::path path = pics / name;
-        EXPECT_TRUE(picture::WriteBmpFile(path, image.bits.data(), width, height).ok);
+        EXPECT_TRUE(picture::WriteBmpFile(path, image.bits.data(), width, height).ok());
         return path;
     }
 
@@ -137,7 +137,8 @@ TEST_F(Workflow, openingMakesThePageAtOnceWithItsProgressAndTonesOnlyTheShownCop
     EXPECT_EQ(doc.outputNames().page, pics / "cat_nri.jpg");
     EXPECT_EQ(doc.outputNames().composite, pics / "cat_nrie.jpg");
     EXPECT_EQ(doc.outputNames().adj, pics / "cat.adj");
-    EXPECT_EQ(*doc.pageHeader(), *doc.sourceHeader());
+    EXPECT_EQ(doc.pageWidth(), doc.width());
+    EXPECT_EQ(doc.pageHeight(), doc.height());
 
     // Two creates in a row with unchanged values give the same page.
     const std::vector<std::uint8_t> page = PageBytes(doc);
@@ -152,7 +153,7 @@ TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheVa
         TempDir folder;
         const fs::path cat = folder / "cat.bmp";
         const picture::DibImage image = SquarePicture(20, 20);
-        ASSERT_TRUE(picture::WriteBmpFile(cat, image.bits.data(), 20, 20).ok);
+        ASSERT_TRUE(picture::WriteBmpFile(cat, image.bits.data(), 20, 20).ok());
         Open(cat);
         host.patternSlider = 30;
         view.OnPatternReleased();
@@ -170,6 +171,7 @@ TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheVa
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", page}));
         EXPECT_EQ(AdjOf(folder / "cat.adj"), (std::pair{30, 200}));
         EXPECT_TRUE(picture::ReadJpegFile(folder / page).ok());
+        EXPECT_EQ(orvane::testing::RecordedDotsPerInch(folder / page), 762);
         // A saving run paints like any other, without a page to show.
         EXPECT_EQ(host.paints().size(), 6u);
         EXPECT_TRUE(host.messages().empty());
@@ -187,6 +189,36 @@ TEST_F(Workflow, savingWritesPageAndAdjFileThenClosesAndTheNextPictureKeepsTheVa
     EXPECT_EQ(state.values.lineTone, 200);
     EXPECT_FALSE(state.values.colorize);
     EXPECT_FALSE(doc.pageSaved());
+}
+
+// The page and its ADJ file are written together or the failure is shown, as the converter
+// writes them: an ADJ file that cannot be written (a folder has its name) leaves no page, the
+// page stays shown and the picture open. It used to write the page, ignore the ADJ file and
+// close the picture as saved. Saving as PDF keeps the same guarantee.
+TEST_F(Workflow, aPageIsSavedOnlyTogetherWithItsAdjFile) {
+    Open(MakeBmp("cat.bmp"));
+    fs::create_directory(pics / "cat.adj");
+    const std::vector<std::uint8_t> shown = PageBytes(doc);
+    host.events.clear();
+    view.OnSavePage();
+    host.settle();
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kJpegStoreFailed)});
+    EXPECT_TRUE(doc.HasPicture());
+    EXPECT_EQ(PageBytes(doc), shown);
+    EXPECT_FALSE(doc.pageSaved());
+
+    host.events.clear();
+    view.OnSavePdf(layout::Paper::A4);
+    EXPECT_EQ(host.messages(), std::vector<std::string>{std::string(msg::kPdfStoreFailed)});
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp"}));
+    EXPECT_TRUE(fs::is_empty(pics / "cat.adj"));
+
+    // With the folder gone, both are written.
+    fs::remove(pics / "cat.adj");
+    view.OnSavePage();
+    host.settle();
+    EXPECT_EQ(pics.entries(), (std::vector<std::string>{"cat.adj", "cat.bmp", "cat_nri.jpg"}));
+    EXPECT_FALSE(doc.HasPicture());
 }
 
 TEST_F(Workflow, reopeningASavedPictureRestoresItsValuesAndMakesThePageWithThem) {
@@ -595,8 +627,10 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     view.OnSavePageWithPicture();
     const picture::ReadResult both = picture::ReadJpegFile(pics / "cat_nrie-c.jpg");
     ASSERT_TRUE(both.ok());
-    EXPECT_EQ(both.picture->width, size.width);
-    EXPECT_EQ(both.picture->height, 2 * size.height);
+    EXPECT_EQ(both->image.width, size.width);
+    EXPECT_EQ(both->image.height, 2 * size.height);
+    // Both say they are at the print's density, so that another program prints them at size.
+    EXPECT_EQ(orvane::testing::RecordedDotsPerInch(pics / "cat_nrie-c.jpg"), 300);
 
     fs::create_directory(pics / "cat_nri-c.jpg");
     view.OnSavePage();
@@ -607,8 +641,9 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     EXPECT_FALSE(doc.HasPicture());
     const picture::ReadResult saved = picture::ReadJpegFile(pics / "cat_nri-c.jpg");
     ASSERT_TRUE(saved.ok());
-    EXPECT_EQ(saved.picture->width, size.width);
-    EXPECT_EQ(saved.picture->height, size.height);
+    EXPECT_EQ(saved->image.width, size.width);
+    EXPECT_EQ(saved->image.height, size.height);
+    EXPECT_EQ(orvane::testing::RecordedDotsPerInch(pics / "cat_nri-c.jpg"), 300);
     const auto adj = adjust::ReadAdjFile(pics / "cat.adj");
     ASSERT_TRUE(adj.has_value());
     EXPECT_EQ(adj->paper, (adjust::PaperLines{0.8, "a5"}));
@@ -636,7 +671,7 @@ TEST_F(Workflow, pageWithPictureIsLaidOutByTheShapeOfThePicture) {
         TempDir folder;
         const picture::DibImage image = SquarePicture(c.width, c.height);
         ASSERT_TRUE(
-            picture::WriteBmpFile(folder / "p.bmp", image.bits.data(), c.width, c.height).ok);
+            picture::WriteBmpFile(folder / "p.bmp", image.bits.data(), c.width, c.height).ok());
         Open(folder / "p.bmp");
         host.events.clear();
         view.OnSavePageWithPicture();
@@ -646,14 +681,13 @@ TEST_F(Workflow, pageWithPictureIsLaidOutByTheShapeOfThePicture) {
 
         const auto composite = picture::ReadJpegFile(folder / "p_nrie.jpg");
         ASSERT_TRUE(composite.ok());
-        EXPECT_EQ(composite.picture->width, c.compositeWidth);
-        EXPECT_EQ(composite.picture->height, c.compositeHeight);
+        EXPECT_EQ(composite->image.width, c.compositeWidth);
+        EXPECT_EQ(composite->image.height, c.compositeHeight);
         // Where the picture went: its dark red square's centre, against the page's white.
         const bool stacked = c.width >= c.height;
-        const Bgr atPicture =
-            orvane::testing::PixelAt(*composite.picture, c.width / 2, c.height / 2);
+        const Bgr atPicture = orvane::testing::PixelAt(composite->image, c.width / 2, c.height / 2);
         const Bgr atPage = orvane::testing::PixelAt(
-            *composite.picture, stacked ? c.width / 2 : c.width + c.width / 2,
+            composite->image, stacked ? c.width / 2 : c.width + c.width / 2,
             stacked ? c.height + c.height / 2 : c.height / 2);
         EXPECT_GT(atPicture.r, 150);
         EXPECT_LT(atPicture.g, 110);
@@ -775,13 +809,13 @@ TEST_F(Workflow, theExtensionOfTheFileNameDecidesWhatOpens) {
         const fs::path path = pics / c.name;
         switch (c.content) {
             case Content::Bmp:
-                ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok);
+                ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 12, 12).ok());
                 break;
             case Content::Jpeg:
-                ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok);
+                ASSERT_TRUE(picture::WriteJpegFile(path, image.bits.data(), 12, 12).ok());
                 break;
             case Content::Png:
-                ASSERT_TRUE(picture::WritePngFile(path, image.bits.data(), 12, 12).ok);
+                ASSERT_TRUE(picture::WritePngFile(path, image.bits.data(), 12, 12).ok());
                 break;
         }
         host.events.clear();
@@ -925,7 +959,8 @@ TEST_F(Workflow, picturesOfOneStemNeverReplaceEachOthersFiles) {
 
     const picture::DibImage photo = SquarePicture(30, 20);
     ASSERT_TRUE(
-        picture::WriteJpegFile(pics / "cat.jpg", photo.bits.data(), photo.width, photo.height).ok);
+        picture::WriteJpegFile(pics / "cat.jpg", photo.bits.data(), photo.width, photo.height)
+            .ok());
     doc.setPattern(20);
     Open(pics / "cat.jpg");
     ASSERT_TRUE(doc.SavePage());

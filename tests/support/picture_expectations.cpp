@@ -47,11 +47,11 @@ picture::DibImage ThroughBmpPath(const picture::DibImage& picture,
     const std::filesystem::path path = folder / "same-pixels.bmp";
     const picture::WriteResult written =
         picture::WriteBmpFile(path, picture.bits.data(), picture.width, picture.height);
-    EXPECT_TRUE(written.ok) << written.detail;
+    EXPECT_TRUE(written.ok()) << orvane::testing::WordsOf(written);
     picture::ReadResult read = picture::ReadBmpFile(path);
-    EXPECT_TRUE(read.ok()) << read.detail;
+    EXPECT_TRUE(read.ok()) << orvane::testing::WordsOf(read);
     std::filesystem::remove(path);
-    return read.ok() ? std::move(*read.picture) : picture::DibImage{};
+    return read.ok() ? std::move(read->image) : picture::DibImage{};
 }
 
 ::testing::AssertionResult SamePicture(const picture::DibImage& actual,
@@ -60,9 +60,6 @@ picture::DibImage ThroughBmpPath(const picture::DibImage& picture,
         return ::testing::AssertionFailure()
                << "size " << actual.width << " x " << actual.height << ", expected "
                << expected.width << " x " << expected.height;
-    }
-    if (actual.header != expected.header) {
-        return ::testing::AssertionFailure() << "the header blocks differ";
     }
     for (std::int32_t row = 0; row < actual.height; ++row) {
         for (std::int32_t i = 0; i < actual.stride(); ++i) {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -138,7 +140,6 @@ picture::DibImage MakePicture(std::int32_t width, std::int32_t height,
     picture::DibImage image;
     image.width = width;
     image.height = height;
-    image.header = picture::MakeHeaderBlock(picture::FillInfoHeader(width, height));
     image.bits = picture::PixelBlock::Zeroed(static_cast<std::size_t>(image.imageSize()));
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
@@ -155,6 +156,47 @@ picture::DibImage MakePicture(std::int32_t width, std::int32_t height,
 Bgr PixelAt(const picture::DibImage& image, std::int32_t x, std::int32_t y) {
     const std::uint8_t* p = image.pixel(x, image.height - 1 - y);
     return {p[0], p[1], p[2]};
+}
+
+std::optional<std::int32_t> RecordedDotsPerInch(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> b = ReadBytes(path);
+    const auto be = [&](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value = (value << 8) | b[at + static_cast<std::size_t>(i)];
+        }
+        return value;
+    };
+    const auto fromMetres = [](std::uint32_t perMetre) {
+        return static_cast<std::int32_t>(std::lround(perMetre * 0.0254));
+    };
+    // JPEG: the JFIF segment first, its unit 1 for dots per inch.
+    if (b.size() >= 18 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF && b[3] == 0xE0 &&
+        std::memcmp(b.data() + 6, "JFIF", 5) == 0) {
+        if (b[13] != 1) {
+            return std::nullopt;
+        }
+        return static_cast<std::int32_t>(be(14, 2));
+    }
+    // PNG: a pHYs chunk among the chunks, its unit 1 for the metre.
+    if (b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
+        for (std::size_t at = 8; at + 12 <= b.size();) {
+            const std::uint32_t length = be(at, 4);
+            if (std::memcmp(b.data() + at + 4, "pHYs", 4) == 0 && length == 9 &&
+                at + 17 <= b.size()) {
+                return b[at + 16] == 1 ? std::optional(fromMetres(be(at + 8, 4))) : std::nullopt;
+            }
+            at += 12 + length;
+        }
+        return std::nullopt;
+    }
+    // BMP: the info header's pixels per metre, little-endian at 38.
+    if (b.size() >= 54 && b[0] == 'B' && b[1] == 'M') {
+        const std::uint32_t perMetre =
+            b[38] | (b[39] << 8) | (b[40] << 16) | (static_cast<std::uint32_t>(b[41]) << 24);
+        return perMetre == 0 ? std::nullopt : std::optional(fromMetres(perMetre));
+    }
+    return std::nullopt;
 }
 
 }  // namespace orvane::testing

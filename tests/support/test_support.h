@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "picture/dib.h"
+#include "picture/picture_result.h"
 
 namespace orvane::testing {
 
@@ -34,6 +37,25 @@ private:
 // Whole content of a file as bytes; empty when it cannot be read.
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// What a result says in words, for a test's messages and checks: the reason of a failure, else
+// the note of a picture read (nothing for other values).
+template <typename T>
+std::string WordsOf(const Result<T>& result) {
+    if (!result) {
+        return result.error().detail;
+    }
+    if constexpr (std::is_same_v<T, picture::Decoded>) {
+        return result->note;
+    } else {
+        return {};
+    }
+}
+
+// The density a JPEG (JFIF in dots per inch), PNG (pHYs in pixels per metre) or BMP (pixels per
+// metre) file records, in dots per inch, rounded; none when it records none (or not in a unit
+// of length) or the file is none of these.
+std::optional<std::int32_t> RecordedDotsPerInch(const std::filesystem::path& path);
 
 // Runs `attempt` with the rights of an ordinary user and returns its result. As root, where
 // file permissions do not hold, it runs in a child process that has given up root for the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picture/dib.h"
+#include "picture/picture_format.h"
 #include "ui/geometry.h"
 #include "ui/qt_host.h"
 
@@ -46,6 +47,7 @@ private slots:
     void findsScreensTooSmall();
     void fileFiltersMatchAnyCaseOfExtension_data();
     void fileFiltersMatchAnyCaseOfExtension();
+    void pictureFilterListsEveryFamilysExtensions();
 };
 
 void GeometryTest::fitsPictureIntoPane_data() {
@@ -602,6 +604,26 @@ void GeometryTest::fileFiltersMatchAnyCaseOfExtension() {
         matched = matched || QRegularExpression::fromWildcard(pattern).match(name).hasMatch();
     }
     QCOMPARE(matched, matches);
+}
+
+void GeometryTest::pictureFilterListsEveryFamilysExtensions() {
+    // The label is a translated text of its own; what it lists is the table of formats'.
+    const QString filter = FileFilter(FileKind::Picture);
+    const QString label = filter.left(filter.indexOf(QLatin1Char(' ')));
+    const qsizetype open = label.indexOf(QLatin1Char('('));
+    QStringList listed = label.mid(open + 1, label.size() - open - 2).split(QLatin1Char(';'));
+    QStringList table;
+    for (const orvane::picture::PictureFormatInfo& format : orvane::picture::PictureFormats()) {
+        for (const std::string_view extension : format.extensions) {
+            table << QStringLiteral("*.") +
+                         QString::fromLatin1(extension.data(),
+                                             static_cast<qsizetype>(extension.size()));
+        }
+    }
+    listed.sort();
+    table.sort();
+    QCOMPARE(listed, table);
+    QCOMPARE(filter.count(QStringLiteral("*.")), 2 * table.size());
 }
 
 QTEST_GUILESS_MAIN(GeometryTest)

@@ -29,6 +29,7 @@
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "engine/pen/page_maker.h"
+#include "picture/bmp_headers.h"
 #include "picture/dib.h"
 #include "presenter/commands.h"
 #include "ui/geometry.h"
@@ -56,10 +57,7 @@ constexpr std::array<QRgb, 4> kQuarters{0xFFC80000, 0xFF00A000, 0xFF0000DC, 0xFF
 // A picture in memory, 24-bit bottom-up rows, whose four quarters have the colours above.
 struct QuarterPicture {
     QuarterPicture(int w, int h)
-        : header(picture::MakeHeaderBlock(picture::FillInfoHeader(w, h))),
-          bits(static_cast<std::size_t>(picture::PixelBlockBytes(w, h)), 0),
-          width(w),
-          height(h) {
+        : bits(static_cast<std::size_t>(picture::PixelBlockBytes(w, h)), 0), width(w), height(h) {
         const std::size_t stride = static_cast<std::size_t>(picture::StrideFor(w));
         for (int y = 0; y < h; ++y) {
             std::uint8_t* row = bits.data() + static_cast<std::size_t>(h - 1 - y) * stride;
@@ -71,9 +69,8 @@ struct QuarterPicture {
             }
         }
     }
-    PrintTarget target() const { return {&header, bits.data(), width, height, std::nullopt}; }
+    PrintTarget target() const { return {bits.data(), width, height, std::nullopt}; }
 
-    picture::HeaderBlock header;
     std::vector<std::uint8_t> bits;
     int width;
     int height;

@@ -484,10 +484,7 @@ void ShellTest::enlargedViewFitsPageBottomLeft() {
     const int w = static_cast<int>(frame.width() * relativeW);
     const int h = static_cast<int>(frame.height() * relativeH);
     const std::vector<std::uint8_t> bits = SolidPage(w, h, colour);
-    const orvane::picture::HeaderBlock header =
-        orvane::picture::MakeHeaderBlock(orvane::picture::FillInfoHeader(w, h));
     dialog.pageBits = bits.data();
-    dialog.pageHeader = &header;
     dialog.pictureWidth = w;
     dialog.pictureHeight = h;
     dialog.caption = QStringLiteral("ぬり絵拡大画像 : x.bmp");

@@ -32,7 +32,7 @@ QString WritePicture(const QString& path, int width, int height,
             row[3 * x + 2] = static_cast<std::uint8_t>(c.red());
         }
     }
-    const bool ok = picture::WriteBmpFile(path.toStdString(), rows.data(), width, height).ok;
+    const bool ok = picture::WriteBmpFile(path.toStdString(), rows.data(), width, height).ok();
     if (!ok) {
         qWarning("cannot write %s", qPrintable(path));
     }

@@ -318,8 +318,9 @@ void ViewTest::paperLinesRemakeThePageAtOnceAndAreRemembered() {
 
     // An ADJ file with settings for paper, dropped, switches them on with its settings.
     const QString adj = fixture.path("paper.adj");
-    QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 30, 255, nullptr,
-                                         orvane::adjust::PaperLines{0.3, "letter"}));
+    QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 30, 255,
+                                         orvane::adjust::PaperLines{0.3, "letter"})
+                .ok());
     DropFiles(view, {adj});
     const engine::PaperSettings fromFile{layout::Paper::Letter, engine::kFineLineMm,
                                          engine::kDefaultSpeckMm2};

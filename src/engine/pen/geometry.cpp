@@ -31,7 +31,10 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
     const layout::PaperSize sheet = layout::SizeOf(settings.paper);
     geometry.sheetWidth = dotsOf(sheet.widthMm);
     geometry.sheetHeight = dotsOf(sheet.heightMm);
-    if (pictureWidth > pictureHeight) {
+    const bool landscape = settings.orientation == layout::Orientation::Auto
+                               ? pictureWidth > pictureHeight
+                               : settings.orientation == layout::Orientation::Landscape;
+    if (landscape) {
         std::swap(geometry.sheetWidth, geometry.sheetHeight);
     }
     const layout::PixelRect fitted = layout::PrintPageRect(

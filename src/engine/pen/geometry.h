@@ -9,8 +9,6 @@
 
 namespace orvane::engine {
 
-// The resolution of the page, dots per inch.
-inline constexpr double kPaperDotsPerInch = 300.0;
 // A working pixel's side as a share of the line width, and the finest working pixel, in mm.
 // The outline rule finds a picture's edges at the working size; the strokes then draw them at
 // the width chosen, so the working pixel sets how much detail the page keeps, not how wide its
@@ -25,8 +23,8 @@ inline constexpr double kFinestWorkPixelMm = 0.6;
 // out of range are taken as the nearest value in range (a width that is not a number as the
 // default).
 struct PaperGeometry {
-    // The sheet at 300 dpi, turned like the picture: a landscape picture lies on a landscape
-    // sheet.
+    // The sheet at 300 dpi, turned as the settings say; by default like the picture: a
+    // landscape picture lies on a landscape sheet.
     std::int32_t sheetWidth = 0;
     std::int32_t sheetHeight = 0;
     // The page: the picture fitted on the sheet as a print fits it (PrintPageRect), at 300 dpi.

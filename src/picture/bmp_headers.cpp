@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "picture/dib.h"
+#include "picture/bmp_headers.h"
 
 namespace orvane::picture {
 namespace {
@@ -83,26 +83,6 @@ BitmapInfoHeader FillInfoHeader(std::int32_t width, std::int32_t height) {
     h.biClrUsed = 0;
     h.biClrImportant = 0;
     return h;
-}
-
-HeaderBlock MakeHeaderBlock(const BitmapInfoHeader& header) {
-    HeaderBlock block{};
-    header.Encode(block.data());
-    return block;
-}
-
-HeaderBlock HeaderBlockFromBytes(const std::uint8_t* fortyBytes) {
-    HeaderBlock block{};
-    std::memcpy(block.data(), fortyBytes, BitmapInfoHeader::kBytes);
-    return block;
-}
-
-BitmapInfoHeader InfoHeaderOf(const HeaderBlock& block) {
-    return BitmapInfoHeader::Decode(block.data());
-}
-
-std::string TooLargeReason(std::int64_t width, std::int64_t height) {
-    return "picture too large: " + std::to_string(width) + " × " + std::to_string(height);
 }
 
 }  // namespace orvane::picture

@@ -1,75 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Pieces shared by the readers of PNG, WebP, TIFF and HEIF files: the bounds a picture must
-// keep before anything large is allocated, the result a reader hands back, the arithmetic that
-// turns decoded samples into the 24-bit rows of a picture (more than 8 bits reduced with
-// rounding, alpha laid over white paper) and the conversion of embedded ICC profiles to sRGB.
-// Internal to the picture library.
+// Decoded samples made into the 24-bit rows of a picture: more than 8 bits reduced with
+// rounding, alpha laid over white paper, embedded ICC profiles (or colour spaces given as
+// numbers) converted to sRGB with LittleCMS. Internal to the picture library.
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "picture/dib.h"
-
 namespace orvane::picture::decode {
-
-// ---- Bounds ----------------------------------------------------------------------------
-
-// How much decoding a file may cause. A picture of up to `freePixels` pixels is decoded
-// whatever the size of its file: its decoding takes well under two seconds here and, with
-// every buffer the readers and libraries hold at once, well under 1 GiB. Beyond that the file
-// must hold at least one byte for every `pixelsPerFileByte` pixels: photographs hold several
-// bits a pixel and even flat drawings stay far below the bound, while a few bytes that claim a
-// huge picture (a decompression bomb) are refused before any decoding.
-struct DecodeBudget {
-    std::int64_t freePixels;
-    std::int64_t pixelsPerFileByte;
-};
-// PNG, WebP and TIFF: about 25 megapixels free (a 6000 × 4000 camera picture), then 1024
-// pixels a byte.
-inline constexpr DecodeBudget kPictureBudget{std::int64_t{24} << 20, 1024};
-// HEIF costs several times more a pixel to decode: about 16.7 megapixels free, then 64 pixels a
-// byte (a real 48-megapixel phone picture has megabytes).
-inline constexpr DecodeBudget kHeifBudget{std::int64_t{16} << 20, 64};
-
-// Why a picture of `width` × `height` pixels from a file of `fileBytes` bytes may not be
-// decoded (an empty string when it may): no pixels, a block over kMaxPixelBlockBytes (in
-// either orientation when `turned`), the pixel cap of fuzzing builds, or more pixels than the
-// file may claim under `budget`. `error` receives the PictureError to report.
-std::string SizeProblem(std::int64_t width, std::int64_t height, bool turned,
-                        std::int64_t fileBytes, const DecodeBudget& budget, PictureError* error);
-
-// Why a working block of `bytesPerPixel` bytes for each of width × height pixels (the decoded
-// samples a reader or its library holds beside the picture) may not be allocated: over
-// kMaxPixelBlockBytes, like the picture itself. Empty when it may.
-std::string WorkingBlockProblem(std::int64_t width, std::int64_t height, int bytesPerPixel);
-
-// ---- Results ---------------------------------------------------------------------------
-
-ReadResult Failure(PictureFormat format, PictureError error, std::string detail);
-// A failure with `detail` "cannot open PATH: <the system's reason>", from errno.
-ReadResult OpenFailure(PictureFormat format, const std::filesystem::path& path, int errorCode);
-// The result for a finished picture: its size, and the file header of a 24-bit BMP file.
-ReadResult Success(PictureFormat format, DibImage&& image);
-
-// A zeroed picture of `width` × `height` pixels with a header from FillInfoHeader. Throws
-// std::bad_alloc. The caller has checked the size with SizeProblem.
-DibImage NewPicture(std::int64_t width, std::int64_t height);
-
-// The bytes of a file, read whole, or the reason they cannot be had. Files over
-// kMaxPixelBlockBytes are refused.
-struct FileBytes {
-    std::vector<std::uint8_t> bytes;
-    std::string problem;  // empty when the file was read
-    int errorCode = 0;    // errno of a failed open or read
-};
-FileBytes ReadWholeFile(const std::filesystem::path& path);
-
-// ---- Sample arithmetic -------------------------------------------------------------------
 
 // A sample of `bits` bits (9 to 16) reduced to 8 with rounding: the nearest of the 256 levels,
 // c·255 / (2^bits − 1) rounded. For 16 bits that is (c + 128) / 257. The divisor is odd, so no

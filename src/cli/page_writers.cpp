@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/page_writers.h"
+
+#include "document/composite.h"
+#include "document/messages.h"
+#include "document/paper_lines.h"
+#include "picture/jpeg_codec.h"
+#include "picture/lossless_writers.h"
+
+namespace orvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+namespace messages = document::messages;
+
+// A picture format's encoder: rows bottom-up, StrideFor(width) bytes each, and the density the
+// file records when given (else the format's default).
+using Encode = picture::WriteResult (*)(const fs::path& path, const std::uint8_t* rows,
+                                        std::int32_t width, std::int32_t height,
+                                        std::optional<std::int32_t> dotsPerInch);
+
+picture::WriteResult encodeJpeg(const fs::path& path, const std::uint8_t* rows, std::int32_t width,
+                                std::int32_t height, std::optional<std::int32_t> dotsPerInch) {
+    return picture::WriteJpegFile(path, rows, width, height,
+                                  dotsPerInch.value_or(picture::kPageDotsPerInch));
+}
+
+// The page beside its picture (with --with-picture), then the page, as picture files of the
+// format `format` encodes. A page made for paper goes beside the picture resampled to its size.
+template <PageFormat format, Encode encode>
+JobResult writePictureFiles(const PageFiles& files) {
+    const engine::Page& page = files.page;
+    const std::optional<std::int32_t> dotsPerInch = document::DotsPerInchOf(files.values);
+    if (files.job.composite) {
+        const document::Composite composite = document::ComposePageWithPicture(
+            page.rows.data(), page.picture ? page.picture->data() : files.source.bits.data(),
+            page.width, page.height);
+        const picture::WriteResult written = encode(*files.job.composite, composite.rows.data(),
+                                                    composite.width, composite.height, dotsPerInch);
+        if (!written) {
+            return StoreFailed(format, written.error().detail);
+        }
+    }
+    const picture::WriteResult written =
+        encode(files.job.page, page.rows.data(), page.width, page.height, dotsPerInch);
+    return written ? JobResult{} : StoreFailed(format, written.error().detail);
+}
+
+// The PDF file of one picture, its title the picture's file name.
+JobResult writePdf(const PageFiles& files) {
+    Result<pdf::PdfBook> book = pdf::PdfBook::create(
+        files.job.page, {files.job.input.filename().string(), pdf::ProgramCreator()});
+    if (!book) {
+        return StoreFailed(PageFormat::Pdf, book.error().detail);
+    }
+    if (JobResult added = AddSheets(*book, files.page, files.source, files.options); !added.ok()) {
+        return added;
+    }
+    const picture::WriteResult finished = book->finish();
+    return finished ? JobResult{} : StoreFailed(PageFormat::Pdf, finished.error().detail);
+}
+
+const PageWriter kWriters[] = {
+    {PageFormat::Jpg, "jpg", messages::kJpegStoreFailed, true, true,
+     writePictureFiles<PageFormat::Jpg, encodeJpeg>},
+    {PageFormat::Png, "png", messages::kPngStoreFailed, true, false,
+     writePictureFiles<PageFormat::Png, picture::WritePngFile>},
+    {PageFormat::Bmp, "bmp", messages::kBmpStoreFailed, true, false,
+     writePictureFiles<PageFormat::Bmp, picture::WriteBmpFile>},
+    {PageFormat::Pdf, "pdf", messages::kPdfStoreFailed, false, false, writePdf},
+};
+
+}  // namespace
+
+std::span<const PageWriter> PageWriters() {
+    return kWriters;
+}
+
+const PageWriter& WriterOf(PageFormat format) {
+    for (const PageWriter& writer : kWriters) {
+        if (writer.format == format) {
+            return writer;
+        }
+    }
+    return kWriters[0];
+}
+
+const PageWriter* WriterNamed(std::string_view name) {
+    for (const PageWriter& writer : kWriters) {
+        if (writer.name == name) {
+            return &writer;
+        }
+    }
+    return nullptr;
+}
+
+std::string WriterNames() {
+    std::string names;
+    for (std::size_t i = 0; i < std::size(kWriters); ++i) {
+        names += i == 0 ? "" : i + 1 == std::size(kWriters) ? " or " : ", ";
+        names += kWriters[i].name;
+    }
+    return names;
+}
+
+JobResult StoreFailed(PageFormat format, std::string detail) {
+    JobResult result;
+    result.outcome = JobOutcome::StoreFailed;
+    result.detail = std::move(detail);
+    result.format = format;
+    return result;
+}
+
+JobResult AddSheets(pdf::PdfBook& book, const engine::Page& page, const picture::DibImage& source,
+                    const ConvertOptions& options) {
+    // Outlines are kept exact; photographic colour may be JPEG (pdf_book.h). A page made for
+    // paper has the print's size, not the picture's.
+    std::vector<pdf::SheetPicture> sheets;
+    sheets.push_back(
+        {page.rows.data(), page.width, page.height,
+         options.colorize ? pdf::Compression::LosslessOrJpeg : pdf::Compression::Lossless});
+    if (options.withPicture) {
+        sheets.push_back(
+            {source.bits.data(), source.width, source.height, pdf::Compression::LosslessOrJpeg});
+    }
+    for (const pdf::SheetPicture& sheet : sheets) {
+        const picture::WriteResult added =
+            book.addSheet(sheet, {options.paperSize, options.orientation});
+        if (!added) {
+            return StoreFailed(PageFormat::Pdf, added.error().detail);
+        }
+    }
+    return {};
+}
+
+}  // namespace orvane::cli
