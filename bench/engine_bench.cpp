@@ -126,7 +126,7 @@ void RegisterEngineBenchmarks(const picture::DibImage& image, BenchContext& cont
         "PaperPage/kept_picture",
         [&image, &context](benchmark::State& run) {
             engine::PageValues values;
-            values.paper = engine::PaperSettings{};
+            values.pen = engine::PenSettings{};
             engine::PictureKeep keep;
             engine::RunOptions options = context.run(0, /*keepEdges=*/true);
             options.keepPicture = true;

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     orvane::bench::BenchContext context;
     orvane::bench::RegisterEngineBenchmarks(picture.image, context);
     orvane::bench::RegisterCodecBenchmarks(picture.image, folder);
-    orvane::bench::RegisterPaperBenchmarks(picture.image);
+    orvane::bench::RegisterPenBenchmarks(picture.image);
     std::vector<orvane::bench::DecodeFigures> decodes;
     orvane::bench::RegisterDecodeBenchmarks(ORVANE_SAMPLES_DIR, folder, decodes);
     using namespace orvane::bench;

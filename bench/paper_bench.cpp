@@ -23,8 +23,8 @@
 namespace orvane::bench {
 namespace {
 
-using engine::PaperGeometry;
-using engine::PaperSettings;
+using engine::PenGeometry;
+using engine::PenSettings;
 using engine::ResampleFilter;
 
 // The bench picture at 12 megapixels, made once.
@@ -35,8 +35,8 @@ const picture::DibImage& twelveMegapixels(const picture::DibImage& image) {
 }
 
 // The page of that picture on A4 with lines of 0.5 mm.
-PaperGeometry geometryOf(const picture::DibImage& source) {
-    return engine::PaperPageGeometry(source.width, source.height, PaperSettings{});
+PenGeometry geometryOf(const picture::DibImage& source) {
+    return engine::PenGeometryOf(source.width, source.height, PenSettings{});
 }
 
 // Its cleaned outlines at the working size.
@@ -51,7 +51,7 @@ void registerResample(const char* name, const picture::DibImage& image, Resample
         name,
         [&image, filter](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
-            const PaperGeometry geometry = geometryOf(source);
+            const PenGeometry geometry = geometryOf(source);
             std::vector<std::uint8_t> out(3 * static_cast<std::size_t>(geometry.workWidth));
             for (auto _ : run) {
                 engine::RowResampler resampler(source.width, source.height, geometry.workWidth,
@@ -69,7 +69,7 @@ void registerResample(const char* name, const picture::DibImage& image, Resample
 
 }  // namespace
 
-void RegisterPaperBenchmarks(const picture::DibImage& image) {
+void RegisterPenBenchmarks(const picture::DibImage& image) {
     registerResample("PaperWorkingSize/area", image, ResampleFilter::Area);
     registerResample("PaperWorkingSize/lanczos2", image, ResampleFilter::Lanczos2);
     registerResample("PaperWorkingSize/lanczos3", image, ResampleFilter::Lanczos3);
@@ -79,7 +79,7 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
         "PaperWorkingSize/stb-default",
         [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
-            const PaperGeometry geometry = geometryOf(source);
+            const PenGeometry geometry = geometryOf(source);
             std::vector<std::uint8_t> out(3 * static_cast<std::size_t>(geometry.workWidth) *
                                           geometry.workHeight);
             for (auto _ : run) {
@@ -96,7 +96,7 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
         "PaperOutlines/working",
         [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
-            const PaperGeometry geometry = geometryOf(source);
+            const PenGeometry geometry = geometryOf(source);
             const std::vector<std::uint8_t> working = engine::WorkingPicture(source, geometry);
             engine::ComponentLabeller labeller;
             for (auto _ : run) {
@@ -111,7 +111,7 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
         "PaperStrokes/page",
         [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
-            const PaperGeometry geometry = geometryOf(source);
+            const PenGeometry geometry = geometryOf(source);
             const std::vector<std::uint8_t> outlines = outlinesOf(source);
             std::vector<std::uint8_t> page(static_cast<std::size_t>(geometry.pageWidth) *
                                            geometry.pageHeight);
@@ -133,8 +133,7 @@ void RegisterPaperBenchmarks(const picture::DibImage& image) {
         [&image](benchmark::State& run) {
             const picture::DibImage& source = twelveMegapixels(image);
             for (auto _ : run) {
-                benchmark::DoNotOptimize(
-                    engine::UntonedPaperPlane(source, PaperSettings{}, 50).data());
+                benchmark::DoNotOptimize(engine::UntonedPenPlane(source, PenSettings{}, 50).data());
             }
         })
         ->Unit(benchmark::kMillisecond)

@@ -250,15 +250,15 @@ int main(int argc, char** argv) {
     }
 
     // Pages for paper switched on, and the menu they are chosen in open.
-    QAction* paperLines = frame.action(orvane::presenter::Command::TogglePaperLines);
-    paperLines->trigger();
+    QAction* penLines = frame.action(orvane::presenter::Command::TogglePenPage);
+    penLines->trigger();
     QMenu* paperMenu = nullptr;
     for (QAction* title : frame.menuBar()->actions()) {
-        if (title->menu() != nullptr && title->menu()->actions().contains(paperLines)) {
+        if (title->menu() != nullptr && title->menu()->actions().contains(penLines)) {
             paperMenu = title->menu();
         }
     }
-    if (paperMenu == nullptr || !app.doc().values().paper.has_value() || !app.doc().HasPage()) {
+    if (paperMenu == nullptr || !app.doc().values().pen.has_value() || !app.doc().HasPage()) {
         std::fprintf(stderr, "orvane_screenshots: no page for paper, or no menu for it\n");
         return 1;
     }
@@ -270,9 +270,9 @@ int main(int argc, char** argv) {
     }
 
     // A camera's photograph opened with the default page: the bar that offers pages for paper.
-    paperLines->trigger();
+    penLines->trigger();
     frame.view()->openPictureFile(arguments[2]);
-    if (!app.doc().HasPage() || !frame.view()->paperLinesOffer()->isVisible()) {
+    if (!app.doc().HasPage() || !frame.view()->penPageOffer()->isVisible()) {
         std::fprintf(stderr, "orvane_screenshots: %s brought no offer of pages for paper\n",
                      qPrintable(arguments[2]));
         return 1;
@@ -281,9 +281,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Taken: its page made for paper, in the window maximised on the screen.
-    frame.view()->paperLinesOffer()->takeButton()->click();
+    frame.view()->penPageOffer()->takeButton()->click();
     frame.showMaximized();
-    if (!app.doc().pageMadeForPaper()) {
+    if (!app.doc().pageMadeWithPen()) {
         std::fprintf(stderr, "orvane_screenshots: no page for paper of %s\n",
                      qPrintable(arguments[2]));
         return 1;

@@ -64,9 +64,9 @@ picture::DibImage defaultPage(const picture::DibImage& photo, std::int32_t patte
 
 // The untoned page for paper, stage by stage; the working picture made by the engine's resampler
 // or by stb_image_resize with its default filter.
-std::vector<std::uint8_t> paperPlane(const picture::DibImage& photo,
-                                     const engine::PaperGeometry& geometry, std::int32_t pattern,
-                                     bool stb) {
+std::vector<std::uint8_t> penPlane(const picture::DibImage& photo,
+                                   const engine::PenGeometry& geometry, std::int32_t pattern,
+                                   bool stb) {
     std::vector<std::uint8_t> working;
     if (stb) {
         working.resize(3 * static_cast<std::size_t>(geometry.workWidth) * geometry.workHeight);
@@ -165,22 +165,22 @@ int main(int argc, char** argv) {
                     photo.width * static_cast<double>(photo.height) / 1e6);
 
         for (const double lineMm : widths) {
-            engine::PaperSettings settings;
+            engine::PenSettings settings;
             settings.paper = paper;
             settings.lineMm = lineMm;
-            const engine::PaperGeometry geometry =
-                engine::PaperPageGeometry(photo.width, photo.height, settings);
+            const engine::PenGeometry geometry =
+                engine::PenGeometryOf(photo.width, photo.height, settings);
             const auto start = Clock::now();
-            const std::vector<std::uint8_t> plane = paperPlane(photo, geometry, pattern, stb);
+            const std::vector<std::uint8_t> plane = penPlane(photo, geometry, pattern, stb);
             Row row;
             row.milliseconds =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             const picture::DibImage page =
                 pictureOfPlane(plane, geometry.pageWidth, geometry.pageHeight);
-            const engine::PaperGeometry halfGeometry =
-                engine::PaperPageGeometry(half.width, half.height, settings);
+            const engine::PenGeometry halfGeometry =
+                engine::PenGeometryOf(half.width, half.height, settings);
             const picture::DibImage halfPage =
-                pictureOfPlane(paperPlane(half, halfGeometry, pattern, stb), halfGeometry.pageWidth,
+                pictureOfPlane(penPlane(half, halfGeometry, pattern, stb), halfGeometry.pageWidth,
                                halfGeometry.pageHeight);
             if (const char* folder = std::getenv("ORVANE_PAGES_DIR")) {
                 const std::string stem = std::string(folder) + "/" +
@@ -225,10 +225,10 @@ int main(int argc, char** argv) {
             row.milliseconds =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             // The default page printed on the same sheet: in the rectangle of the page for paper.
-            engine::PaperSettings settings;
+            engine::PenSettings settings;
             settings.paper = paper;
-            const engine::PaperGeometry geometry =
-                engine::PaperPageGeometry(photo.width, photo.height, settings);
+            const engine::PenGeometry geometry =
+                engine::PenGeometryOf(photo.width, photo.height, settings);
             const metrics::InkMap map = metrics::FitPage(
                 page, metrics::FittedSize(geometry.pageWidth, geometry.pageHeight));
             row.measures = metrics::Measure(map);

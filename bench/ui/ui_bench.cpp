@@ -64,10 +64,10 @@ void ToneRelease(benchmark::State& state, COrvaneView& view) {
 }
 
 // Releasing the pattern slider at a new value: the page is made again, then repainted; with
-// `paperLines`, a page made for paper (A4, 0.5 mm lines).
-void PatternRelease(benchmark::State& state, COrvaneView& view, bool paperLines) {
-    if (paperLines) {
-        view.runCommand(orvane::presenter::Command::TogglePaperLines);
+// `penLines`, a page made for paper (A4, 0.5 mm lines).
+void PatternRelease(benchmark::State& state, COrvaneView& view, bool penLines) {
+    if (penLines) {
+        view.runCommand(orvane::presenter::Command::TogglePenPage);
         Settle(view);
     }
     int pattern = 40;
@@ -77,8 +77,8 @@ void PatternRelease(benchmark::State& state, COrvaneView& view, bool paperLines)
         ReleaseOn(*view.patternSlider());
         Settle(view);
     }
-    if (paperLines) {
-        view.runCommand(orvane::presenter::Command::TogglePaperLines);
+    if (penLines) {
+        view.runCommand(orvane::presenter::Command::TogglePenPage);
         Settle(view);
     }
 }

@@ -185,11 +185,11 @@ bool mentionsPaperLines(std::string_view text) {
 // The three lines of a page made for paper at the start of `text`, all or none, and why they
 // are none when the text has such lines (the labels in the words a user reads them in, UTF-8).
 struct PaperScan {
-    std::optional<PaperLines> lines;
+    std::optional<PenLines> lines;
     std::string problem;
 };
 
-PaperScan scanPaperLines(std::string_view text) {
+PaperScan scanPenLines(std::string_view text) {
     const bool mentioned = mentionsPaperLines(text);
     const std::optional<std::string_view> on = takeLine(text, kPaperSwitchLabel);
     const std::optional<std::string_view> width = takeLine(text, kLineWidthLabel);
@@ -208,7 +208,7 @@ PaperScan scanPaperLines(std::string_view text) {
     if (!width) {
         return passedOver("the line 線の太さ does not follow 印刷向けの線");
     }
-    PaperLines lines;
+    PenLines lines;
     const auto [end, error] = std::from_chars(width->data(), width->data() + width->size(),
                                               lines.lineMm, std::chars_format::fixed);
     if (error != std::errc() || end != width->data() + width->size() ||
@@ -222,7 +222,7 @@ PaperScan scanPaperLines(std::string_view text) {
     return {lines, {}};
 }
 
-std::string formatPaperLines(const PaperLines& paper) {
+std::string formatPaperLines(const PenLines& paper) {
     std::array<char, 64> width{};
     const auto result = std::to_chars(width.data(), width.data() + width.size(), paper.lineMm,
                                       std::chars_format::fixed);
@@ -238,7 +238,7 @@ std::string PresetFileName(int n) {
 }
 
 std::string FormatAdj(std::int32_t pattern, std::int32_t lineTone,
-                      const std::optional<PaperLines>& paper) {
+                      const std::optional<PenLines>& paper) {
     std::string text = formatLine(kPatternFormat, pattern) + formatLine(kLineToneFormat, lineTone);
     if (paper) {
         text += formatPaperLines(*paper);
@@ -252,9 +252,9 @@ AdjValues ScanAdj(std::string_view text) {
     values.pattern = scanner.scan(kPatternFormat);
     values.lineTone = scanner.scan(kLineToneFormat);
     if (values.pattern && values.lineTone) {
-        PaperScan paper = scanPaperLines(scanner.rest());
-        values.paper = std::move(paper.lines);
-        values.paperProblem = std::move(paper.problem);
+        PaperScan paper = scanPenLines(scanner.rest());
+        values.pen = std::move(paper.lines);
+        values.penProblem = std::move(paper.problem);
     }
     return values;
 }
@@ -284,13 +284,13 @@ std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path) {
 }
 
 Result<void> WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern,
-                          std::int32_t lineTone, const std::optional<PaperLines>& paper) {
+                          std::int32_t lineTone, const std::optional<PenLines>& paper) {
     return fileio::WriteFileAtomically(path, FormatAdj(pattern, lineTone, paper));
 }
 
 Result<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path, std::int32_t pattern,
                                           std::int32_t lineTone,
-                                          const std::optional<PaperLines>& paper) {
+                                          const std::optional<PenLines>& paper) {
     // A folder under the name could never be replaced: the files that belong with this one are
     // then not written either.
     std::error_code ignored;

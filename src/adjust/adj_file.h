@@ -33,17 +33,17 @@ std::string PresetFileName(int n);
 
 // The settings of a page made for paper as an ADJ file keeps them. The values are as written;
 // whether they are in range is for the reader to judge.
-struct PaperLines {
+struct PenLines {
     double lineMm = 0.0;
     std::string paper;  // the paper's name
-    bool operator==(const PaperLines&) const = default;
+    bool operator==(const PenLines&) const = default;
 };
 
 // The bytes of an ADJ file holding these values (decimal, a minus sign when negative, no
 // leading zeros), and the lines of a page made for paper when given (the width in the
 // shortest decimal form that reads back as the same number).
 std::string FormatAdj(std::int32_t pattern, std::int32_t lineTone,
-                      const std::optional<PaperLines>& paper = std::nullopt);
+                      const std::optional<PenLines>& paper = std::nullopt);
 
 // What a read found: each value is present only when its line could be scanned.
 struct AdjValues {
@@ -52,12 +52,12 @@ struct AdjValues {
     // The lines of a page made for paper, when all three follow the two values: the switch
     // line with 1, a width that reads as a finite number and a paper name. Each line may have
     // any white space around its "=" and either line end.
-    std::optional<PaperLines> paper;
+    std::optional<PenLines> pen;
     // Why such lines were passed over, when a line after the two values bears one of their
     // labels but they cannot be read (the switch line not first or not 1, a width that is no
     // number, no paper): a few words for the user. Empty when there are none, when they were
     // read, and when the switch line says 0 (off).
-    std::string paperProblem;
+    std::string penProblem;
 };
 
 // Scans ADJ text the way the two formats "模様 = %d\n" and "線の色合 = %d\n" are scanned one
@@ -90,7 +90,7 @@ std::optional<AdjValues> ReadAdjFile(const std::filesystem::path& path);
 // could not be written (the old file, if any, is then untouched).
 Result<void> WriteAdjFile(const std::filesystem::path& path, std::int32_t pattern,
                           std::int32_t lineTone,
-                          const std::optional<PaperLines>& paper = std::nullopt);
+                          const std::optional<PenLines>& paper = std::nullopt);
 
 // Writes FormatAdj(pattern, lineTone, paper) in full to a temporary file beside `path`, synced, and
 // hands it back for the caller to commit() when the files that belong with it are written, or
@@ -98,6 +98,6 @@ Result<void> WriteAdjFile(const std::filesystem::path& path, std::int32_t patter
 // among others when `path` is a folder ("Is a directory").
 Result<fileio::AtomicFile> PrepareAdjFile(const std::filesystem::path& path, std::int32_t pattern,
                                           std::int32_t lineTone,
-                                          const std::optional<PaperLines>& paper = std::nullopt);
+                                          const std::optional<PenLines>& paper = std::nullopt);
 
 }  // namespace orvane::adjust

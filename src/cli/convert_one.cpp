@@ -11,7 +11,7 @@
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
-#include "document/paper_lines.h"
+#include "document/pen_lines.h"
 #include "fileio/atomic_file.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_stream.h"
@@ -59,7 +59,7 @@ public:
     JobResult prepare() {
         if (job_.adj) {
             Result<fileio::AtomicFile> file = adjust::PrepareAdjFile(
-                *job_.adj, values_.pattern, values_.lineTone, document::PaperLinesOf(values_));
+                *job_.adj, values_.pattern, values_.lineTone, document::PenLinesOf(values_));
             if (!file) {
                 return adjFailed(JobOutcome::AdjUnwritable, *job_.adj, file.error().detail);
             }
@@ -214,7 +214,7 @@ std::string MessageFor(const JobResult& result, const document::MessageCatalogue
     return Reason(catalogue, messages::kOutOfMemory, result.detail);
 }
 
-std::string PaperLinesPassedOver(const fs::path& file, const std::string& problem) {
+std::string PenLinesPassedOver(const fs::path& file, const std::string& problem) {
     return "the lines for paper in " + file.string() + " are passed over: " + problem;
 }
 
@@ -238,9 +238,9 @@ std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
             if (own) {
                 values.pattern = engine::ClampPattern(own->pattern.value_or(values.pattern));
                 values.lineTone = engine::ClampLineTone(own->lineTone.value_or(values.lineTone));
-                const std::string problem = document::TakePaperLines(*own, values);
-                if (!problem.empty() && !options.paper) {
-                    note = PaperLinesPassedOver(file, problem);
+                const std::string problem = document::TakePenLines(*own, values);
+                if (!problem.empty() && !options.pen) {
+                    note = PenLinesPassedOver(file, problem);
                 }
                 break;
             }
@@ -252,13 +252,13 @@ std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
     values.pattern = options.pattern.value_or(values.pattern);
     values.lineTone = options.lineTone.value_or(values.lineTone);
     values.colorize = options.colorize;
-    if (options.paper) {
-        values.paper = options.paper;
+    if (options.pen) {
+        values.pen = options.pen;
     }
     // A page for paper is made for the sheet as it will be printed: turned as --orientation
     // says, whatever the picture's shape (from the command line or from an ADJ file alike).
-    if (values.paper) {
-        values.paper->orientation = options.orientation;
+    if (values.pen) {
+        values.pen->orientation = options.orientation;
     }
     return JobValues{values, std::move(note)};
 }

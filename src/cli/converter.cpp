@@ -16,7 +16,7 @@
 #include "adjust/adj_file.h"
 #include "cli/progress.h"
 #include "concurrency/parallel.h"
-#include "document/paper_lines.h"
+#include "document/pen_lines.h"
 #include "fileio/atomic_file.h"
 
 namespace orvane::cli {
@@ -38,10 +38,9 @@ std::variant<JobValues, std::string> adjOptionValues(const fs::path& file,
     engine::PageValues values;
     values.pattern = engine::ClampPattern(read->pattern.value_or(engine::kDefaultPattern));
     values.lineTone = engine::ClampLineTone(read->lineTone.value_or(engine::kDefaultLineTone));
-    const std::string problem = document::TakePaperLines(*read, values);
-    return JobValues{values, problem.empty() || options.paper
-                                 ? std::string()
-                                 : PaperLinesPassedOver(file, problem)};
+    const std::string problem = document::TakePenLines(*read, values);
+    return JobValues{
+        values, problem.empty() || options.pen ? std::string() : PenLinesPassedOver(file, problem)};
 }
 
 // Makes the --out folder when it is missing; the problem, when it cannot be used.

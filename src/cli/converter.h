@@ -117,7 +117,7 @@ std::variant<JobValues, JobResult> ValuesFor(const ConversionJob& job,
 
 // The note for lines for paper in `file` passed over for `problem`: "the lines for paper in
 // FILE are passed over: PROBLEM".
-std::string PaperLinesPassedOver(const std::filesystem::path& file, const std::string& problem);
+std::string PenLinesPassedOver(const std::filesystem::path& file, const std::string& problem);
 
 // Converts one picture with options.threads threads (1 when unset). A JPEG page of a JPEG
 // picture without an EXIF orientation is made as a stream of rows (engine::StreamPage); every

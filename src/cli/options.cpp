@@ -75,7 +75,7 @@ bool isPdfName(const std::filesystem::path& name) {
 // --paper (ConvertOptions::paperSize).
 struct PaperOptions {
     bool settingGiven = false;
-    engine::PaperSettings settings;
+    engine::PenSettings settings;
 };
 
 // One command line as it is parsed.
@@ -146,7 +146,7 @@ std::optional<ParsedCommand> applyPaperValue(const OptionSpec& option, const std
               << ", not '" << value << "'";
         return UsageError{range.str()};
     }
-    engine::PaperSettings& settings = parsing.paper.settings;
+    engine::PenSettings& settings = parsing.paper.settings;
     (option.name == "--line-mm" ? settings.lineMm : settings.speckMm2) = *number;
     return std::nullopt;
 }
@@ -245,7 +245,7 @@ const OptionSpec kOptions[] = {
      "whatever the picture's\nresolution; the page is the print, the picture fitted on\nthe "
      "sheet at 300 dpi",
      [](const OptionSpec&, const std::string&, Parsing& p) -> std::optional<ParsedCommand> {
-         p.options.paper.emplace();
+         p.options.pen.emplace();
          return std::nullopt;
      }},
     {"--line-mm", "W", "with --paper-lines: the width of the lines in mm, 0.2 to 3\n(default 0.5)",
@@ -407,9 +407,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
             return *other;
         }
     }
-    if (options.paper) {
-        options.paper = parsing.paper.settings;
-        options.paper->paper = options.paperSize;
+    if (options.pen) {
+        options.pen = parsing.paper.settings;
+        options.pen->paper = options.paperSize;
     } else if (parsing.paper.settingGiven) {
         return UsageError{
             "--line-mm and --speck-mm2 are for pages made for paper: add --paper-lines"};

@@ -14,7 +14,7 @@
 #include "concurrency/worker_pool.h"
 #include "document/catalogue.h"
 #include "engine/kernel.h"
-#include "engine/paper_settings.h"
+#include "engine/pen_settings.h"
 #include "layout/paper.h"
 
 namespace orvane::cli {
@@ -34,7 +34,7 @@ struct ConvertOptions {
     // --paper-lines: pages made for paper with these settings (--line-mm, --speck-mm2, and
     // the sheet of --paper, paperSize). Without it, a picture whose values come from an ADJ file
     // that holds settings for paper is made with those.
-    std::optional<engine::PaperSettings> paper;
+    std::optional<engine::PenSettings> pen;
     PageFormat format = PageFormat::Jpg;
     // --book: every page of the run, in the order of the pictures, on the sheets of one PDF
     // file, and no other file. Its name ends in ".pdf".

@@ -3,7 +3,7 @@
 
 #include "document/composite.h"
 #include "document/messages.h"
-#include "document/paper_lines.h"
+#include "document/pen_lines.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
 

@@ -5,7 +5,7 @@
 
 #include "adjust/adj_file.h"
 #include "document/orvane_doc.h"
-#include "document/paper_lines.h"
+#include "document/pen_lines.h"
 
 namespace orvane::document {
 
@@ -19,13 +19,13 @@ std::filesystem::path COrvaneDoc::PresetPath(int n) const {
 
 bool COrvaneDoc::WriteAdj(const std::filesystem::path& path) {
     return adjust::WriteAdjFile(path, state_.values.pattern, state_.values.lineTone,
-                                PaperLinesOf(state_.values))
+                                PenLinesOf(state_.values))
         .ok();
 }
 
 Result<fileio::AtomicFile> COrvaneDoc::prepareAdj(const std::filesystem::path& path) {
     return adjust::PrepareAdjFile(path, state_.values.pattern, state_.values.lineTone,
-                                  PaperLinesOf(state_.values));
+                                  PenLinesOf(state_.values));
 }
 
 bool COrvaneDoc::writeSettingsFile(const std::filesystem::path& path) {
@@ -51,7 +51,7 @@ void COrvaneDoc::LoadAdj(const std::filesystem::path& path) {
     engine::PageValues& values = state_.values;
     values.pattern = engine::ClampPattern(read->pattern.value_or(values.pattern));
     values.lineTone = engine::ClampLineTone(read->lineTone.value_or(values.lineTone));
-    TakePaperLines(*read, values);
+    TakePenLines(*read, values);
     WriteLastUsedAdj();
 }
 

@@ -5,7 +5,7 @@
 
 #include "document/messages.h"
 #include "document/orvane_doc.h"
-#include "document/paper_lines.h"
+#include "document/pen_lines.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {

@@ -6,7 +6,7 @@
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/orvane_doc.h"
-#include "document/paper_lines.h"
+#include "document/pen_lines.h"
 #include "pdf/pdf_book.h"
 #include "picture/jpeg_codec.h"
 

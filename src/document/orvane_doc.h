@@ -96,9 +96,7 @@ public:
     void setLineTone(std::int32_t lineTone) { state_.values.lineTone = lineTone; }
     void setColorize(bool colorize) { state_.values.colorize = colorize; }
     // Pages made for paper with these settings, or the default page without.
-    void setPaper(const std::optional<engine::PaperSettings>& paper) {
-        state_.values.paper = paper;
-    }
+    void setPaper(const std::optional<engine::PenSettings>& paper) { state_.values.pen = paper; }
     // The kernel pages are made with: the processor's best unless the program chooses another.
     void setKernel(engine::Kernel kernel) { kernel_ = kernel; }
 
@@ -169,7 +167,7 @@ public:
     // null without a page.
     const std::uint8_t* pageBits() const { return pageBits_.data(); }
     // Whether the page held was made for paper (with the settings in force when it was made).
-    bool pageMadeForPaper() const { return pagePicture_ != nullptr; }
+    bool pageMadeWithPen() const { return pagePicture_ != nullptr; }
     // The page's size: the picture's, or for a page made for paper the print's. 0 without a
     // page.
     std::int32_t pageWidth() const { return pageWidth_; }

@@ -27,7 +27,7 @@
 //   toneBase = 255 − lineTone, blended as 0.78·t + 0.22·c with the picture's channel c when
 //   colorize is set (PageTone).
 //
-// A page made for paper (PageValues::paper) is the print instead: the same outline rule drawn
+// A page made for paper (PageValues::pen) is the print instead: the same outline rule drawn
 // at a working size tied to the sheet and the line width, cleaned of specks and drawn again as
 // strokes at 300 dpi over the picture fitted on the sheet (pen/page_maker.h), then toned and
 // colour-blended with the picture resampled to that size. Its size is the print's, whatever
@@ -42,7 +42,7 @@
 #include "concurrency/worker_pool.h"
 #include "engine/kernel.h"
 #include "engine/page_tone.h"
-#include "engine/paper_settings.h"
+#include "engine/pen_settings.h"
 #include "picture/dib.h"
 #include "picture/row_stream.h"
 
@@ -73,9 +73,9 @@ struct PageValues {
     std::int32_t lineTone = kDefaultLineTone;
     bool colorize = false;
     // With settings, the page is made for paper: outlines of their width on their sheet. Their
-    // values are taken into their ranges (PaperPageGeometry); callers refuse values out of
+    // values are taken into their ranges (PenGeometryOf); callers refuse values out of
     // range before they get here.
-    std::optional<PaperSettings> paper;
+    std::optional<PenSettings> pen;
 
     // 255 − lineTone, in 64 bits: the difference does not fit 32 bits for every lineTone.
     std::int64_t toneBase() const { return 255 - static_cast<std::int64_t>(lineTone); }

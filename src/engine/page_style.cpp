@@ -27,7 +27,7 @@ const PageStyle& StyleOf(const PageValues& values) {
     // The styles hold nothing: one of each serves every page.
     static const DefaultStyle kDefault;
     static const PenStyle kPen;
-    if (values.paper) {
+    if (values.pen) {
         return kPen;
     }
     return kDefault;

@@ -42,7 +42,7 @@ public:
                                 const RunOptions& options) const = 0;
 };
 
-// The style of the page the values make: the page made for paper with PageValues::paper, the
+// The style of the page the values make: the page made for paper with PageValues::pen, the
 // default page without.
 const PageStyle& StyleOf(const PageValues& values);
 

@@ -17,7 +17,7 @@ constexpr auto kSavePreset = [](ViewLogic& v, Command c) {
 constexpr auto kLoadPreset = [](ViewLogic& v, Command c) {
     v.OnLoadPreset(static_cast<int>(c) - static_cast<int>(Command::LoadPreset1) + 1);
 };
-constexpr auto kPaperChoice = [](ViewLogic& v, Command c) { v.OnPaperChoice(c); };
+constexpr auto kPaperChoice = [](ViewLogic& v, Command c) { v.OnPenChoice(c); };
 constexpr auto kPaperChosen = [](const ViewLogic& v, Command c) { return v.choosesPaper(c); };
 
 constexpr CommandRow kCommands[] = {
@@ -69,8 +69,8 @@ constexpr CommandRow kCommands[] = {
     {Command::LoadPreset1, kLoadPreset, A::Always, nullptr, ORVANE_TEXT("menus", "調整 &1")},
     {Command::LoadPreset2, kLoadPreset, A::Always, nullptr, ORVANE_TEXT("menus", "調整 &2")},
     {Command::LoadPreset3, kLoadPreset, A::Always, nullptr, ORVANE_TEXT("menus", "調整 &3")},
-    {Command::TogglePaperLines, [](ViewLogic& v, Command) { v.OnTogglePaperLines(); }, A::Always,
-     [](const ViewLogic& v, Command) { return v.paperLinesOn(); },
+    {Command::TogglePenPage, [](ViewLogic& v, Command) { v.OnTogglePenPage(); }, A::Always,
+     [](const ViewLogic& v, Command) { return v.penOn(); },
      ORVANE_TEXT("menus", "印刷向けの線(&P)"), ORVANE_TEXT("toolbar", "印刷向けの線の切り替え"),
      "paper_lines"},
     {Command::FineLines, kPaperChoice, A::Always, kPaperChosen,

@@ -104,11 +104,11 @@ inline constexpr std::array kLoadPresetMenu{
 };
 // Pages made for paper: the switch, then the line width and the sheet.
 inline constexpr std::array kPaperMenu{
-    Item(Command::TogglePaperLines), kSeparator,
-    Item(Command::FineLines),        Item(Command::MediumLines),
-    Item(Command::BoldLines),        kSeparator,
-    Item(Command::PaperA4),          Item(Command::PaperLetter),
-    Item(Command::PaperB5),          Item(Command::PaperA3),
+    Item(Command::TogglePenPage), kSeparator,
+    Item(Command::FineLines),     Item(Command::MediumLines),
+    Item(Command::BoldLines),     kSeparator,
+    Item(Command::PaperA4),       Item(Command::PaperLetter),
+    Item(Command::PaperB5),       Item(Command::PaperA3),
     Item(Command::PaperA5),
 };
 // The window adds its language submenu after these.
@@ -142,7 +142,7 @@ inline constexpr std::array kToolBar{
     Item(Command::ShowEnlarged),
     Item(Command::CreatePage),
     Item(Command::ToggleAutoCreate),
-    Item(Command::TogglePaperLines),
+    Item(Command::TogglePenPage),
     kSeparator,
     Item(Command::Print),
     Item(Command::TogglePrintSource),

@@ -35,7 +35,7 @@ enum class Command {
     Exit,
     ToggleToolBar,
     // Pages made for paper: the switch, the three line widths and the five sheets.
-    TogglePaperLines,
+    TogglePenPage,
     FineLines,
     MediumLines,
     BoldLines,
@@ -48,7 +48,7 @@ enum class Command {
 };
 
 // A choice of line width or sheet for pages made for paper.
-constexpr bool IsPaperChoice(Command command) {
+constexpr bool IsPenChoice(Command command) {
     return command >= Command::FineLines && command <= Command::PaperA5;
 }
 
@@ -62,7 +62,7 @@ inline constexpr std::array<std::pair<Command, layout::Paper>, 5> kSheetCommands
 }};
 
 // The command that chooses `paper` as the sheet of pages made for paper.
-constexpr Command PaperCommandOf(layout::Paper paper) {
+constexpr Command SheetCommandOf(layout::Paper paper) {
     for (const auto& [command, sheet] : kSheetCommands) {
         if (sheet == paper) {
             return command;

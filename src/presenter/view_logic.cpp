@@ -5,7 +5,7 @@
 
 #include "document/messages.h"
 #include "document/output_names.h"
-#include "engine/paper_settings.h"
+#include "engine/pen_settings.h"
 #include "presenter/command_table.h"
 
 namespace orvane::presenter {
@@ -91,9 +91,9 @@ PrintTarget ViewLogic::printTarget() const {
         // A page made for paper has the print's size, not the picture's.
         target.width = doc_.printsPage() ? doc_.pageWidth() : doc_.width();
         target.height = doc_.printsPage() ? doc_.pageHeight() : doc_.height();
-        if (doc_.printsPage() && doc_.pageMadeForPaper()) {
+        if (doc_.printsPage() && doc_.pageMadeWithPen()) {
             target.landscapeSheet = doc_.width() > doc_.height();
-            target.dotsPerInch = engine::kPaperDotsPerInch;
+            target.dotsPerInch = engine::kPenDotsPerInch;
         }
     }
     return target;
@@ -273,26 +273,25 @@ void ViewLogic::OnTogglePrintSource() {
     printReady_ = printSource_ ? pictureOpen_ : pageReady_;
 }
 
-void ViewLogic::StartPaperChoice(const PaperLinesChoice& kept, PaperChoice::Store store) {
+void ViewLogic::StartPenChoice(const PenChoice& kept, PenChoiceKeeper::Store store) {
     paper_.start(kept, std::move(store));
     doc_.setPaper(kept.on ? std::optional(kept.settings) : std::nullopt);
 }
 
-void ViewLogic::OnTogglePaperLines() {
-    const engine::PaperSettings chosen = paperChoice();
+void ViewLogic::OnTogglePenPage() {
+    const engine::PenSettings chosen = penChoice();
     paper_.choose(chosen);
-    doc_.setPaper(doc_.values().paper ? std::nullopt
-                                      : std::optional<engine::PaperSettings>(chosen));
+    doc_.setPaper(doc_.values().pen ? std::nullopt : std::optional<engine::PenSettings>(chosen));
     if (doc_.HasPicture()) {
         doc_.CreatePage();
         controls_.invalidate();
     }
 }
 
-void ViewLogic::OnPaperChoice(Command command) {
-    const engine::PaperSettings chosen = PaperChoice::With(paperChoice(), command);
+void ViewLogic::OnPenChoice(Command command) {
+    const engine::PenSettings chosen = PenChoiceKeeper::With(penChoice(), command);
     paper_.choose(chosen);
-    if (doc_.values().paper && *doc_.values().paper != chosen) {
+    if (doc_.values().pen && *doc_.values().pen != chosen) {
         doc_.setPaper(chosen);
         if (doc_.HasPicture()) {
             doc_.CreatePage();
@@ -301,8 +300,8 @@ void ViewLogic::OnPaperChoice(Command command) {
     }
 }
 
-bool ViewLogic::OffersPaperLines() const {
-    return doc_.HasPicture() && !doc_.values().paper.has_value() &&
+bool ViewLogic::OffersPenPage() const {
+    return doc_.HasPicture() && !doc_.values().pen.has_value() &&
            static_cast<std::int64_t>(doc_.width()) * doc_.height() > kLargePicturePixels;
 }
 
@@ -345,13 +344,13 @@ void ViewLogic::OnPrintCommand(bool preview) {
 void ViewLogic::OnPrintSetup() {
     // The sheet chosen for the printer is the sheet of pages made for paper too.
     if (const std::optional<layout::Paper> paper = window_.setUpPrinter()) {
-        OnPaperChoice(PaperCommandOf(*paper));
+        OnPenChoice(SheetCommandOf(*paper));
         paper_.follow(doc_.values(), /*always=*/true);
     }
 }
 
 void ViewLogic::OnSavePdfCommand() {
-    OnSavePdf(paperChoice().paper);
+    OnSavePdf(penChoice().paper);
 }
 
 void ViewLogic::OnExitCommand() {

@@ -13,7 +13,7 @@
 
 #include "document/orvane_doc.h"
 #include "presenter/commands.h"
-#include "presenter/paper_choice.h"
+#include "presenter/pen_choice.h"
 
 namespace orvane::presenter {
 
@@ -156,10 +156,10 @@ public:
     void OnTogglePrintSource();
     // Pages made for paper on or off, with the settings chosen; the page of an open picture is
     // made again at once.
-    void OnTogglePaperLines();
+    void OnTogglePenPage();
     // A line width or a sheet chosen (Command::FineLines … Command::PaperA5); the page is made
     // again at once when pages are made for paper.
-    void OnPaperChoice(Command command);
+    void OnPenChoice(Command command);
     // Commands 32784 and a double click: the enlarged view, or a notice without a page.
     void OnShowEnlarged();
     // The commands that need a dialog of the window first.
@@ -176,14 +176,14 @@ public:
     // --- Pages made for paper ---------------------------------------------------------
     // The choice as it was kept, and where to keep it from now on; the document makes its
     // pages with it.
-    void StartPaperChoice(const PaperLinesChoice& kept, PaperChoice::Store store);
+    void StartPenChoice(const PenChoice& kept, PenChoiceKeeper::Store store);
     // The settings pages are made with when switched on, whether they are on or not: those in
     // force while they are on (an ADJ file may have brought them).
-    engine::PaperSettings paperChoice() const { return paper_.settings(doc_.values()); }
+    engine::PenSettings penChoice() const { return paper_.settings(doc_.values()); }
     // Whether pages for paper are worth offering for the open picture: it has more than
     // kLargePicturePixels, where the default page comes out as a haze of specks, and its pages
     // are not made for paper yet.
-    bool OffersPaperLines() const;
+    bool OffersPenPage() const;
     static constexpr std::int64_t kLargePicturePixels = 4'000'000;
 
     // The check before printing or previewing: chooses the target and, when it does not
@@ -196,7 +196,7 @@ public:
     bool printReady() const { return printReady_; }
     bool autoCreateOn() const { return !autoModeOff_; }
     bool printsPage() const { return !printSource_; }
-    bool paperLinesOn() const { return doc_.values().paper.has_value(); }
+    bool penOn() const { return doc_.values().pen.has_value(); }
     bool choosesPaper(Command command) const { return paper_.chooses(command, doc_.values()); }
 
 private:
@@ -221,7 +221,7 @@ private:
     // The request of a conversion's paint that a paint with a picture has yet to show.
     PaintRequest pending_ = PaintRequest::None;
     std::int32_t pendingProgress_ = 0;
-    PaperChoice paper_;
+    PenChoiceKeeper paper_;
 };
 
 }  // namespace orvane::presenter

@@ -17,7 +17,7 @@
 
 #include "presenter/command_table.h"
 #include "ui/about_dlg.h"
-#include "ui/paper_lines_setting.h"
+#include "ui/pen_setting.h"
 #include "ui/translation.h"
 
 namespace orvane::ui {
@@ -84,10 +84,9 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
 
     // Pages made for paper as they were left: the first page is made with them. A changed
     // choice is kept for the next start.
-    view_->logic().StartPaperChoice(PaperLinesSetting(settings_),
-                                    [this](const presenter::PaperLinesChoice& choice) {
-                                        SetPaperLinesSetting(settings_, choice);
-                                    });
+    view_->logic().StartPenChoice(
+        PenSetting(settings_),
+        [this](const presenter::PenChoice& choice) { SetPenSetting(settings_, choice); });
 
     createActions();
     createToolBar();
@@ -98,10 +97,10 @@ CMainFrame::CMainFrame(document::COrvaneDoc& doc, QtHost& host, QSettings& setti
     connect(view_, &COrvaneView::pictureOpened, this, &CMainFrame::pictureOpened);
     connect(view_, &COrvaneView::filesSaved, this, &CMainFrame::showSavedFiles);
     connect(view_, &COrvaneView::aboutRequested, this, &CMainFrame::showAbout);
-    view_->setPaperLinesOffered(
-        !settings_.value(QLatin1String(kPaperLinesOfferDeclinedKey), false).toBool());
-    connect(view_, &COrvaneView::paperLinesOfferDeclined, this, [this] {
-        settings_.setValue(QLatin1String(kPaperLinesOfferDeclinedKey), true);
+    view_->setPenPageOffered(
+        !settings_.value(QLatin1String(kPenPageOfferDeclinedKey), false).toBool());
+    connect(view_, &COrvaneView::penPageOfferDeclined, this, [this] {
+        settings_.setValue(QLatin1String(kPenPageOfferDeclinedKey), true);
         settings_.sync();
     });
     connect(view_, &COrvaneView::exitRequested, this, [this] {

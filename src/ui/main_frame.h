@@ -101,6 +101,6 @@ private:
 // changed them; whether the offer of pages for paper was turned down for good.
 inline constexpr char kWindowSizeKey[] = "Window/Size";
 inline constexpr char kWindowMaximizedKey[] = "Window/Maximized";
-inline constexpr char kPaperLinesOfferDeclinedKey[] = "PaperLines/OfferDeclined";
+inline constexpr char kPenPageOfferDeclinedKey[] = "PaperLines/OfferDeclined";
 
 }  // namespace orvane::ui

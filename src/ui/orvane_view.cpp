@@ -51,16 +51,15 @@ std::filesystem::path ToPath(const QString& name) {
 // The scale above the pattern slider: for the default page the outlines' thickness, for a page
 // made for paper (whose lines have the width chosen) how many outlines there are.
 constexpr std::string_view kPatternScale = ORVANE_TEXT("form", "細い  ←  輪郭線の調整  →  太い");
-constexpr std::string_view kPaperPatternScale =
-    ORVANE_TEXT("form", "少ない  ←  輪郭線の数  →  多い");
+constexpr std::string_view kPenPatternScale = ORVANE_TEXT("form", "少ない  ←  輪郭線の数  →  多い");
 
 // The offer of pages for paper for a large picture.
-constexpr std::string_view kPaperLinesOffer =
+constexpr std::string_view kPenPageOffer =
     ORVANE_TEXT("form",
                 "大きな写真のふつうのぬり絵は、細かい点が多くなります。印刷向けの線にすると、"
                 "用紙に合わせた太くきれいな線で描きます。");
-constexpr std::string_view kTakePaperLines = ORVANE_TEXT("form", "印刷向けの線にする");
-constexpr std::string_view kNeverOfferPaperLines = ORVANE_TEXT("form", "今後表示しない");
+constexpr std::string_view kTakePenLines = ORVANE_TEXT("form", "印刷向けの線にする");
+constexpr std::string_view kNeverOfferPenPage = ORVANE_TEXT("form", "今後表示しない");
 constexpr std::string_view kCloseOffer = ORVANE_TEXT("form", "閉じる");
 
 // A text that the mouse passes through, so a double click on it reaches the form.
@@ -79,7 +78,7 @@ QRect ToQRect(const PixelRect& r) {
 }  // namespace
 
 PaneScaling PageScalingOf(const document::COrvaneDoc& doc) {
-    return doc.pageMadeForPaper() ? PaneScaling::AreaAverage : PaneScaling::Nearest;
+    return doc.pageMadeWithPen() ? PaneScaling::AreaAverage : PaneScaling::Nearest;
 }
 
 QString EnlargedTitle(const document::COrvaneDoc& doc) {
@@ -163,21 +162,21 @@ void COrvaneView::createControls() {
     toneLabel_ = MakeText(Tr("form", "白い  ←    輪郭線の色合   →  黒い"), Qt::AlignCenter, this);
     place(toneLabel_, 147, 240, 115, 14, FormPlace::ControlRow);
 
-    paperOffer_ = new OfferBar(Tr("form", kPaperLinesOffer), Tr("form", kTakePaperLines),
-                               Tr("form", kNeverOfferPaperLines), Tr("form", kCloseOffer), this);
-    paperOffer_->hide();
-    connect(paperOffer_, &OfferBar::taken, this, [this] {
+    penOffer_ = new OfferBar(Tr("form", kPenPageOffer), Tr("form", kTakePenLines),
+                             Tr("form", kNeverOfferPenPage), Tr("form", kCloseOffer), this);
+    penOffer_->hide();
+    connect(penOffer_, &OfferBar::taken, this, [this] {
         setOfferShown(false);
-        if (!doc_.values().paper) {
-            runCommand(Command::TogglePaperLines);
+        if (!doc_.values().pen) {
+            runCommand(Command::TogglePenPage);
         }
     });
-    connect(paperOffer_, &OfferBar::declinedForGood, this, [this] {
-        paperOfferWanted_ = false;
+    connect(penOffer_, &OfferBar::declinedForGood, this, [this] {
+        penOfferWanted_ = false;
         setOfferShown(false);
-        emit paperLinesOfferDeclined();
+        emit penPageOfferDeclined();
     });
-    connect(paperOffer_, &OfferBar::closed, this, [this] { setOfferShown(false); });
+    connect(penOffer_, &OfferBar::closed, this, [this] { setOfferShown(false); });
     layOutControls();
 
     connect(patternSlider_, &ReleaseSlider::released, this, [this] {
@@ -301,7 +300,7 @@ void COrvaneView::endProgram() {
 
 void COrvaneView::notifyPictureOpened(const std::filesystem::path& path) {
     emit pictureOpened(QString::fromStdString(path.string()));
-    offerPaperLines();
+    offerPenPage();
 }
 
 void COrvaneView::notifyFilesSaved(const std::vector<std::filesystem::path>& files) {
@@ -348,11 +347,11 @@ void COrvaneView::runPaint() {
     paintPending_ = false;
     showsPicture_ = logic_.Paint();
     patternLabel_->setText(
-        Tr("form", doc_.values().paper.has_value() ? kPaperPatternScale : kPatternScale));
+        Tr("form", doc_.values().pen.has_value() ? kPenPatternScale : kPatternScale));
     colorizeButton_->setChecked(doc_.values().colorize);
     // The offer goes once it is answered another way: pages for paper switched on, or the
     // picture let go.
-    if (paperOffer_->isVisibleTo(this) && !logic_.OffersPaperLines()) {
+    if (penOffer_->isVisibleTo(this) && !logic_.OffersPenPage()) {
         setOfferShown(false);
     }
     scalePanes();
@@ -390,12 +389,12 @@ void COrvaneView::scalePanes() {
 
 void COrvaneView::layOutControls() {
     int top = 0;
-    if (paperOffer_->isVisibleTo(this)) {
-        top = paperOffer_->heightForWidth(width());
+    if (penOffer_->isVisibleTo(this)) {
+        top = penOffer_->heightForWidth(width());
         if (top <= 0) {
-            top = paperOffer_->sizeHint().height();
+            top = penOffer_->sizeHint().height();
         }
-        paperOffer_->setGeometry(0, 0, width(), top);
+        penOffer_->setGeometry(0, 0, width(), top);
     }
     setMinimumSize(formSize_.width(), formSize_.height() + top);
     const QSize extra = size() - formSize_ - QSize(0, top);
@@ -408,10 +407,10 @@ void COrvaneView::layOutControls() {
 }
 
 void COrvaneView::setOfferShown(bool shown) {
-    if (paperOffer_->isVisibleTo(this) == shown) {
+    if (penOffer_->isVisibleTo(this) == shown) {
         return;
     }
-    paperOffer_->setVisible(shown);
+    penOffer_->setVisible(shown);
     layOutControls();
     if (showsPicture_) {
         scalePanes();
@@ -419,8 +418,8 @@ void COrvaneView::setOfferShown(bool shown) {
     update();
 }
 
-void COrvaneView::offerPaperLines() {
-    setOfferShown(paperOfferWanted_ && logic_.OffersPaperLines());
+void COrvaneView::offerPenPage() {
+    setOfferShown(penOfferWanted_ && logic_.OffersPenPage());
 }
 
 void COrvaneView::resizeEvent(QResizeEvent* event) {

@@ -82,9 +82,9 @@ public:
     document::Language language = document::Language::Japanese;
 
     // The bar above the panes that offers pages for paper when a large picture opens with the
-    // default page (ViewLogic::OffersPaperLines); never shown once turned down for good.
-    OfferBar* paperLinesOffer() const { return paperOffer_; }
-    void setPaperLinesOffered(bool offered) { paperOfferWanted_ = offered; }
+    // default page (ViewLogic::OffersPenPage); never shown once turned down for good.
+    OfferBar* penPageOffer() const { return penOffer_; }
+    void setPenPageOffered(bool offered) { penOfferWanted_ = offered; }
 
     // The synchronous paint that a conversion asks for between its stages.
     void paintNow();
@@ -147,7 +147,7 @@ signals:
     // A save wrote these files (full names, in the order written).
     void filesSaved(const QStringList& files);
     // The offer of pages for paper was turned down for good.
-    void paperLinesOfferDeclined();
+    void penPageOfferDeclined();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -166,7 +166,7 @@ private:
     // Every control at its place for the view's size, below the offer bar when it is shown.
     void layOutControls();
     // Shows the offer of pages for paper for a picture just opened, when it is worth making.
-    void offerPaperLines();
+    void offerPenPage();
     // The offer shown or hidden: the form moves below it or back, the view's least size with
     // it.
     void setOfferShown(bool shown);
@@ -199,8 +199,8 @@ private:
     QLabel* patternLabel_ = nullptr;
     QLabel* toneLabel_ = nullptr;
     QLabel* progressLabel_ = nullptr;
-    OfferBar* paperOffer_ = nullptr;
-    bool paperOfferWanted_ = true;
+    OfferBar* penOffer_ = nullptr;
+    bool penOfferWanted_ = true;
 
     Fit fit_;
     std::uint64_t scaleCount_ = 0;

@@ -346,28 +346,28 @@ const std::string kPaperSwitch =
 const std::string kLineWidth = "\x90\xFC\x82\xCC\x91\xBE\x82\xB3";  // 線の太さ
 const std::string kPaperName = "\x97\x70\x8E\x86";                  // 用紙
 
-TEST(PaperLines, followTheTwoValuesOnlyWhenGiven) {
+TEST(PenLines, followTheTwoValuesOnlyWhenGiven) {
     EXPECT_EQ(FormatAdj(50, 255, std::nullopt), FormatAdj(50, 255));
-    EXPECT_EQ(FormatAdj(50, 255, PaperLines{0.5, "a4"}),
-              FormatAdj(50, 255) + kPaperSwitch + " = 1\r\n" + kLineWidth + " = 0.5\r\n" +
-                  kPaperName + " = a4\r\n");
+    EXPECT_EQ(FormatAdj(50, 255, PenLines{0.5, "a4"}), FormatAdj(50, 255) + kPaperSwitch +
+                                                           " = 1\r\n" + kLineWidth + " = 0.5\r\n" +
+                                                           kPaperName + " = a4\r\n");
 }
 
-TEST(PaperLines, readBackAsWrittenWhileTheTwoValuesStayWhatTheyWere) {
-    const PaperLines cases[] = {{0.3, "a4"},  {0.5, "letter"}, {0.8, "b5"},
-                                {0.35, "a3"}, {1.25, "a4"},    {2.0, "a5"}};
-    for (const PaperLines& paper : cases) {
+TEST(PenLines, readBackAsWrittenWhileTheTwoValuesStayWhatTheyWere) {
+    const PenLines cases[] = {{0.3, "a4"},  {0.5, "letter"}, {0.8, "b5"},
+                              {0.35, "a3"}, {1.25, "a4"},    {2.0, "a5"}};
+    for (const PenLines& paper : cases) {
         SCOPED_TRACE(paper.paper + " " + std::to_string(paper.lineMm));
         const AdjValues values = ScanAdj(FormatAdj(17, 200, paper));
         EXPECT_EQ(values.pattern, 17);
         EXPECT_EQ(values.lineTone, 200);
-        EXPECT_EQ(values.paper, paper);
+        EXPECT_EQ(values.pen, paper);
     }
     // A file of the two values alone has no page for paper.
-    EXPECT_EQ(ScanAdj(FormatAdj(17, 200)).paper, std::nullopt);
+    EXPECT_EQ(ScanAdj(FormatAdj(17, 200)).pen, std::nullopt);
 }
 
-TEST(PaperLines, areTakenOnlyWhenAllThreeAreWholeAndSayWhyNot) {
+TEST(PenLines, areTakenOnlyWhenAllThreeAreWholeAndSayWhyNot) {
     const std::string two = FormatAdj(50, 255);
     const std::string on = kPaperSwitch + " = 1\r\n";
     const std::string width = kLineWidth + " = 0.5\r\n";
@@ -403,20 +403,20 @@ TEST(PaperLines, areTakenOnlyWhenAllThreeAreWholeAndSayWhyNot) {
     };
     for (const Case& c : cases) {
         const AdjValues values = ScanAdj(c.text);
-        EXPECT_EQ(values.paper.has_value(), c.found) << c.what;
-        EXPECT_EQ(values.paperProblem, c.problem) << c.what;
+        EXPECT_EQ(values.pen.has_value(), c.found) << c.what;
+        EXPECT_EQ(values.penProblem, c.problem) << c.what;
     }
 }
 
-TEST(PaperLines, areWrittenToTheFileAndReadBack) {
+TEST(PenLines, areWrittenToTheFileAndReadBack) {
     const TempDir dir;
     const auto path = dir / "photo.adj";
-    ASSERT_TRUE(WriteAdjFile(path, 12, 34, PaperLines{0.8, "b5"}));
-    EXPECT_EQ(ReadText(path), FormatAdj(12, 34, PaperLines{0.8, "b5"}));
+    ASSERT_TRUE(WriteAdjFile(path, 12, 34, PenLines{0.8, "b5"}));
+    EXPECT_EQ(ReadText(path), FormatAdj(12, 34, PenLines{0.8, "b5"}));
     const std::optional<AdjValues> values = ReadAdjFile(path);
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->pattern, 12);
-    EXPECT_EQ(values->paper, (PaperLines{0.8, "b5"}));
+    EXPECT_EQ(values->pen, (PenLines{0.8, "b5"}));
 }
 
 }  // namespace

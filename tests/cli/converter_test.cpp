@@ -486,7 +486,7 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
     const auto read = picture::ReadJpegFile(dir / "photo.jpg");
     ASSERT_TRUE(read.ok());
     engine::PageValues values{30, 180, true};
-    values.paper = engine::PaperSettings{layout::Paper::A5, 0.8, engine::kDefaultSpeckMm2};
+    values.pen = engine::PenSettings{layout::Paper::A5, 0.8, engine::kDefaultSpeckMm2};
     engine::RunOptions run;
     run.keepPicture = true;
     const engine::Page page = engine::MakePage(
@@ -506,7 +506,7 @@ TEST(Converter, pagesForPaperAreThePrintAndTheirAdjFileKeepsTheSettings) {
     EXPECT_EQ(ReadBytes(dir / "photo_nri-c.jpg"), expected);
     const auto adj = adjust::ReadAdjFile(dir / "photo.adj");
     ASSERT_TRUE(adj.has_value());
-    EXPECT_EQ(adj->paper, (adjust::PaperLines{0.8, "a5"}));
+    EXPECT_EQ(adj->pen, (adjust::PenLines{0.8, "a5"}));
 
     // From the picture's own ADJ file alone, read whole as a PNG page this time.
     fs::remove(dir / "photo_nri-c.jpg");
@@ -637,7 +637,7 @@ mode_t modeOf(const fs::path& path) {
 // and the converter says which lines were passed over and why (it used to say nothing: a
 // default page and a two-line ADJ file in place of the page for paper asked for).
 TEST(Converter, linesForPaperThatCannotBeTakenAreNamedAndPassedOver) {
-    const std::string good = adjust::FormatAdj(20, 200, adjust::PaperLines{0.5, "a4"});
+    const std::string good = adjust::FormatAdj(20, 200, adjust::PenLines{0.5, "a4"});
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string text = good;
         text.replace(text.find(from), from.size(), to);
@@ -650,9 +650,9 @@ TEST(Converter, linesForPaperThatCannotBeTakenAreNamedAndPassedOver) {
     } cases[] = {
         {"a width that is no number", replaced(" = 0.5\r\n", " = wide\r\n"),
          "線の太さ 'wide' is not a width in mm"},
-        {"a width out of range", adjust::FormatAdj(20, 200, adjust::PaperLines{5.0, "a4"}),
+        {"a width out of range", adjust::FormatAdj(20, 200, adjust::PenLines{5.0, "a4"}),
          "線の太さ 5 mm is not between 0.2 and 3 mm"},
-        {"an unknown paper", adjust::FormatAdj(20, 200, adjust::PaperLines{0.5, "a9"}),
+        {"an unknown paper", adjust::FormatAdj(20, 200, adjust::PenLines{0.5, "a9"}),
          "用紙 'a9' is no paper the program knows"},
     };
     const picture::DibImage image = squarePicture(16, 16);

@@ -131,24 +131,24 @@ TEST(CommandLine, defaultsAndNamesAfterDoubleDash) {
 TEST(CommandLine, pagesForPaperTakeTheirSettingsOrTheDefaults) {
     struct Case {
         std::vector<std::string> args;
-        std::optional<engine::PaperSettings> paper;
+        std::optional<engine::PenSettings> paper;
     };
     const Case cases[] = {
         {{"a.jpg"}, std::nullopt},
         // --paper alone is the sheet of PDF files: it does not switch pages for paper on.
         {{"--paper", "a3", "--format=pdf", "a.jpg"}, std::nullopt},
-        {{"--paper-lines", "a.jpg"}, engine::PaperSettings{}},
+        {{"--paper-lines", "a.jpg"}, engine::PenSettings{}},
         {{"--line-mm", "0.3", "--paper=LETTER", "--speck-mm2", "2.5", "--paper-lines", "a.jpg"},
-         engine::PaperSettings{layout::Paper::Letter, 0.3, 2.5}},
+         engine::PenSettings{layout::Paper::Letter, 0.3, 2.5}},
         {{"--paper-lines", "--line-mm=+.8", "--paper", "b5", "--speck-mm2=0", "a.jpg"},
-         engine::PaperSettings{layout::Paper::B5, 0.8, 0.0}},
+         engine::PenSettings{layout::Paper::B5, 0.8, 0.0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const auto parsed = ParseCommandLine(c.args, 1);
         const auto* options = std::get_if<ConvertOptions>(&parsed);
         ASSERT_NE(options, nullptr);
-        EXPECT_EQ(options->paper, c.paper);
+        EXPECT_EQ(options->pen, c.paper);
     }
 }
 

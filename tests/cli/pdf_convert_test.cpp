@@ -135,8 +135,8 @@ TEST(ConvertToPdf, aPageMadeForPaperGoesOnTheSheetAtItsOwnSize) {
     const picture::DibImage picture = squarePicture(48, 32);
     writeBmp(dir / "wide.bmp", picture);
     engine::PageValues values;
-    values.paper =
-        engine::PaperSettings{layout::Paper::A5, engine::kBoldLineMm, engine::kDefaultSpeckMm2};
+    values.pen =
+        engine::PenSettings{layout::Paper::A5, engine::kBoldLineMm, engine::kDefaultSpeckMm2};
     engine::Page page =
         engine::MakePage({picture.bits.data(), picture.width, picture.height}, values);
     ASSERT_GT(page.width, 10 * picture.width);  // the print, far larger than the picture
@@ -171,8 +171,8 @@ TEST(ConvertToPdf, aPageForPaperIsMadeForTheSheetAsTurned) {
     const picture::DibImage picture = squarePicture(48, 32);
     writeBmp(dir / "wide.bmp", picture);
     engine::PageValues values;
-    values.paper = engine::PaperSettings{layout::Paper::A5, engine::kBoldLineMm,
-                                         engine::kDefaultSpeckMm2, layout::Orientation::Portrait};
+    values.pen = engine::PenSettings{layout::Paper::A5, engine::kBoldLineMm,
+                                     engine::kDefaultSpeckMm2, layout::Orientation::Portrait};
     engine::Page page =
         engine::MakePage({picture.bits.data(), picture.width, picture.height}, values);
     // A portrait A5 sheet at 300 dpi is 1748 × 2480 dots; the picture fills its width but for

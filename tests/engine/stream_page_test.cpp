@@ -192,12 +192,12 @@ TEST(StreamPage, endsWhereTheSourceOrTheSinkFailsWithTheRowsMadeBeforeHandedOn) 
 // then the page rows of MakePage's page, which has the print's size.
 TEST(StreamPage, makesThePageForPaperOfTheWholePicture) {
     const picture::DibImage picture = busyPicture(90, 60);
-    PaperSettings paper;
+    PenSettings paper;
     paper.paper = layout::Paper::A5;
     paper.lineMm = kBoldLineMm;
     for (const bool colorize : {false, true}) {
         PageValues values{30, 200, colorize};
-        values.paper = paper;
+        values.pen = paper;
         const picture::DibImage page = test::PageOf(picture, values);
         const PageSize size = PageSizeOf(picture.width, picture.height, values);
         ASSERT_EQ(page.width, size.width);
@@ -237,11 +237,11 @@ private:
 
 TEST(StreamPage, passesOnWhatTheSourceThrowsOnEitherThread) {
     PageValues paper;
-    paper.paper = PaperSettings{};
+    paper.pen = PenSettings{};
     for (const PageValues& values : {PageValues{}, paper}) {
         for (const std::int32_t threads : {1, 2}) {
             SCOPED_TRACE(::testing::Message()
-                         << "threads " << threads << (values.paper ? ", for paper" : ""));
+                         << "threads " << threads << (values.pen ? ", for paper" : ""));
             ThrowingSource source;
             KeepingSink sink(8, -1);
             const RunOptions options = test::OnThreads(threads);

@@ -37,12 +37,12 @@ DibImage pictureOfPlane(const std::vector<std::uint8_t>& plane, std::int32_t wid
     });
 }
 
-DibImage paperPage(const DibImage& picture, double lineMm) {
-    engine::PaperSettings settings;
+DibImage penPage(const DibImage& picture, double lineMm) {
+    engine::PenSettings settings;
     settings.lineMm = lineMm;
-    const engine::PaperGeometry geometry =
-        engine::PaperPageGeometry(picture.width, picture.height, settings);
-    return pictureOfPlane(engine::UntonedPaperPlane(picture, settings, 50), geometry.pageWidth,
+    const engine::PenGeometry geometry =
+        engine::PenGeometryOf(picture.width, picture.height, settings);
+    return pictureOfPlane(engine::UntonedPenPlane(picture, settings, 50), geometry.pageWidth,
                           geometry.pageHeight);
 }
 
@@ -104,7 +104,7 @@ TEST_P(PaperTargets, areMetForEachLineWidth) {
     static const DibImage photo = scene(4000, 2667, 1);
     static const DibImage half =
         engine::ResamplePicture(photo, 2000, 1333, engine::ResampleFilter::Area);
-    const InkMap map = FitPage(paperPage(photo, c.lineMm));
+    const InkMap map = FitPage(penPage(photo, c.lineMm));
     const PageMeasures measures = Measure(map);
     EXPECT_LE(measures.endsPerSheet, 50);
     EXPECT_LE(measures.dashesPerSheet, 5);
@@ -112,7 +112,7 @@ TEST_P(PaperTargets, areMetForEachLineWidth) {
     EXPECT_NEAR(measures.lineWidth, c.targetPixels, 0.3 * c.targetPixels);
     EXPECT_GE(measures.inkShare, c.minInkShare);
     EXPECT_LE(measures.inkShare, 0.30);
-    EXPECT_GE(Agreement(map, FitPage(paperPage(half, c.lineMm), {map.width, map.height})), 0.80);
+    EXPECT_GE(Agreement(map, FitPage(penPage(half, c.lineMm), {map.width, map.height})), 0.80);
 }
 
 // The scene's outlines are the same at every width, so its ink grows with the width: at
@@ -139,7 +139,7 @@ TEST(PaperTargets, samplePhotographsGiveCleanPages) {
     for (const auto& [name, photo] : photos) {
         for (const double lineMm : {engine::kMediumLineMm, engine::kBoldLineMm}) {
             SCOPED_TRACE(::testing::Message() << name << ", " << lineMm << " mm");
-            const PageMeasures measures = Measure(FitPage(paperPage(photo, lineMm)));
+            const PageMeasures measures = Measure(FitPage(penPage(photo, lineMm)));
             EXPECT_LE(measures.specks, 10);
             EXPECT_GE(measures.inkShare, 0.03);
             EXPECT_LE(measures.inkShare, 0.30);
@@ -192,7 +192,7 @@ TEST_P(SamplePhotoTargets, areMet) {
     const DibImage photo = samplePhoto(c.sample, c.width, c.height, c.seed);
     const DibImage half =
         engine::ResamplePicture(photo, c.width / 2, c.height / 2, engine::ResampleFilter::Area);
-    const InkMap map = FitPage(paperPage(photo, c.lineMm));
+    const InkMap map = FitPage(penPage(photo, c.lineMm));
     const PageMeasures measures = Measure(map);
     EXPECT_LE(measures.endsPerSheet, 50);
     EXPECT_LE(measures.dashesPerSheet, 5);
@@ -200,7 +200,7 @@ TEST_P(SamplePhotoTargets, areMet) {
     EXPECT_NEAR(measures.lineWidth, c.targetPixels, 0.3 * c.targetPixels);
     EXPECT_GE(measures.inkShare, 0.03);
     EXPECT_LE(measures.inkShare, 0.30);
-    EXPECT_GE(Agreement(map, FitPage(paperPage(half, c.lineMm), {map.width, map.height})), 0.80);
+    EXPECT_GE(Agreement(map, FitPage(penPage(half, c.lineMm), {map.width, map.height})), 0.80);
     const Faithfulness faithfulness =
         MeasureFaithfulness(map, PhotoGrey(photo, {map.width, map.height}));
     EXPECT_GE(faithfulness.recall, 0.90);

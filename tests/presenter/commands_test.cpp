@@ -151,41 +151,41 @@ TEST_F(Commands, savesTellTheWindowWhichFilesTheyWrote) {
 }
 
 TEST_F(Commands, theChoiceOfPagesForPaperIsKeptWheneverItChanges) {
-    std::vector<PaperLinesChoice> kept;
-    const engine::PaperSettings fine{layout::Paper::A5, engine::kFineLineMm,
-                                     engine::kDefaultSpeckMm2};
-    view.StartPaperChoice({false, fine}, [&kept](const PaperLinesChoice& c) { kept.push_back(c); });
-    EXPECT_FALSE(doc.values().paper.has_value());
+    std::vector<PenChoice> kept;
+    const engine::PenSettings fine{layout::Paper::A5, engine::kFineLineMm,
+                                   engine::kDefaultSpeckMm2};
+    view.StartPenChoice({false, fine}, [&kept](const PenChoice& c) { kept.push_back(c); });
+    EXPECT_FALSE(doc.values().pen.has_value());
     EXPECT_TRUE(view.isChecked(Command::FineLines));
     EXPECT_TRUE(view.isChecked(Command::PaperA5));
 
-    Run(Command::TogglePaperLines);
+    Run(Command::TogglePenPage);
     Run(Command::BoldLines);
     Run(Command::BoldLines);  // no change: nothing kept again
-    engine::PaperSettings bold = fine;
+    engine::PenSettings bold = fine;
     bold.lineMm = engine::kBoldLineMm;
-    EXPECT_EQ(kept, (std::vector<PaperLinesChoice>{{true, fine}, {true, bold}}));
-    EXPECT_EQ(doc.values().paper, std::optional(bold));
+    EXPECT_EQ(kept, (std::vector<PenChoice>{{true, fine}, {true, bold}}));
+    EXPECT_EQ(doc.values().pen, std::optional(bold));
 
     // The printer set-up chooses the sheet; a dialog cancelled changes nothing.
     host.printerPaper = layout::Paper::Letter;
     Run(Command::PrintSetup);
     host.printerPaper = std::nullopt;
     Run(Command::PrintSetup);
-    engine::PaperSettings letter = bold;
+    engine::PenSettings letter = bold;
     letter.paper = layout::Paper::Letter;
     ASSERT_EQ(kept.size(), 3u);
-    EXPECT_EQ(kept.back(), (PaperLinesChoice{true, letter}));
+    EXPECT_EQ(kept.back(), (PenChoice{true, letter}));
 
     // Off, then an ADJ file that holds settings for paper switches them on with its own.
-    Run(Command::TogglePaperLines);
-    EXPECT_EQ(kept.back(), (PaperLinesChoice{false, letter}));
+    Run(Command::TogglePenPage);
+    EXPECT_EQ(kept.back(), (PenChoice{false, letter}));
     const fs::path adj = pics / "paper.adj";
-    ASSERT_TRUE(adjust::WriteAdjFile(adj, 30, 255, adjust::PaperLines{0.5, "a3"}));
+    ASSERT_TRUE(adjust::WriteAdjFile(adj, 30, 255, adjust::PenLines{0.5, "a3"}));
     view.DropFiles({adj});
-    const engine::PaperSettings a3{layout::Paper::A3, engine::kMediumLineMm,
-                                   engine::kDefaultSpeckMm2};
-    EXPECT_EQ(kept.back(), (PaperLinesChoice{true, a3}));
+    const engine::PenSettings a3{layout::Paper::A3, engine::kMediumLineMm,
+                                 engine::kDefaultSpeckMm2};
+    EXPECT_EQ(kept.back(), (PenChoice{true, a3}));
     EXPECT_EQ(kept.size(), 5u);
     // The PDF file is made on that sheet, the window's one paper.
     host.chosenFile = picture;

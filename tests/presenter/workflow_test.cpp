@@ -600,8 +600,8 @@ bool EmbedsExactly(const fs::path& pdf, int page, const std::uint8_t* bits, std:
 TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     const fs::path cat = MakeBmp("cat.bmp", 60, 40);
     const picture::DibImage image = SquarePicture(60, 40);
-    const engine::PaperSettings paper{layout::Paper::A5, engine::kBoldLineMm,
-                                      engine::kDefaultSpeckMm2};
+    const engine::PenSettings paper{layout::Paper::A5, engine::kBoldLineMm,
+                                    engine::kDefaultSpeckMm2};
     doc.setPaper(paper);
     Open(cat);
     ASSERT_TRUE(doc.HasPage());
@@ -646,18 +646,18 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     EXPECT_EQ(orvane::testing::RecordedDotsPerInch(pics / "cat_nri-c.jpg"), 300);
     const auto adj = adjust::ReadAdjFile(pics / "cat.adj");
     ASSERT_TRUE(adj.has_value());
-    EXPECT_EQ(adj->paper, (adjust::PaperLines{0.8, "a5"}));
+    EXPECT_EQ(adj->pen, (adjust::PenLines{0.8, "a5"}));
     EXPECT_EQ(AdjOf(pics / "cat.adj"), std::pair(50, 255)) << "read as the two values too";
 
     // Loading: a file with the lines switches pages for paper on, one without leaves them be.
     ASSERT_TRUE(adjust::WriteAdjFile(pics / "plain.adj", 20, 200));
     doc.setPaper(std::nullopt);
     doc.LoadAdj(pics / "plain.adj");
-    EXPECT_EQ(doc.values().paper, std::nullopt);
+    EXPECT_EQ(doc.values().pen, std::nullopt);
     doc.LoadAdj(pics / "cat.adj");
-    EXPECT_EQ(doc.values().paper, paper);
+    EXPECT_EQ(doc.values().pen, paper);
     doc.LoadAdj(pics / "plain.adj");
-    EXPECT_EQ(doc.values().paper, paper);
+    EXPECT_EQ(doc.values().pen, paper);
     EXPECT_EQ(doc.values().pattern, 20);
 }
 

@@ -521,10 +521,10 @@ void PrintingTest::pageForPaperPrintsAtItsOwnResolution() {
     AppFixture fixture;
     // One colour, colorized: the page is a tint over its whole area, to be seen on the sheet.
     fixture.openByCommand(WriteSolidPicture(fixture.path("a.bmp"), 400, 300, QColor(220, 0, 0)));
-    fixture.trigger(Command::TogglePaperLines);
+    fixture.trigger(Command::TogglePenPage);
     fixture.view().colorizeButton()->click();
     Settle();
-    QVERIFY(fixture.doc().pageMadeForPaper());
+    QVERIFY(fixture.doc().pageMadeWithPen());
     QVERIFY(fixture.doc().values().colorize);
     const QString pdf = fixture.path("print.pdf");
     fixture.app().printing().printDialogHook = [&](QPrinter& printer) {
@@ -621,7 +621,7 @@ QByteArray PageBytes(orvane::document::COrvaneDoc& doc) {
 }  // namespace
 
 void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper_data() {
-    QTest::addColumn<bool>("paperLines");
+    QTest::addColumn<bool>("penLines");
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QPageSize::PageSizeId>("chosen");
     // The paper of pages for paper after the set-up, and the sheet pdfinfo sees.
@@ -654,7 +654,7 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper_data() {
 // page is printed on that sheet at the resolution it was made for. With pages for paper off
 // only the choice changes: the default page stays as it was.
 void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
-    QFETCH(bool, paperLines);
+    QFETCH(bool, penLines);
     QFETCH(QSize, picture);
     QFETCH(QPageSize::PageSizeId, chosen);
     QFETCH(orvane::layout::Paper, paper);
@@ -664,10 +664,10 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
     const int width = picture.width();
     const int height = picture.height();
     fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), width, height));
-    if (paperLines) {
-        fixture.trigger(Command::TogglePaperLines);
-        QVERIFY(fixture.doc().values().paper.has_value());
-        QCOMPARE(fixture.doc().values().paper->paper, orvane::layout::Paper::A4);
+    if (penLines) {
+        fixture.trigger(Command::TogglePenPage);
+        QVERIFY(fixture.doc().values().pen.has_value());
+        QCOMPARE(fixture.doc().values().pen->paper, orvane::layout::Paper::A4);
     }
     const QByteArray before = PageBytes(fixture.doc());
     const QSize sizeBefore(fixture.doc().pageWidth(), fixture.doc().pageHeight());
@@ -680,29 +680,29 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
     fixture.trigger(Command::PrintSetup);
 
     QSize page(width, height);
-    if (paperLines) {
-        QVERIFY(fixture.doc().values().paper.has_value());
-        QCOMPARE(fixture.doc().values().paper->paper, paper);
-        const engine::PaperGeometry geometry =
-            engine::PaperPageGeometry(width, height, *fixture.doc().values().paper);
+    if (penLines) {
+        QVERIFY(fixture.doc().values().pen.has_value());
+        QCOMPARE(fixture.doc().values().pen->paper, paper);
+        const engine::PenGeometry geometry =
+            engine::PenGeometryOf(width, height, *fixture.doc().values().pen);
         page = QSize(geometry.pageWidth, geometry.pageHeight);
         if (paper == orvane::layout::Paper::A4) {
             QCOMPARE(PageBytes(fixture.doc()), before);
         }
     } else {
-        QVERIFY(!fixture.doc().values().paper.has_value());
+        QVERIFY(!fixture.doc().values().pen.has_value());
         QVERIFY(PageBytes(fixture.doc()) == before);
     }
     QCOMPARE(QSize(fixture.doc().pageWidth(), fixture.doc().pageHeight()), page);
-    QCOMPARE(sizeBefore == page, !paperLines || paper == orvane::layout::Paper::A4);
+    QCOMPARE(sizeBefore == page, !penLines || paper == orvane::layout::Paper::A4);
     QVERIFY(fixture.doc().HasPage());
-    QVERIFY(fixture.frame().action(orvane::presenter::PaperCommandOf(paper))->isChecked());
+    QVERIFY(fixture.frame().action(orvane::presenter::SheetCommandOf(paper))->isChecked());
     QCOMPARE(PaperSetting(fixture.app().settings()), paper);
 
     // Printed: one sheet of the size chosen, holding the page at its own size; a page for
     // paper lands at the 300 dots per inch it was made at.
     const QPageLayout::Orientation turned =
-        paperLines && width > height ? QPageLayout::Landscape : QPageLayout::Portrait;
+        penLines && width > height ? QPageLayout::Landscape : QPageLayout::Portrait;
     QCOMPARE(printing.printer().pageLayout().orientation(), QPageLayout::Portrait);
     QPageLayout::Orientation previewed = QPageLayout::Portrait;
     printing.previewHook = [&](QPrintPreviewDialog& dialog) {
@@ -726,7 +726,7 @@ void PrintingTest::printSetUpChoosesTheSheetOfPagesForPaper() {
     QCOMPARE(PdfPageSizes(fixture.path("printed.pdf")), QStringList{sheet});
     const PdfPicture printed = FirstPdfPicture(fixture.path("printed.pdf"));
     QCOMPARE(printed.size, page);
-    if (paperLines) {
+    if (penLines) {
         // The printer's own margins take a few per cent; a page on the wrong sheet would be
         // far off (an A3 page on A4 at 424 dpi).
         QVERIFY2(qAbs(printed.xPpi - 300) <= 15 && qAbs(printed.yPpi - 300) <= 15,

@@ -217,7 +217,7 @@ void ShellTest::toolBarHasThirteenButtonsInOrder() {
              (QList<int>{number(Command::OpenPicture), number(Command::ReadAdjData),
                          number(Command::SavePage), kSeparator, number(Command::DiscardPicture),
                          number(Command::ShowEnlarged), number(Command::CreatePage),
-                         number(Command::ToggleAutoCreate), number(Command::TogglePaperLines),
+                         number(Command::ToggleAutoCreate), number(Command::TogglePenPage),
                          kSeparator, number(Command::Print), number(Command::TogglePrintSource),
                          number(Command::PrintPreview), number(Command::PrintSetup), kSeparator,
                          number(Command::ShowManual)}));

@@ -22,7 +22,7 @@
 #include "presenter/commands.h"
 #include "ui/big_disp.h"
 #include "ui/form_font.h"
-#include "ui/paper_lines_setting.h"
+#include "ui/pen_setting.h"
 #include "ui_fixture.h"
 
 using namespace orvane::ui;
@@ -275,30 +275,30 @@ void ViewTest::paperLinesRemakeThePageAtOnceAndAreRemembered() {
     CMainFrame& frame = fixture.frame();
     fixture.openByCommand(WriteCheckerPicture(fixture.path("c.bmp"), 90, 60));
     QCOMPARE(fixture.doc().pageWidth(), 90);
-    QVERIFY(!frame.action(Command::TogglePaperLines)->isChecked());
+    QVERIFY(!frame.action(Command::TogglePenPage)->isChecked());
     QVERIFY(frame.action(Command::MediumLines)->isChecked());
     QVERIFY(frame.action(Command::PaperA4)->isChecked());
     QList<int> seen;
     connect(&view, &COrvaneView::painted, this,
             [&seen, &view] { seen.append(view.progressBar()->value()); });
 
-    fixture.trigger(Command::TogglePaperLines);
+    fixture.trigger(Command::TogglePenPage);
     QCOMPARE(seen.mid(0, 6), (QList<int>{1, 10, 30, 50, 70, 100}));
     engine::PageValues values = fixture.doc().values();
-    QVERIFY(values.paper.has_value());
+    QVERIFY(values.pen.has_value());
     engine::PageSize size = engine::PageSizeOf(90, 60, values);
     QCOMPARE(fixture.doc().pageWidth(), size.width);
     QCOMPARE(fixture.doc().pageHeight(), size.height);
     QVERIFY(size.width > 3000);  // the picture fitted on a landscape A4 sheet at 300 dpi
-    QVERIFY(frame.action(Command::TogglePaperLines)->isChecked());
+    QVERIFY(frame.action(Command::TogglePenPage)->isChecked());
 
     seen.clear();
     fixture.trigger(Command::BoldLines);
     fixture.trigger(Command::PaperB5);
     QVERIFY(seen.size() >= 12);
-    const engine::PaperSettings chosen{layout::Paper::B5, engine::kBoldLineMm,
-                                       engine::kDefaultSpeckMm2};
-    QCOMPARE(fixture.doc().values().paper, std::optional(chosen));
+    const engine::PenSettings chosen{layout::Paper::B5, engine::kBoldLineMm,
+                                     engine::kDefaultSpeckMm2};
+    QCOMPARE(fixture.doc().values().pen, std::optional(chosen));
     size = engine::PageSizeOf(90, 60, fixture.doc().values());
     QCOMPARE(fixture.doc().pageWidth(), size.width);
     QVERIFY(frame.action(Command::BoldLines)->isChecked());
@@ -306,28 +306,28 @@ void ViewTest::paperLinesRemakeThePageAtOnceAndAreRemembered() {
     QVERIFY(frame.action(Command::PaperB5)->isChecked());
 
     QSettings stored(fixture.configDir() + QStringLiteral("/orvane.conf"), QSettings::IniFormat);
-    QCOMPARE(PaperLinesSetting(stored), (PaperLinesChoice{true, chosen}));
+    QCOMPARE(PenSetting(stored), (PenChoice{true, chosen}));
     QCOMPARE(stored.value(QStringLiteral("Paper")).toString(), QStringLiteral("b5"));
 
     // Off: the default page again, and the choices are kept for the next time.
-    fixture.trigger(Command::TogglePaperLines);
+    fixture.trigger(Command::TogglePenPage);
     QCOMPARE(fixture.doc().pageWidth(), 90);
     stored.sync();
-    QCOMPARE(PaperLinesSetting(stored), (PaperLinesChoice{false, chosen}));
+    QCOMPARE(PenSetting(stored), (PenChoice{false, chosen}));
     QVERIFY(frame.action(Command::BoldLines)->isChecked());
 
     // An ADJ file with settings for paper, dropped, switches them on with its settings.
     const QString adj = fixture.path("paper.adj");
     QVERIFY(orvane::adjust::WriteAdjFile(adj.toStdString(), 30, 255,
-                                         orvane::adjust::PaperLines{0.3, "letter"})
+                                         orvane::adjust::PenLines{0.3, "letter"})
                 .ok());
     DropFiles(view, {adj});
-    const engine::PaperSettings fromFile{layout::Paper::Letter, engine::kFineLineMm,
-                                         engine::kDefaultSpeckMm2};
-    QCOMPARE(fixture.doc().values().paper, std::optional(fromFile));
+    const engine::PenSettings fromFile{layout::Paper::Letter, engine::kFineLineMm,
+                                       engine::kDefaultSpeckMm2};
+    QCOMPARE(fixture.doc().values().pen, std::optional(fromFile));
     QCOMPARE(fixture.doc().pageWidth(), engine::PageSizeOf(90, 60, fixture.doc().values()).width);
     stored.sync();
-    QCOMPARE(PaperLinesSetting(stored), (PaperLinesChoice{true, fromFile}));
+    QCOMPARE(PenSetting(stored), (PenChoice{true, fromFile}));
     QVERIFY(frame.action(Command::FineLines)->isChecked());
     QVERIFY(frame.action(Command::PaperLetter)->isChecked());
 }

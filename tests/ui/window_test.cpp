@@ -166,8 +166,8 @@ void WindowTest::pageForPaperIsShownAsItLooksPrinted() {
                                                    view.fit(), PaneScaling::Nearest));
 
     fixture.trigger(Command::FineLines);
-    fixture.trigger(Command::TogglePaperLines);
-    QVERIFY(doc.pageMadeForPaper());
+    fixture.trigger(Command::TogglePenPage);
+    QVERIFY(doc.pageMadeWithPen());
     const QImage averaged = PageScaled(doc, view.fit(), PaneScaling::AreaAverage);
     QCOMPARE(view.pagePanePicture(), averaged);
     // The picture beside it is still drawn as it is.
@@ -206,7 +206,7 @@ void WindowTest::largePictureOffersPagesForPaperInABar() {
     AppFixture fixture;
     CMainFrame& frame = fixture.frame();
     COrvaneView& view = fixture.view();
-    OfferBar* bar = view.paperLinesOffer();
+    OfferBar* bar = view.penPageOffer();
     const QRect paneAtTop = view.picturePaneGeometry();
 
     // Four megapixels exactly: no offer.
@@ -234,16 +234,16 @@ void WindowTest::largePictureOffersPagesForPaperInABar() {
     bar->takeButton()->click();
     Settle();
     QVERIFY(!bar->isVisible());
-    QVERIFY(fixture.doc().values().paper.has_value());
-    QVERIFY(fixture.doc().pageMadeForPaper());
-    QVERIFY(frame.action(Command::TogglePaperLines)->isChecked());
+    QVERIFY(fixture.doc().values().pen.has_value());
+    QVERIFY(fixture.doc().pageMadeWithPen());
+    QVERIFY(frame.action(Command::TogglePenPage)->isChecked());
     // With them on, a large picture is offered nothing.
     fixture.answers = {Answer::No};
     fixture.openByCommand(fixture.path("large.bmp"));
     QVERIFY(!bar->isVisible());
 
     // Shown, then answered another way: the bar goes when the picture does.
-    fixture.trigger(Command::TogglePaperLines);
+    fixture.trigger(Command::TogglePenPage);
     fixture.answers = {Answer::No};
     fixture.openByCommand(fixture.path("large.bmp"));
     QVERIFY(bar->isVisible());
@@ -254,22 +254,22 @@ void WindowTest::largePictureOffersPagesForPaperInABar() {
 
 void WindowTest::barTurnedDownForGoodStaysAway() {
     AppFixture fixture;
-    OfferBar* bar = fixture.view().paperLinesOffer();
+    OfferBar* bar = fixture.view().penPageOffer();
     const QString large = WriteLargePicture(fixture, "large.bmp");
     fixture.openByCommand(large);
     QVERIFY(bar->isVisible());
     bar->neverButton()->click();
     Settle();
     QVERIFY(!bar->isVisible());
-    QVERIFY(!fixture.doc().values().paper.has_value());
+    QVERIFY(!fixture.doc().values().pen.has_value());
     fixture.answers = {Answer::No};
     fixture.openByCommand(large);
-    QVERIFY(!fixture.view().paperLinesOffer()->isVisible());
+    QVERIFY(!fixture.view().penPageOffer()->isVisible());
     // Nor at the next start.
     fixture.restart();
     fixture.openByCommand(large);
     QVERIFY(fixture.doc().HasPage());
-    QVERIFY(!fixture.view().paperLinesOffer()->isVisible());
+    QVERIFY(!fixture.view().penPageOffer()->isVisible());
 }
 
 void WindowTest::statusBarNamesTheFilesASaveWrote() {
@@ -304,10 +304,9 @@ void WindowTest::switchesShowWhetherTheyAreOn() {
     CMainFrame& frame = fixture.frame();
     COrvaneView& view = fixture.view();
     // Every switch shows its check mark in the menu, not its tool-bar icon in its place.
-    for (const Command command :
-         {Command::ToggleAutoCreate, Command::TogglePrintSource, Command::TogglePaperLines,
-          Command::FineLines, Command::MediumLines, Command::BoldLines, Command::PaperA4,
-          Command::PaperA5}) {
+    for (const Command command : {Command::ToggleAutoCreate, Command::TogglePrintSource,
+                                  Command::TogglePenPage, Command::FineLines, Command::MediumLines,
+                                  Command::BoldLines, Command::PaperA4, Command::PaperA5}) {
         QAction* action = frame.action(command);
         QVERIFY2(action->isCheckable() && !action->isIconVisibleInMenu(),
                  qPrintable(action->text()));
@@ -330,9 +329,9 @@ void WindowTest::switchesShowWhetherTheyAreOn() {
 
     // With pages for paper on, the pattern slider's scale says what it does there.
     QCOMPARE(view.patternLabel()->text(), QStringLiteral("細い  ←  輪郭線の調整  →  太い"));
-    fixture.trigger(Command::TogglePaperLines);
+    fixture.trigger(Command::TogglePenPage);
     QCOMPARE(view.patternLabel()->text(), QStringLiteral("少ない  ←  輪郭線の数  →  多い"));
-    fixture.trigger(Command::TogglePaperLines);
+    fixture.trigger(Command::TogglePenPage);
     QCOMPARE(view.patternLabel()->text(), QStringLiteral("細い  ←  輪郭線の調整  →  太い"));
 }
 

@@ -15,19 +15,19 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 
 std::int32_t dotsOf(double mm) {
-    return static_cast<std::int32_t>(std::lround(mm * kPaperDotsPerInch / kMmPerInch));
+    return static_cast<std::int32_t>(std::lround(mm * kPenDotsPerInch / kMmPerInch));
 }
 
 }  // namespace
 
-bool ValidPaperSettings(const PaperSettings& settings) {
+bool ValidPenSettings(const PenSettings& settings) {
     return settings.lineMm >= kMinLineMm && settings.lineMm <= kMaxLineMm &&
            settings.speckMm2 >= 0.0 && settings.speckMm2 <= kMaxSpeckMm2;
 }
 
-PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureHeight,
-                                const PaperSettings& settings) {
-    PaperGeometry geometry;
+PenGeometry PenGeometryOf(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                          const PenSettings& settings) {
+    PenGeometry geometry;
     const layout::PaperSize sheet = layout::SizeOf(settings.paper);
     geometry.sheetWidth = dotsOf(sheet.widthMm);
     geometry.sheetHeight = dotsOf(sheet.heightMm);
@@ -52,14 +52,14 @@ PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureH
                                 ? kDefaultSpeckMm2
                                 : std::clamp(settings.speckMm2, 0.0, kMaxSpeckMm2);
     geometry.workPixelMm = std::max(kFinestWorkPixelMm, kWorkingPixelPerLine * lineMm);
-    const double workPerDot = kMmPerInch / kPaperDotsPerInch / geometry.workPixelMm;
+    const double workPerDot = kMmPerInch / kPenDotsPerInch / geometry.workPixelMm;
     geometry.workWidth = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(std::lround(geometry.pageWidth * workPerDot)));
     geometry.workHeight = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(std::lround(geometry.pageHeight * workPerDot)));
     geometry.minAreaPixels = static_cast<std::int64_t>(
         std::ceil(speckMm2 / (geometry.workPixelMm * geometry.workPixelMm)));
-    geometry.lineWidth = lineMm * kPaperDotsPerInch / kMmPerInch;
+    geometry.lineWidth = lineMm * kPenDotsPerInch / kMmPerInch;
     // A centre line of n points strokes (n − 1) working pixels' length and a round end at
     // each end, a disc of the line width together. A point alone is never drawn: a round dot
     // is a speck on a page to color, whatever its size.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/paper_settings.h"
+#include "engine/pen_settings.h"
 
 namespace orvane::engine {
 
@@ -22,7 +22,7 @@ inline constexpr double kFinestWorkPixelMm = 0.6;
 // The sizes of the page of a `pictureWidth` × `pictureHeight` picture (both positive). Settings
 // out of range are taken as the nearest value in range (a width that is not a number as the
 // default).
-struct PaperGeometry {
+struct PenGeometry {
     // The sheet at 300 dpi, turned as the settings say; by default like the picture: a
     // landscape picture lies on a landscape sheet.
     std::int32_t sheetWidth = 0;
@@ -41,9 +41,9 @@ struct PaperGeometry {
     // than the speck size or be a dot.
     std::int64_t minAreaPixels = 0;
     std::int64_t minCentrePixels = 0;
-    bool operator==(const PaperGeometry&) const = default;
+    bool operator==(const PenGeometry&) const = default;
 };
-PaperGeometry PaperPageGeometry(std::int32_t pictureWidth, std::int32_t pictureHeight,
-                                const PaperSettings& settings);
+PenGeometry PenGeometryOf(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                          const PenSettings& settings);
 
 }  // namespace orvane::engine

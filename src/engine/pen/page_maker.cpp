@@ -8,7 +8,7 @@
 
 namespace orvane::engine {
 
-OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
+OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PenGeometry& geometry,
                          ComponentLabeller& labeller) {
     return OutlineStrokes(CentreLinesAlong(outlines.data(), geometry.workWidth, geometry.workHeight,
                                            geometry.workWidth, geometry.pageWidth,
@@ -16,9 +16,9 @@ OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperG
                           geometry.pageWidth, geometry.pageHeight, geometry.lineWidth);
 }
 
-std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
-                                            const PaperSettings& settings, std::int32_t pattern) {
-    const PaperGeometry geometry = PaperPageGeometry(picture.width, picture.height, settings);
+std::vector<std::uint8_t> UntonedPenPlane(const picture::DibImage& picture,
+                                          const PenSettings& settings, std::int32_t pattern) {
+    const PenGeometry geometry = PenGeometryOf(picture.width, picture.height, settings);
     ComponentLabeller labeller;
     const std::vector<std::uint8_t> outlines =
         WorkingOutlines(WorkingPicture(picture, geometry), geometry, pattern, labeller);
@@ -31,17 +31,17 @@ std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
     return page;
 }
 
-struct PaperPageMaker::Resamplers {
-    Resamplers(std::int32_t width, std::int32_t height, const PaperGeometry& geometry)
+struct PenPageMaker::Resamplers {
+    Resamplers(std::int32_t width, std::int32_t height, const PenGeometry& geometry)
         : working(width, height, geometry.workWidth, geometry.workHeight, 3, kWorkingFilter) {}
     RowResampler working;
     std::optional<RowResampler> page;
 };
 
-PaperPageMaker::PaperPageMaker(std::int32_t pictureWidth, std::int32_t pictureHeight,
-                               const PaperSettings& settings, bool keepColour)
+PenPageMaker::PenPageMaker(std::int32_t pictureWidth, std::int32_t pictureHeight,
+                           const PenSettings& settings, bool keepColour)
     : pictureHeight_(pictureHeight),
-      geometry_(PaperPageGeometry(pictureWidth, pictureHeight, settings)),
+      geometry_(PenGeometryOf(pictureWidth, pictureHeight, settings)),
       working_(3 * static_cast<std::size_t>(geometry_.workWidth) *
                static_cast<std::size_t>(geometry_.workHeight)),
       resamplers_(std::make_unique<Resamplers>(pictureWidth, pictureHeight, geometry_)) {
@@ -59,9 +59,9 @@ PaperPageMaker::PaperPageMaker(std::int32_t pictureWidth, std::int32_t pictureHe
     }
 }
 
-PaperPageMaker::~PaperPageMaker() = default;
+PenPageMaker::~PenPageMaker() = default;
 
-void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
+void PenPageMaker::pushPictureRow(const std::uint8_t* row) {
     const auto rowBytes = 3 * static_cast<std::size_t>(geometry_.workWidth);
     RowResampler& working = resamplers_->working;
     working.pushInputRow(row);
@@ -79,7 +79,7 @@ void PaperPageMaker::pushPictureRow(const std::uint8_t* row) {
     ++nextRow_;
 }
 
-void PaperPageMaker::makeOutlines(std::int32_t pattern) {
+void PenPageMaker::makeOutlines(std::int32_t pattern) {
     outlines_ = WorkingOutlines(working_, geometry_, pattern, labeller_);
     centreLines_ = CentreLinesAlong(outlines_.data(), geometry_.workWidth, geometry_.workHeight,
                                     geometry_.workWidth, geometry_.pageWidth, geometry_.pageHeight,
@@ -87,13 +87,13 @@ void PaperPageMaker::makeOutlines(std::int32_t pattern) {
     strokes_.emplace(centreLines_, geometry_.pageWidth, geometry_.pageHeight, geometry_.lineWidth);
 }
 
-PageStrokes PaperPageMaker::polylines() const {
+PageStrokes PenPageMaker::polylines() const {
     return centreLines_.polylines(geometry_.lineWidth);
 }
 
-void PaperPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
-                              std::uint8_t* rows, std::ptrdiff_t stride, std::uint8_t* edges,
-                              std::ptrdiff_t edgeStride, Kernel kernel) const {
+void PenPageMaker::toneRows(const PageTone& tone, std::int32_t firstRow, std::int32_t endRow,
+                            std::uint8_t* rows, std::ptrdiff_t stride, std::uint8_t* edges,
+                            std::ptrdiff_t edgeStride, Kernel kernel) const {
     const auto pageWidth = static_cast<std::size_t>(geometry_.pageWidth);
     std::vector<std::uint8_t> row(edges == nullptr ? pageWidth : 0);
     for (std::int32_t y = firstRow; y < endRow; ++y) {

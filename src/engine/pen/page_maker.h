@@ -16,7 +16,7 @@
 //    anti-aliased edges (stroke_raster.h). That is the page, whatever the picture's size: the
 //    page is the print.
 //
-// PaperPageMaker does the four steps for one picture; the page style of pen_style.h makes
+// PenPageMaker does the four steps for one picture; the page style of pen_style.h makes
 // whole pages and streams with it.
 
 #include <cstdint>
@@ -26,24 +26,24 @@
 
 #include "engine/kernel.h"
 #include "engine/page_tone.h"
-#include "engine/paper_settings.h"
 #include "engine/pen/centre_lines.h"
 #include "engine/pen/components.h"
 #include "engine/pen/geometry.h"
 #include "engine/pen/stroke_raster.h"
 #include "engine/pen/working_picture.h"
+#include "engine/pen_settings.h"
 #include "picture/dib.h"
 
 namespace orvane::engine {
 
 // Step 4: the closed outlines as strokes of the line width on the page.
-OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PaperGeometry& geometry,
+OutlineStrokes StrokesOf(const std::vector<std::uint8_t>& outlines, const PenGeometry& geometry,
                          ComponentLabeller& labeller);
 
 // All four steps: the untoned page as one byte a pixel, pageWidth × pageHeight, rows top
 // first. Throws std::bad_alloc.
-std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
-                                            const PaperSettings& settings, std::int32_t pattern);
+std::vector<std::uint8_t> UntonedPenPlane(const picture::DibImage& picture,
+                                          const PenSettings& settings, std::int32_t pattern);
 
 // The page for paper of one picture whose rows come in top first, from a decoder or from a
 // picture in memory, holding no more than the working picture and, for a page blended with
@@ -52,17 +52,17 @@ std::vector<std::uint8_t> UntonedPaperPlane(const picture::DibImage& picture,
 //
 // Use: while needsPictureRow(), push row nextPictureRow(); then makeOutlines(pattern)
 // and take the page's rows with toneRows.
-class PaperPageMaker {
+class PenPageMaker {
 public:
     // `keepColour`: also resample the picture to the page's size, for the colour blend and
     // for the page beside its picture. Throws std::bad_alloc.
-    PaperPageMaker(std::int32_t pictureWidth, std::int32_t pictureHeight,
-                   const PaperSettings& settings, bool keepColour);
-    ~PaperPageMaker();
-    PaperPageMaker(const PaperPageMaker&) = delete;
-    PaperPageMaker& operator=(const PaperPageMaker&) = delete;
+    PenPageMaker(std::int32_t pictureWidth, std::int32_t pictureHeight, const PenSettings& settings,
+                 bool keepColour);
+    ~PenPageMaker();
+    PenPageMaker(const PenPageMaker&) = delete;
+    PenPageMaker& operator=(const PenPageMaker&) = delete;
 
-    const PaperGeometry& geometry() const { return geometry_; }
+    const PenGeometry& geometry() const { return geometry_; }
 
     bool needsPictureRow() const { return nextRow_ < pictureHeight_; }
     std::int32_t nextPictureRow() const { return nextRow_; }
@@ -100,7 +100,7 @@ private:
     }
 
     std::int32_t pictureHeight_;
-    PaperGeometry geometry_;
+    PenGeometry geometry_;
     std::int32_t nextRow_ = 0;
     std::vector<std::uint8_t> working_;
     std::vector<std::uint8_t> outlines_;

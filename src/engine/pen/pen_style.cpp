@@ -21,7 +21,7 @@ namespace orvane::engine {
 namespace {
 
 // Page rows for paper made at a time on one thread: few enough to stay in the cache.
-constexpr std::int32_t kPaperBandRows = 32;
+constexpr std::int32_t kPenBandRows = 32;
 
 // Zeroes the bytes after the pixels of each row of a pixel block.
 void clearFillBytes(picture::PixelBlock& rows, std::int32_t width, std::int32_t height) {
@@ -44,14 +44,14 @@ void take(picture::PixelBlock& block, std::size_t size, picture::PixelBlock& int
 // What the page made for paper keeps of a picture: its maker, with every picture row in, for
 // these settings.
 struct PenKept final : PictureKeep::Kept {
-    PaperSettings settings;
-    std::unique_ptr<PaperPageMaker> maker;
+    PenSettings settings;
+    std::unique_ptr<PenPageMaker> maker;
 };
 
 // Pushes every row of `picture` (rows bottom-up, as held) into `maker`, top row first;
 // `halfway` is called once half of them are in.
 template <typename Halfway>
-void pushPicture(PaperPageMaker& maker, const PictureRows& picture, Halfway&& halfway) {
+void pushPicture(PenPageMaker& maker, const PictureRows& picture, Halfway&& halfway) {
     const auto pictureStride = static_cast<std::ptrdiff_t>(picture::StrideFor(picture.width));
     bool passed = false;
     while (maker.needsPictureRow()) {
@@ -71,9 +71,9 @@ std::uint64_t PenStyle::fingerprintFor(const PictureRows& picture, const RunOpti
     return options.keep != nullptr ? FingerprintOf(picture, options) : 0;
 }
 
-PaperPageMaker* PenStyle::keptMaker(const PictureRows& picture, const PaperSettings& settings,
-                                    bool colour, const RunOptions& options,
-                                    std::uint64_t fingerprint) const {
+PenPageMaker* PenStyle::keptMaker(const PictureRows& picture, const PenSettings& settings,
+                                  bool colour, const RunOptions& options,
+                                  std::uint64_t fingerprint) const {
     if (options.keep == nullptr) {
         return nullptr;
     }
@@ -86,18 +86,18 @@ PaperPageMaker* PenStyle::keptMaker(const PictureRows& picture, const PaperSetti
     return kept->maker.get();
 }
 
-std::unique_ptr<PaperPageMaker> PenStyle::newMaker(const PictureRows& picture,
-                                                   const PaperSettings& settings, bool colour,
-                                                   const RunOptions& options) {
+std::unique_ptr<PenPageMaker> PenStyle::newMaker(const PictureRows& picture,
+                                                 const PenSettings& settings, bool colour,
+                                                 const RunOptions& options) {
     if (options.keep != nullptr) {
         options.keep->clear();
     }
-    return std::make_unique<PaperPageMaker>(picture.width, picture.height, settings, colour);
+    return std::make_unique<PenPageMaker>(picture.width, picture.height, settings, colour);
 }
 
-void PenStyle::keepMaker(const PictureRows& picture, const PaperSettings& settings,
+void PenStyle::keepMaker(const PictureRows& picture, const PenSettings& settings,
                          const RunOptions& options, std::uint64_t fingerprint,
-                         std::unique_ptr<PaperPageMaker>& maker) const {
+                         std::unique_ptr<PenPageMaker>& maker) const {
     if (options.keep == nullptr) {
         return;
     }
@@ -109,7 +109,7 @@ void PenStyle::keepMaker(const PictureRows& picture, const PaperSettings& settin
 
 PageSize PenStyle::pageSize(std::int32_t width, std::int32_t height,
                             const PageValues& values) const {
-    const PaperGeometry geometry = PaperPageGeometry(width, height, *values.paper);
+    const PenGeometry geometry = PenGeometryOf(width, height, *values.pen);
     return {geometry.pageWidth, geometry.pageHeight};
 }
 
@@ -125,13 +125,13 @@ Page PenStyle::makePage(const PictureRows& picture, const PageValues& values,
     }
     const bool colour = values.colorize || options.keepPicture;
     const std::uint64_t fingerprint = fingerprintFor(picture, options);
-    PaperPageMaker* kept = keptMaker(picture, *values.paper, colour, options, fingerprint);
-    std::unique_ptr<PaperPageMaker> made;
+    PenPageMaker* kept = keptMaker(picture, *values.pen, colour, options, fingerprint);
+    std::unique_ptr<PenPageMaker> made;
     if (kept == nullptr) {
-        made = newMaker(picture, *values.paper, colour, options);
+        made = newMaker(picture, *values.pen, colour, options);
     }
-    PaperPageMaker& maker = kept != nullptr ? *kept : *made;
-    const PaperGeometry& geometry = maker.geometry();
+    PenPageMaker& maker = kept != nullptr ? *kept : *made;
+    const PenGeometry& geometry = maker.geometry();
     Page page;
     page.width = geometry.pageWidth;
     page.height = geometry.pageHeight;
@@ -163,7 +163,7 @@ Page PenStyle::makePage(const PictureRows& picture, const PageValues& values,
     }
     report(30);
     if (made) {
-        keepMaker(picture, *values.paper, options, fingerprint, made);
+        keepMaker(picture, *values.pen, options, fingerprint, made);
     }
     maker.makeOutlines(values.pattern);
     report(50);
@@ -211,7 +211,7 @@ StreamOutcome PenStyle::streamPage(picture::RowSource& source, picture::RowSink&
     concurrency::WorkerPool* pool = stream_rows::SecondThreadOf(options);
     const bool twoThreads = pool != nullptr;
     const Kernel kernel = options.kernel;
-    PaperPageMaker maker(source.width(), source.height(), *values.paper, values.colorize);
+    PenPageMaker maker(source.width(), source.height(), *values.pen, values.colorize);
     std::optional<StreamOutcome> piped;
     if (twoThreads) {
         piped = stream_rows::OutcomeOf(concurrency::PipeRows(
@@ -236,7 +236,7 @@ StreamOutcome PenStyle::streamPage(picture::RowSource& source, picture::RowSink&
     maker.makeOutlines(values.pattern);
 
     const PageTone tone = PageTone::Toned(values.toneBase(), values.colorize);
-    const PaperGeometry& geometry = maker.geometry();
+    const PenGeometry& geometry = maker.geometry();
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(geometry.pageWidth);
     const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
     if (twoThreads) {
@@ -253,9 +253,9 @@ StreamOutcome PenStyle::streamPage(picture::RowSource& source, picture::RowSink&
             return *piped;
         }
     }
-    std::vector<std::uint8_t> rows(rowBytes * kPaperBandRows);
-    for (std::int32_t first = 0; first < geometry.pageHeight; first += kPaperBandRows) {
-        const std::int32_t end = std::min(first + kPaperBandRows, geometry.pageHeight);
+    std::vector<std::uint8_t> rows(rowBytes * kPenBandRows);
+    for (std::int32_t first = 0; first < geometry.pageHeight; first += kPenBandRows) {
+        const std::int32_t end = std::min(first + kPenBandRows, geometry.pageHeight);
         maker.toneRows(tone, first, end, rows.data(), stride, nullptr, 0, kernel);
         for (std::int32_t y = first; y < end; ++y) {
             if (!sink.writeRow(rows.data() + static_cast<std::size_t>(y - first) * rowBytes)) {
@@ -272,17 +272,17 @@ PageStrokes PenStyle::strokes(const PictureRows& picture, const PageValues& valu
         throw std::bad_alloc();
     }
     const std::uint64_t fingerprint = fingerprintFor(picture, options);
-    PaperPageMaker* kept = keptMaker(picture, *values.paper, false, options, fingerprint);
-    std::unique_ptr<PaperPageMaker> made;
+    PenPageMaker* kept = keptMaker(picture, *values.pen, false, options, fingerprint);
+    std::unique_ptr<PenPageMaker> made;
     if (kept == nullptr) {
-        made = newMaker(picture, *values.paper, false, options);
+        made = newMaker(picture, *values.pen, false, options);
         pushPicture(*made, picture, [] {});
     }
-    PaperPageMaker& maker = kept != nullptr ? *kept : *made;
+    PenPageMaker& maker = kept != nullptr ? *kept : *made;
     maker.makeOutlines(values.pattern);
     PageStrokes strokes = maker.polylines();
     if (made) {
-        keepMaker(picture, *values.paper, options, fingerprint, made);
+        keepMaker(picture, *values.pen, options, fingerprint, made);
     }
     return strokes;
 }

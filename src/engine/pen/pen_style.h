@@ -11,7 +11,7 @@
 
 namespace orvane::engine {
 
-class PaperPageMaker;
+class PenPageMaker;
 
 class PenStyle final : public PageStyle {
 public:
@@ -29,19 +29,18 @@ private:
     static std::uint64_t fingerprintFor(const PictureRows& picture, const RunOptions& options);
     // The maker options.keep kept for this picture and these settings, with the picture at the
     // page's size when `colour`; null when there is none.
-    PaperPageMaker* keptMaker(const PictureRows& picture, const PaperSettings& settings,
-                              bool colour, const RunOptions& options,
-                              std::uint64_t fingerprint) const;
+    PenPageMaker* keptMaker(const PictureRows& picture, const PenSettings& settings, bool colour,
+                            const RunOptions& options, std::uint64_t fingerprint) const;
     // A new maker for the picture, once what options.keep holds is dropped (its memory is free
     // for the new one).
-    static std::unique_ptr<PaperPageMaker> newMaker(const PictureRows& picture,
-                                                    const PaperSettings& settings, bool colour,
-                                                    const RunOptions& options);
+    static std::unique_ptr<PenPageMaker> newMaker(const PictureRows& picture,
+                                                  const PenSettings& settings, bool colour,
+                                                  const RunOptions& options);
     // Moves `maker`, with every picture row in, into options.keep when there is one (the
     // maker itself stays where it is in memory); else leaves it.
-    void keepMaker(const PictureRows& picture, const PaperSettings& settings,
+    void keepMaker(const PictureRows& picture, const PenSettings& settings,
                    const RunOptions& options, std::uint64_t fingerprint,
-                   std::unique_ptr<PaperPageMaker>& maker) const;
+                   std::unique_ptr<PenPageMaker>& maker) const;
 };
 
 }  // namespace orvane::engine

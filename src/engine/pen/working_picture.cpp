@@ -6,7 +6,7 @@
 namespace orvane::engine {
 
 std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
-                                         const PaperGeometry& geometry) {
+                                         const PenGeometry& geometry) {
     const auto rowBytes = 3 * static_cast<std::size_t>(geometry.workWidth);
     std::vector<std::uint8_t> working(rowBytes * static_cast<std::size_t>(geometry.workHeight));
     RowResampler resampler(picture.width, picture.height, geometry.workWidth, geometry.workHeight,
@@ -18,7 +18,7 @@ std::vector<std::uint8_t> WorkingPicture(const picture::DibImage& picture,
 }
 
 std::vector<std::uint8_t> WorkingOutlines(const std::vector<std::uint8_t>& workingPicture,
-                                          const PaperGeometry& geometry, std::int32_t pattern,
+                                          const PenGeometry& geometry, std::int32_t pattern,
                                           ComponentLabeller& labeller) {
     return ClosedOutlines(workingPicture.data(), geometry.workWidth, geometry.workHeight, pattern,
                           ClosingSizesFor(geometry.workPixelMm), labeller);

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presenter/paper_choice.h"
+#include "presenter/pen_choice.h"
 
 #include <utility>
 
 namespace orvane::presenter {
 
-void PaperChoice::start(const PaperLinesChoice& kept, Store store) {
+void PenChoiceKeeper::start(const PenChoice& kept, Store store) {
     chosen_ = kept.settings;
     kept_ = kept;
     store_ = std::move(store);
 }
 
-engine::PaperSettings PaperChoice::With(engine::PaperSettings settings, Command command) {
+engine::PenSettings PenChoiceKeeper::With(engine::PenSettings settings, Command command) {
     switch (command) {
         case Command::FineLines:
             settings.lineMm = engine::kFineLineMm;
@@ -33,14 +33,14 @@ engine::PaperSettings PaperChoice::With(engine::PaperSettings settings, Command 
     return settings;
 }
 
-bool PaperChoice::chooses(Command command, const engine::PageValues& values) const {
-    const engine::PaperSettings chosen = settings(values);
-    return IsPaperChoice(command) && With(chosen, command) == chosen;
+bool PenChoiceKeeper::chooses(Command command, const engine::PageValues& values) const {
+    const engine::PenSettings chosen = settings(values);
+    return IsPenChoice(command) && With(chosen, command) == chosen;
 }
 
-void PaperChoice::follow(const engine::PageValues& values, bool always) {
+void PenChoiceKeeper::follow(const engine::PageValues& values, bool always) {
     chosen_ = settings(values);
-    const PaperLinesChoice now{values.paper.has_value(), chosen_};
+    const PenChoice now{values.pen.has_value(), chosen_};
     if (always || now != kept_) {
         kept_ = now;
         if (store_) {

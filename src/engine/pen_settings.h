@@ -8,7 +8,7 @@
 namespace orvane::engine {
 
 // The resolution of a page made for paper, dots per inch: the page is the print.
-inline constexpr double kPaperDotsPerInch = 300.0;
+inline constexpr double kPenDotsPerInch = 300.0;
 
 // The widths the window offers, in mm, and the default.
 inline constexpr double kFineLineMm = 0.3;
@@ -25,18 +25,18 @@ inline constexpr double kMaxLineMm = 3.0;
 inline constexpr double kDefaultSpeckMm2 = 0.5;
 inline constexpr double kMaxSpeckMm2 = 100.0;
 
-struct PaperSettings {
+struct PenSettings {
     layout::Paper paper = layout::Paper::A4;
     double lineMm = kMediumLineMm;
     double speckMm2 = kDefaultSpeckMm2;
     // How the sheet is turned: Auto turns it like the picture; Portrait or Landscape make the
     // page for that sheet whatever the picture's shape (the converter's --orientation).
     layout::Orientation orientation = layout::Orientation::Auto;
-    bool operator==(const PaperSettings&) const = default;
+    bool operator==(const PenSettings&) const = default;
 };
 
 // True when the settings can make a page: a line width in [kMinLineMm, kMaxLineMm] and a speck
 // size in [0, kMaxSpeckMm2].
-bool ValidPaperSettings(const PaperSettings& settings);
+bool ValidPenSettings(const PenSettings& settings);
 
 }  // namespace orvane::engine

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/paper_lines_setting.h"
+#include "ui/pen_setting.h"
 
 #include <QSettings>
 
@@ -7,15 +7,15 @@
 
 namespace orvane::ui {
 
-PaperLinesChoice PaperLinesSetting(const QSettings& settings) {
-    PaperLinesChoice choice;
-    choice.on = settings.value(QLatin1String(kPaperLinesKey), false).toBool();
+PenChoice PenSetting(const QSettings& settings) {
+    PenChoice choice;
+    choice.on = settings.value(QLatin1String(kPenKey), false).toBool();
     bool isNumber = false;
     const double lineMm = settings.value(QLatin1String(kLineWidthKey)).toDouble(&isNumber);
     if (isNumber) {
-        engine::PaperSettings stored = choice.settings;
+        engine::PenSettings stored = choice.settings;
         stored.lineMm = lineMm;
-        if (engine::ValidPaperSettings(stored)) {
+        if (engine::ValidPenSettings(stored)) {
             choice.settings.lineMm = lineMm;
         }
     }
@@ -23,8 +23,8 @@ PaperLinesChoice PaperLinesSetting(const QSettings& settings) {
     return choice;
 }
 
-void SetPaperLinesSetting(QSettings& settings, const PaperLinesChoice& choice) {
-    settings.setValue(QLatin1String(kPaperLinesKey), choice.on);
+void SetPenSetting(QSettings& settings, const PenChoice& choice) {
+    settings.setValue(QLatin1String(kPenKey), choice.on);
     settings.setValue(QLatin1String(kLineWidthKey), choice.settings.lineMm);
     // Syncs the settings too.
     SetPaperSetting(settings, choice.settings.paper);

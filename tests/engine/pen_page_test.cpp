@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& os, const GeometryCase& c) {
 // 2480 × 3508 dots with a margin of 140 in the limiting direction, turned like the picture. A
 // working pixel is 0.6 mm for lines up to 1.2 mm and half the line width beyond, so 3120 dots
 // (264.2 mm) are 440 working pixels for every width the window offers.
-TEST(PaperPage, pageAndWorkingSizesFollowTheSheetAndTheLineWidthOnly) {
+TEST(PenPage, pageAndWorkingSizesFollowTheSheetAndTheLineWidthOnly) {
     const GeometryCase cases[] = {
         {Paper::A4, 0.5, 4000, 3000, 3120, 2340, 440, 330},
         {Paper::A4, 0.5, 2000, 1500, 3120, 2340, 440, 330},
@@ -77,11 +77,11 @@ TEST(PaperPage, pageAndWorkingSizesFollowTheSheetAndTheLineWidthOnly) {
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c);
-        PaperSettings settings;
+        PenSettings settings;
         settings.paper = c.paper;
         settings.lineMm = c.lineMm;
         settings.orientation = c.orientation;
-        const PaperGeometry geometry = PaperPageGeometry(c.pictureWidth, c.pictureHeight, settings);
+        const PenGeometry geometry = PenGeometryOf(c.pictureWidth, c.pictureHeight, settings);
         EXPECT_EQ(geometry.pageWidth, c.pageWidth);
         EXPECT_EQ(geometry.pageHeight, c.pageHeight);
         EXPECT_EQ(geometry.workWidth, c.workWidth);
@@ -94,7 +94,7 @@ TEST(PaperPage, pageAndWorkingSizesFollowTheSheetAndTheLineWidthOnly) {
 // Ink areas under the speck size are cleaned away at the working size, and centre lines too
 // short for their stroke to cover the speck size: a line of n points covers (n − 1) working
 // pixels' length and a disc of the line width at its ends. A point alone, a dot, never stays.
-TEST(PaperPage, cleaningSizesAreTheSpeckSizeOnPaper) {
+TEST(PenPage, cleaningSizesAreTheSpeckSizeOnPaper) {
     struct Case {
         double lineMm;
         double speckMm2;
@@ -110,16 +110,16 @@ TEST(PaperPage, cleaningSizesAreTheSpeckSizeOnPaper) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lineMm << " mm, " << c.speckMm2 << " mm²");
-        PaperSettings settings;
+        PenSettings settings;
         settings.lineMm = c.lineMm;
         settings.speckMm2 = c.speckMm2;
-        const PaperGeometry geometry = PaperPageGeometry(400, 300, settings);
+        const PenGeometry geometry = PenGeometryOf(400, 300, settings);
         EXPECT_EQ(geometry.minAreaPixels, c.minAreaPixels);
         EXPECT_EQ(geometry.minCentrePixels, c.minCentrePixels);
     }
 }
 
-TEST(PaperPage, settingsOutsideTheirRangesAreRefused) {
+TEST(PenPage, settingsOutsideTheirRangesAreRefused) {
     struct Case {
         double lineMm;
         double speckMm2;
@@ -132,12 +132,12 @@ TEST(PaperPage, settingsOutsideTheirRangesAreRefused) {
         {0.5, -1.0, false}, {0.5, 100.5, false},     {0.5, std::nan(""), false},
     };
     for (const Case& c : cases) {
-        PaperSettings settings;
+        PenSettings settings;
         settings.lineMm = c.lineMm;
         settings.speckMm2 = c.speckMm2;
-        EXPECT_EQ(ValidPaperSettings(settings), c.valid) << c.lineMm << " mm, " << c.speckMm2;
+        EXPECT_EQ(ValidPenSettings(settings), c.valid) << c.lineMm << " mm, " << c.speckMm2;
         // Sizes are made all the same, from the nearest settings in range.
-        const PaperGeometry geometry = PaperPageGeometry(400, 300, settings);
+        const PenGeometry geometry = PenGeometryOf(400, 300, settings);
         EXPECT_GE(geometry.workWidth, 1);
         EXPECT_LE(geometry.workWidth, geometry.pageWidth);
         EXPECT_GE(geometry.minAreaPixels, 0);
@@ -175,7 +175,7 @@ std::vector<std::uint8_t> stroke(const std::vector<std::uint8_t>& plane, std::in
 // A vertical line one, two or four working pixels wide, enlarged eight times, becomes one
 // stroke six page pixels wide down the middle of the line: the width chosen, whatever width the
 // rule drew. Its edges are anti-aliased and the paper away from it stays white.
-TEST(PaperPage, strokesHaveTheLineWidthWhateverTheOutlinesWidth) {
+TEST(PenPage, strokesHaveTheLineWidthWhateverTheOutlinesWidth) {
     struct Case {
         std::vector<std::string> plane;  // 12 × 10
         double centre;                   // the line's middle, in working pixels
@@ -238,7 +238,7 @@ TEST(PaperPage, strokesHaveTheLineWidthWhateverTheOutlinesWidth) {
 // The strokes handed out as polylines, as a vector drawing would write them: a T is three open
 // polylines from its fork, a ring one closed polyline, a point alone a dot; together they hold
 // every stroke, and each point lies where the page is inked, enlarged with the page.
-TEST(PaperPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
+TEST(PenPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
     const std::vector<std::string> rows = {
         "..............",  //
         ".#######......",  // the T's bar, x 1 to 7
@@ -302,7 +302,7 @@ TEST(PaperPage, strokesAreHandedOutAsPolylinesOfTheLineWidth) {
 // The strokes for vector output are the centre lines' runs: every join of two points lies in
 // exactly one polyline, as two points next to each other in it (or its last and first, when
 // it is closed), and a ring of ink comes out as one closed polyline.
-TEST(PaperPage, centreLinesComeOutAsPolylinesThatHoldEveryJoinOnce) {
+TEST(PenPage, centreLinesComeOutAsPolylinesThatHoldEveryJoinOnce) {
     struct Case {
         const char* name;
         std::vector<std::string> plane;
@@ -361,7 +361,7 @@ TEST(PaperPage, centreLinesComeOutAsPolylinesThatHoldEveryJoinOnce) {
 // four, runs straight on the page: the middle of its stroke in every page column lies within
 // a page pixel of one straight line. Drawn as blocks, or through the middles of the steps, it
 // would be up to three page pixels (3/8 of a step) off.
-TEST(PaperPage, aStaircaseIsDrawnAsAStraightLine) {
+TEST(PenPage, aStaircaseIsDrawnAsAStraightLine) {
     constexpr std::int32_t kWidth = 48, kHeight = 16, kScale = 8;
     std::vector<std::string> rows(kHeight, std::string(kWidth, '.'));
     for (std::int32_t x = 0; x < kWidth; ++x) {
@@ -415,7 +415,7 @@ std::int32_t piecesOfInk(const std::vector<std::uint8_t>& page, std::int32_t wid
 
 // A line one pixel wide running diagonally through pixel corners, as the outline rule often
 // draws it, stays one line on the page, even with the finest strokes.
-TEST(PaperPage, aDiagonalLineThroughCornersStaysWhole) {
+TEST(PenPage, aDiagonalLineThroughCornersStaysWhole) {
     constexpr std::int32_t kSize = 20;
     std::vector<std::uint8_t> plane(kSize * kSize, 255);
     for (std::int32_t i = 3; i < 17; ++i) {
@@ -432,7 +432,7 @@ TEST(PaperPage, aDiagonalLineThroughCornersStaysWhole) {
 
 // Paper stays paper; a centre line shorter than the least length is left out, one as long is
 // drawn, and a point alone is a round dot of the line width.
-TEST(PaperPage, shortCentreLinesAreLeftOutAndAPointIsADot) {
+TEST(PenPage, shortCentreLinesAreLeftOutAndAPointIsADot) {
     const std::vector<std::uint8_t> paper(17 * 9, 255);
     for (const std::uint8_t v : stroke(paper, 17, 9, 90, 47, 4.0)) {
         ASSERT_EQ(v, 255);
@@ -462,7 +462,7 @@ TEST(PaperPage, shortCentreLinesAreLeftOutAndAPointIsADot) {
 
 // A picture with soft edges, as photographs have them, made at two resolutions: the page has
 // the size of the fitted sheet either way, and the outlines of the two agree.
-TEST(PaperPage, pagesOfOnePictureAtTwoResolutionsAgree) {
+TEST(PenPage, pagesOfOnePictureAtTwoResolutionsAgree) {
     const auto scene = [](double u, double v) {
         // A dark disc and a dark bar on a light ground with a gentle gradient.
         const double du = u - 0.35, dv = v - 0.5;
@@ -481,9 +481,9 @@ TEST(PaperPage, pagesOfOnePictureAtTwoResolutionsAgree) {
             return Bgr{g, g, g};
         });
     };
-    const PaperSettings settings;
-    const std::vector<std::uint8_t> a = UntonedPaperPlane(picture(1600, 1200), settings, 50);
-    const std::vector<std::uint8_t> b = UntonedPaperPlane(picture(800, 600), settings, 50);
+    const PenSettings settings;
+    const std::vector<std::uint8_t> a = UntonedPenPlane(picture(1600, 1200), settings, 50);
+    const std::vector<std::uint8_t> b = UntonedPenPlane(picture(800, 600), settings, 50);
     ASSERT_EQ(a.size(), 3120u * 2340u);
     ASSERT_EQ(b.size(), a.size());
     std::int64_t inkA = 0, inkB = 0, both = 0;
@@ -502,15 +502,15 @@ TEST(PaperPage, pagesOfOnePictureAtTwoResolutionsAgree) {
 // The page maker takes the picture's rows as a decoder gives them, keeps its working picture
 // for another pattern, and makes the same page as the whole-picture functions: untoned, toned,
 // and blended with the picture at the page's size.
-TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
+TEST(PenPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
     const DibImage photo = MakePicture(640, 480, [](int x, int y) {
         const auto v = static_cast<std::uint8_t>(((x / 40 + y / 30) % 2) != 0 ? 60 : 210);
         return Bgr{v, static_cast<std::uint8_t>(x / 3), static_cast<std::uint8_t>(y / 2)};
     });
-    PaperSettings settings;
+    PenSettings settings;
     settings.lineMm = 0.8;
-    PaperPageMaker maker(photo.width, photo.height, settings, /*keepColour=*/true);
-    const PaperGeometry& geometry = maker.geometry();
+    PenPageMaker maker(photo.width, photo.height, settings, /*keepColour=*/true);
+    const PenGeometry& geometry = maker.geometry();
     while (maker.needsPictureRow()) {
         maker.pushPictureRow(photo.pixel(0, photo.height - 1 - maker.nextPictureRow()));
     }
@@ -519,7 +519,7 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
     for (const std::int32_t pattern : {50, 10}) {
         SCOPED_TRACE(pattern);
         maker.makeOutlines(pattern);
-        const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, pattern);
+        const std::vector<std::uint8_t> untoned = UntonedPenPlane(photo, settings, pattern);
         // In two bands, as two threads would make them.
         const PageTone plain = PageTone::Toned(0, false);
         maker.toneRows(plain, 0, 100, rows.data(), static_cast<std::ptrdiff_t>(stride), nullptr, 0,
@@ -541,7 +541,7 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
     const PageTone colour = PageTone::Toned(55, true);
     maker.toneRows(colour, 0, geometry.pageHeight, rows.data(), static_cast<std::ptrdiff_t>(stride),
                    nullptr, 0, Kernel::Best());
-    const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, 10);
+    const std::vector<std::uint8_t> untoned = UntonedPenPlane(photo, settings, 10);
     for (const std::int32_t y : {0, geometry.pageHeight / 2, geometry.pageHeight - 1}) {
         for (std::int32_t x = 0; x < geometry.pageWidth; x += 7) {
             const std::uint8_t v = untoned[static_cast<std::size_t>(y) * geometry.pageWidth + x];
@@ -558,18 +558,18 @@ TEST(PaperPage, theMakerOfStreamedRowsMakesThePageOfThePicture) {
 // block of the print's size, the same on any number of threads, with the progress of any
 // page; its edge values and the picture at its size let TonePage make it again for another
 // tone or colour.
-TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
+TEST(PenPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     const DibImage photo = MakePicture(300, 200, [](int x, int y) {
         const auto v = static_cast<std::uint8_t>(((x / 25 + y / 20) % 2) != 0 ? 50 : 220);
         return Bgr{v, static_cast<std::uint8_t>(x / 2), static_cast<std::uint8_t>(y)};
     });
-    PaperSettings settings;
+    PenSettings settings;
     settings.paper = Paper::A5;
     settings.lineMm = kBoldLineMm;
     PageValues values{40, 255, false};
-    values.paper = settings;
-    const PaperGeometry geometry = PaperPageGeometry(photo.width, photo.height, settings);
-    const std::vector<std::uint8_t> untoned = UntonedPaperPlane(photo, settings, 40);
+    values.pen = settings;
+    const PenGeometry geometry = PenGeometryOf(photo.width, photo.height, settings);
+    const std::vector<std::uint8_t> untoned = UntonedPenPlane(photo, settings, 40);
     const PictureRows rows{photo.bits.data(), photo.width, photo.height};
 
     RunOptions options;
@@ -631,7 +631,7 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
     });
     const PictureRows otherRows{other.bits.data(), other.width, other.height};
     PageValues bolder = values;
-    bolder.paper->lineMm = 1.2;
+    bolder.pen->lineMm = 1.2;
     struct Step {
         PictureRows picture;
         PageValues values;
@@ -665,7 +665,7 @@ TEST(PaperPage, makePageMakesThePrintAndTonePageMakesItAgain) {
 // What is kept of a picture belongs to its rows, not to where they lie: another picture of
 // the same size read into the same memory (a picture opened after another, or the same file
 // changed and opened again) makes its own page.
-TEST(PaperPage, whatIsKeptOfAPictureIsNotTakenForAnotherInTheSameMemory) {
+TEST(PenPage, whatIsKeptOfAPictureIsNotTakenForAnotherInTheSameMemory) {
     const auto stripes = [](int period) {
         return MakePicture(240, 160, [period](int x, int y) {
             const auto v = static_cast<std::uint8_t>(((x / period + y / 16) % 2) != 0 ? 40 : 230);
@@ -675,7 +675,7 @@ TEST(PaperPage, whatIsKeptOfAPictureIsNotTakenForAnotherInTheSameMemory) {
     const DibImage first = stripes(20);
     const DibImage second = stripes(7);
     PageValues values{50, 255, false};
-    values.paper = PaperSettings{};
+    values.pen = PenSettings{};
     picture::PixelBlock memory = first.bits.Clone();
     const PictureRows rows{memory.data(), first.width, first.height};
 
@@ -695,7 +695,7 @@ TEST(PaperPage, whatIsKeptOfAPictureIsNotTakenForAnotherInTheSameMemory) {
 // The lines of a page for vector output: the default page has none; the page made for paper
 // has the strokes it draws, of its line width, each on ink of the page and together covering
 // all of its ink; what was kept of the picture for a page gives the same lines.
-TEST(PaperPage, itsStrokesForVectorOutputAreTheLinesItDraws) {
+TEST(PenPage, itsStrokesForVectorOutputAreTheLinesItDraws) {
     const DibImage photo = MakePicture(300, 200, [](int x, int y) {
         // Squares light and dark in every channel: the page for paper finds edges of brightness.
         const auto v = static_cast<std::uint8_t>(((x / 25 + y / 20) % 2) != 0 ? 50 : 220);
@@ -704,16 +704,16 @@ TEST(PaperPage, itsStrokesForVectorOutputAreTheLinesItDraws) {
     const PictureRows rows = test::RowsOf(photo);
     EXPECT_TRUE(MakePageStrokes(rows, {}).lines.empty());
 
-    PaperSettings settings;
+    PenSettings settings;
     settings.paper = Paper::A5;
     PageValues values{40, 255, false};
-    values.paper = settings;
-    const PaperGeometry geometry = PaperPageGeometry(photo.width, photo.height, settings);
+    values.pen = settings;
+    const PenGeometry geometry = PenGeometryOf(photo.width, photo.height, settings);
     const PageStrokes strokes = MakePageStrokes(rows, values);
     EXPECT_EQ(strokes.lineWidth, geometry.lineWidth);
     ASSERT_FALSE(strokes.lines.empty());
 
-    const std::vector<std::uint8_t> page = UntonedPaperPlane(photo, settings, 40);
+    const std::vector<std::uint8_t> page = UntonedPenPlane(photo, settings, 40);
     const auto at = [&](float x, float y) {
         return page[static_cast<std::size_t>(y) * geometry.pageWidth + static_cast<std::size_t>(x)];
     };

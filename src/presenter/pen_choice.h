@@ -9,34 +9,34 @@
 #include <functional>
 
 #include "document/orvane_doc.h"
-#include "engine/paper_settings.h"
+#include "engine/pen_settings.h"
 #include "presenter/commands.h"
 
 namespace orvane::presenter {
 
-struct PaperLinesChoice {
+struct PenChoice {
     bool on = false;
     // The settings the pages are made with when on.
-    engine::PaperSettings settings;
-    bool operator==(const PaperLinesChoice&) const = default;
+    engine::PenSettings settings;
+    bool operator==(const PenChoice&) const = default;
 };
 
-class PaperChoice {
+class PenChoiceKeeper {
 public:
     // Keeps a changed choice; the window stores it in its settings.
-    using Store = std::function<void(const PaperLinesChoice&)>;
+    using Store = std::function<void(const PenChoice&)>;
 
     // The choice as it was kept before, and where to keep it from now on.
-    void start(const PaperLinesChoice& kept, Store store);
+    void start(const PenChoice& kept, Store store);
 
     // The settings pages are made with when switched on: those in force while they are on,
     // else the ones chosen.
-    engine::PaperSettings settings(const engine::PageValues& values) const {
-        return values.paper.value_or(chosen_);
+    engine::PenSettings settings(const engine::PageValues& values) const {
+        return values.pen.value_or(chosen_);
     }
     // A line width or a sheet chosen (Command::FineLines … Command::PaperA5): the settings of
     // `values` with it.
-    static engine::PaperSettings With(engine::PaperSettings settings, Command command);
+    static engine::PenSettings With(engine::PenSettings settings, Command command);
     // Whether the width or sheet of a choice command is the one chosen.
     bool chooses(Command command, const engine::PageValues& values) const;
 
@@ -45,11 +45,11 @@ public:
     // when it was the sheet already).
     void follow(const engine::PageValues& values, bool always = false);
     // The settings chosen for the next time pages for paper are switched on.
-    void choose(const engine::PaperSettings& settings) { chosen_ = settings; }
+    void choose(const engine::PenSettings& settings) { chosen_ = settings; }
 
 private:
-    engine::PaperSettings chosen_;
-    PaperLinesChoice kept_;
+    engine::PenSettings chosen_;
+    PenChoice kept_;
     Store store_;
 };
 
