@@ -169,7 +169,9 @@ QString QtHost::chooseFile(FileKind kind) {
     }
     FileTypes types;  // outlives the dialog that uses it
     QFileDialog dialog(parentWindow_, QString(), dialogFolder, FileFilter(kind));
-    dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog where it has one (a portal, a platform theme); Qt's otherwise,
+    // which is then given its width and its columns here.
+    dialog.setOptions(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setIconProvider(&types);
