@@ -451,6 +451,10 @@ It belongs in one of these folders:</translation>
         <translation>The PDF file could not be written.</translation>
     </message>
     <message>
+        <source>Error storing SVG file</source>
+        <translation>The SVG file could not be written.</translation>
+    </message>
+    <message>
         <source>PDFを保存しました。</source>
         <translation>The PDF file has been saved.</translation>
     </message>

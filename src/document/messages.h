@@ -41,6 +41,8 @@ inline constexpr std::string_view kBmpStoreFailed =
     ORVANE_TEXT("messages", "Error storing BMP file");
 inline constexpr std::string_view kPdfStoreFailed =
     ORVANE_TEXT("messages", "Error storing PDF file");
+inline constexpr std::string_view kSvgStoreFailed =
+    ORVANE_TEXT("messages", "Error storing SVG file");
 
 // Commands that need a picture or a page.
 inline constexpr std::string_view kDropPictureFirst =
