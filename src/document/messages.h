@@ -60,6 +60,7 @@ inline constexpr std::string_view kAskSaveBeforeExit =
 inline constexpr std::string_view kCompositeSaved =
     ORVANE_TEXT("messages", "原画付ぬり絵を保存しました。");
 inline constexpr std::string_view kPdfSaved = ORVANE_TEXT("messages", "PDFを保存しました。");
+inline constexpr std::string_view kSvgSaved = ORVANE_TEXT("messages", "SVGを保存しました。");
 
 // Printing.
 inline constexpr std::string_view kPrintSourceSelected =
