@@ -48,12 +48,13 @@ void appendTenths(std::string& text, long long tenths) {
 }
 
 // A length with up to four decimals, cut (not rounded) after the fourth, trailing zeros
-// dropped: 210 as "210", 190.07666... as "190.0766". Cut, a size in mm drawn at the page's
-// resolution is never a whisker over its pixels, which would add a row of them.
+// dropped: 210 as "210", 190.07666... as "190.0766" (a decimal the double of it falls a little
+// short of, such as 264.16, is kept). Cut, a size in mm drawn at the page's resolution is
+// never a whisker over its pixels, which would add a row of them.
 void appendLength(std::string& text, double value) {
     char digits[48];
     const int length =
-        std::snprintf(digits, sizeof digits, "%.4f", std::floor(value * 10000.0) / 10000.0);
+        std::snprintf(digits, sizeof digits, "%.4f", std::floor(value * 10000.0 + 1e-6) / 10000.0);
     std::string_view number(digits, static_cast<std::size_t>(std::max(length, 0)));
     while (number.ends_with('0')) {
         number.remove_suffix(1);

@@ -594,6 +594,35 @@ bool EmbedsExactly(const fs::path& pdf, int page, const std::uint8_t* bits, std:
     return true;
 }
 
+// Whether a PDF file draws the page made for paper `doc` shows on `paper`: its lines as paths
+// where the page lies on the sheet, as a print of the page would show them (CompareInk), and
+// no picture but, colorized, the picture beneath them at the page's size.
+void ExpectDrawsShownPenPage(const fs::path& pdf, const COrvaneDoc& doc, layout::Paper paper) {
+    const std::int32_t width = doc.pageWidth(), height = doc.pageHeight();
+    const std::vector<orvane::testing::PdfImage> images = orvane::testing::ListPdfImages(pdf);
+    if (doc.values().colorize) {
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].width, width);
+        EXPECT_EQ(images[0].height, height);
+    } else {
+        EXPECT_TRUE(images.empty());
+    }
+    const orvane::testing::Rendering sheet = orvane::testing::RenderPdfPageSmoothly(pdf, 1, 300);
+    const layout::Sheet described =
+        layout::SheetFor(paper, layout::Orientation::Auto, width, height);
+    const layout::PixelRect at = layout::PlaceOnSheet(described, width, height);
+    const auto pixels = [](std::int32_t units) { return units * 300 / 7200; };
+    const orvane::testing::InkComparison ink =
+        orvane::testing::CompareInk(orvane::testing::RenderingOf(doc.pageBits(), width, height), 0,
+                                    0, sheet, pixels(at.x), pixels(at.y), width, height);
+    EXPECT_GT(ink.inkA, 100u);
+    EXPECT_GE(ink.near, 0.97);
+    // Lines of the next width would have three fifths more or less ink. The square's straight
+    // edges fall between the sheet's pixels elsewhere than the page's, which moves whole rows of
+    // pixels at 150 dpi: a tenth more or less.
+    EXPECT_NEAR(ink.inkRatio(), 1.0, 0.15);
+}
+
 // With pages made for paper the shown page is the print: made, re-toned, printed, put in a PDF
 // file, saved alone and beside the picture at the print's size, and kept through a save that fails;
 // its ADJ file keeps the settings, and loading such a file switches pages for paper on.
@@ -622,7 +651,7 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     EXPECT_EQ(view.printTarget().width, size.width);
     EXPECT_EQ(view.printTarget().height, size.height);
     view.OnSavePdf(layout::Paper::A5);
-    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri-c.pdf", 1, doc.pageBits(), size.width, size.height));
+    ExpectDrawsShownPenPage(pics / "cat_nri-c.pdf", doc, layout::Paper::A5);
 
     view.OnSavePageWithPicture();
     const picture::ReadResult both = picture::ReadJpegFile(pics / "cat_nrie-c.jpg");
