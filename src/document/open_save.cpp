@@ -53,13 +53,20 @@ std::int32_t COrvaneDoc::OpenPicture(const std::filesystem::path& path) {
     return 1;
 }
 
-bool COrvaneDoc::SavePage() {
+bool COrvaneDoc::hasPageToSave() {
     if (!HasPicture()) {
         host_.showMessage(messages::kDropPictureFirst);
         return false;
     }
     if (!HasPage()) {
         host_.showMessage(messages::kCreatePageFirst);
+        return false;
+    }
+    return true;
+}
+
+bool COrvaneDoc::SavePage() {
+    if (!hasPageToSave()) {
         return false;
     }
     // The page leaves the slots for the saving run, so the view shows none while the run
@@ -97,12 +104,7 @@ bool COrvaneDoc::SavePage() {
 }
 
 void COrvaneDoc::SavePageWithPicture() {
-    if (!HasPicture()) {
-        host_.showMessage(messages::kDropPictureFirst);
-        return;
-    }
-    if (!HasPage()) {
-        host_.showMessage(messages::kCreatePageFirst);
+    if (!hasPageToSave()) {
         return;
     }
     const std::filesystem::path target = savedNames().composite;
@@ -192,12 +194,7 @@ bool COrvaneDoc::SavePdf(layout::Paper paper) {
 }
 
 bool COrvaneDoc::SaveSvg() {
-    if (!HasPicture()) {
-        host_.showMessage(messages::kDropPictureFirst);
-        return false;
-    }
-    if (!HasPage()) {
-        host_.showMessage(messages::kCreatePageFirst);
+    if (!hasPageToSave()) {
         return false;
     }
     if (!pageMadeWithPen()) {

@@ -243,6 +243,9 @@ private:
     // The picture's ADJ file of the values in force, written in full to its temporary for the
     // caller to commit once the file it belongs with is written; why not when it cannot be.
     Result<fileio::AtomicFile> prepareAdj(const std::filesystem::path& path);
+    // Whether there is a page to save; if not, says what to do first: open a picture, or make
+    // its page.
+    bool hasPageToSave();
     // The strokes of the page shown, made for paper: made again from what the page style kept
     // of the picture, with the pattern the page was made with. Nothing, with the message
     // shown, when memory ran out.

@@ -2,11 +2,9 @@
 #include "pdf/svg_page.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "fileio/atomic_file.h"
@@ -262,10 +260,7 @@ picture::WriteResult WriteSvgFile(const std::filesystem::path& target, const Str
     if (!text) {
         return text.error();
     }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(target, ignored)) {
-        return failure(std::strerror(EISDIR));
-    }
+    // A folder of the target's name is not replaced: the rename tells so ("Is a directory").
     Result<fileio::AtomicFile> file = fileio::AtomicFile::create(target);
     if (!file) {
         return file.error();
