@@ -12,6 +12,8 @@
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
+#include "document/stroke_pages.h"
+#include "pdf/svg_page.h"
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
@@ -786,6 +788,45 @@ TEST_F(Workflow, pdfHoldsWhatPrintingPrintsOnASheetOfThePaperGiven) {
     view.OnSavePdf(layout::Paper::A5);
     EXPECT_TRUE(fs::exists(pics / "cat_nri-c.pdf"));
     EXPECT_TRUE(EmbedsExactly(pics / "cat_nri-c.pdf", 1, doc.pageBits(), 24, 16));
+}
+
+// The SVG file of a page made for paper draws the page shown: with pages not made at once, a
+// pattern chosen since changes neither the page nor its file (the strokes are made again with
+// the pattern the page was made with, not the one in force). Its tone is the one shown.
+TEST_F(Workflow, svgFileDrawsThePageShownNotAPatternChosenSince) {
+    // Squares of falling contrast: a lower pattern finds fewer of their edges.
+    const picture::DibImage image = MakePicture(240, 160, [](std::int32_t x, std::int32_t y) {
+        const int square = x / 60;
+        const bool inside = x % 60 > 15 && x % 60 < 45 && y > 50 && y < 110;
+        const auto v = static_cast<std::uint8_t>(inside ? 200 - 40 * (4 - square) / 2 : 200);
+        return Bgr{v, v, v};
+    });
+    const fs::path path = pics / "soft.bmp";
+    ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 240, 160).ok());
+    doc.setPaper(
+        engine::PenSettings{layout::Paper::A5, engine::kBoldLineMm, engine::kDefaultSpeckMm2});
+    Open(path);
+    ASSERT_TRUE(doc.pageMadeWithPen());
+    const engine::PictureRows rows{image.bits.data(), image.width, image.height};
+    const auto svgOf = [&](std::int32_t pattern) {
+        engine::PageValues values = doc.values();
+        values.pattern = pattern;
+        const engine::PageStrokes strokes = engine::MakePageStrokes(rows, values);
+        const Result<std::string> text = pdf::SvgText(
+            document::StrokePageOf({doc.pageWidth(), doc.pageHeight()}, strokes, values, nullptr),
+            "soft.bmp");
+        return text ? *text : std::string();
+    };
+    const std::string shown = svgOf(doc.values().pattern);
+    ASSERT_NE(svgOf(0), shown) << "the pattern changes the page's lines";
+
+    view.OnToggleAutoCreate();
+    host.patternSlider = 0;
+    view.OnPatternReleased();
+    host.settle();
+    ASSERT_EQ(doc.values().pattern, 0);
+    view.OnSaveSvg();
+    EXPECT_EQ(ReadText(pics / "soft_nri.svg"), shown);
 }
 
 TEST_F(Workflow, pdfThatCannotBeWrittenSaysSoAndWritesNoAdjFile) {
