@@ -268,6 +268,10 @@ Save Page saves a JPG file and the adjustment data (ADJ).</translation>
         <translation>Save as P&amp;DF</translation>
     </message>
     <message>
+        <source>SVGで保存(&amp;G)</source>
+        <translation>Save as SV&amp;G</translation>
+    </message>
+    <message>
         <source>印刷向け(&amp;P)</source>
         <translation>&amp;Paper</translation>
     </message>
@@ -451,8 +455,16 @@ It belongs in one of these folders:</translation>
         <translation>The PDF file could not be written.</translation>
     </message>
     <message>
+        <source>Error storing SVG file</source>
+        <translation>The SVG file could not be written.</translation>
+    </message>
+    <message>
         <source>PDFを保存しました。</source>
         <translation>The PDF file has been saved.</translation>
+    </message>
+    <message>
+        <source>SVGを保存しました。</source>
+        <translation>The SVG file has been saved.</translation>
     </message>
 </context>
 <context>
@@ -542,6 +554,10 @@ It belongs in one of these folders:</translation>
     <message>
         <source>PDFに保存</source>
         <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>SVGで保存</source>
+        <translation>Save as SVG</translation>
     </message>
     <message>
         <source>印刷向けの線の切り替え</source>

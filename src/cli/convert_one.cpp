@@ -129,11 +129,11 @@ JobResult pageFromWholePicture(const picture::ReadResult& read, const Conversion
     }
     const picture::DibImage& source = read->image;
     const engine::PictureRows rows{source.bits.data(), source.width, source.height};
-    engine::RunOptions run{context};
+    const PageWriter& writer = WriterOf(options.format);
     // A page made for paper goes beside the picture resampled to its size.
-    run.keepPicture = job.composite.has_value();
-    const engine::Page page = engine::MakePage(rows, values, run);
-    return WriterOf(options.format).write({job, page, source, values, options});
+    const MadePage made = MakePageFor(writer, rows, values, context, job.composite.has_value());
+    return writer.write(
+        {job, made.page, source, values, options, made.strokes ? &*made.strokes : nullptr});
 }
 
 // The page files of the picture, made as a stream of rows when the picture allows it, else
@@ -302,7 +302,11 @@ BookPage MakeBookPage(const ConversionJob& job, const ConvertOptions& options,
         made.source = std::move(read->image);
         const engine::PictureRows rows{made.source.bits.data(), made.source.width,
                                        made.source.height};
-        made.page = engine::MakePage(rows, values.values, {runContextOf(options)});
+        MadePage page = MakePageFor(WriterOf(PageFormat::Pdf), rows, values.values,
+                                    runContextOf(options), /*keepPicture=*/false);
+        made.page = std::move(page.page);
+        made.strokes = std::move(page.strokes);
+        made.values = values.values;
     } catch (const std::bad_alloc&) {
         made = BookPage{};
         made.result = failed(JobOutcome::OutOfMemory);
@@ -315,7 +319,8 @@ JobResult AddBookPage(pdf::PdfBook& book, const BookPage& page, const ConvertOpt
     if (!page.result.ok()) {
         return page.result;
     }
-    JobResult added = AddSheets(book, page.page, page.source, options);
+    JobResult added = AddSheets(book, page.page, page.strokes ? &*page.strokes : nullptr,
+                                page.source, page.values, options);
     added.note = page.result.note;
     return added;
 }

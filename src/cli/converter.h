@@ -134,7 +134,11 @@ JobResult ConvertOne(const ConversionJob& job, const ConvertOptions& options,
 // and the picture, or why there are none.
 struct BookPage {
     JobResult result;
+    // The page (for a page made for paper, its strokes; page_writers.h) and the values it was
+    // made with.
     engine::Page page;
+    std::optional<engine::PageStrokes> strokes;
+    engine::PageValues values;
     picture::DibImage source;
 };
 

@@ -194,7 +194,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--format", "FORMAT",
      "%formats%: a PDF file holds the page\non a sheet of paper, fitted and centred as it is "
-     "printed",
+     "printed;\nan SVG file holds a page for paper (--paper-lines) alone,\nits lines as paths, "
+     "as a PDF file of such a page does",
      [](const OptionSpec&, const std::string& v, Parsing& p) -> std::optional<ParsedCommand> {
          const PageWriter* writer = WriterNamed(v);
          if (writer == nullptr) {
@@ -413,6 +414,16 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args, unsigned de
     } else if (parsing.paper.settingGiven) {
         return UsageError{
             "--line-mm and --speck-mm2 are for pages made for paper: add --paper-lines"};
+    }
+    if (const PageWriter& writer = WriterOf(options.format); writer.pagesForPaperOnly) {
+        if (!options.pen) {
+            return UsageError{"--format " + std::string(writer.name) +
+                              " needs pages for paper: add --paper-lines"};
+        }
+        if (options.withPicture) {
+            return UsageError{"--format " + std::string(writer.name) +
+                              " holds the page alone: it takes no --with-picture"};
+        }
     }
     if (options.inputs.empty()) {
         return UsageError{"no picture or folder given"};

@@ -19,8 +19,10 @@
 
 namespace orvane::cli {
 
-// Pdf: each page on a sheet of paper (paperSize, orientation) in a PDF file of its own.
-enum class PageFormat { Jpg, Png, Bmp, Pdf };
+// Pdf: each page on a sheet of paper (paperSize, orientation) in a PDF file of its own, a page
+// made for paper drawn with its strokes. Svg: a page made for paper as an SVG file of its
+// strokes.
+enum class PageFormat { Jpg, Png, Bmp, Pdf, Svg };
 
 struct ConvertOptions {
     // The values given on the command line; a picture without them takes those of --adj, or

@@ -4,6 +4,8 @@
 #include "document/composite.h"
 #include "document/messages.h"
 #include "document/pen_lines.h"
+#include "document/stroke_pages.h"
+#include "pdf/svg_page.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
 
@@ -53,21 +55,37 @@ JobResult writePdf(const PageFiles& files) {
     if (!book) {
         return StoreFailed(PageFormat::Pdf, book.error().detail);
     }
-    if (JobResult added = AddSheets(*book, files.page, files.source, files.options); !added.ok()) {
+    if (JobResult added =
+            AddSheets(*book, files.page, files.strokes, files.source, files.values, files.options);
+        !added.ok()) {
         return added;
     }
     const picture::WriteResult finished = book->finish();
     return finished ? JobResult{} : StoreFailed(PageFormat::Pdf, finished.error().detail);
 }
 
+// The SVG file of a page made for paper, its title the picture's file name.
+JobResult writeSvg(const PageFiles& files) {
+    if (files.strokes == nullptr) {
+        return StoreFailed(PageFormat::Svg, "not a page for paper");
+    }
+    const pdf::StrokePage page =
+        document::StrokePageOf({files.page.width, files.page.height}, *files.strokes, files.values,
+                               files.page.picture ? files.page.picture->data() : nullptr);
+    const picture::WriteResult written =
+        pdf::WriteSvgFile(files.job.page, page, files.job.input.filename().string());
+    return written ? JobResult{} : StoreFailed(PageFormat::Svg, written.error().detail);
+}
+
 const PageWriter kWriters[] = {
-    {PageFormat::Jpg, "jpg", messages::kJpegStoreFailed, true, true,
+    {PageFormat::Jpg, "jpg", messages::kJpegStoreFailed, true, true, false, false,
      writePictureFiles<PageFormat::Jpg, encodeJpeg>},
-    {PageFormat::Png, "png", messages::kPngStoreFailed, true, false,
+    {PageFormat::Png, "png", messages::kPngStoreFailed, true, false, false, false,
      writePictureFiles<PageFormat::Png, picture::WritePngFile>},
-    {PageFormat::Bmp, "bmp", messages::kBmpStoreFailed, true, false,
+    {PageFormat::Bmp, "bmp", messages::kBmpStoreFailed, true, false, false, false,
      writePictureFiles<PageFormat::Bmp, picture::WriteBmpFile>},
-    {PageFormat::Pdf, "pdf", messages::kPdfStoreFailed, false, false, writePdf},
+    {PageFormat::Pdf, "pdf", messages::kPdfStoreFailed, false, false, true, false, writePdf},
+    {PageFormat::Svg, "svg", messages::kSvgStoreFailed, false, false, true, true, writeSvg},
 };
 
 }  // namespace
@@ -111,26 +129,58 @@ JobResult StoreFailed(PageFormat format, std::string detail) {
     return result;
 }
 
-JobResult AddSheets(pdf::PdfBook& book, const engine::Page& page, const picture::DibImage& source,
-                    const ConvertOptions& options) {
-    // Outlines are kept exact; photographic colour may be JPEG (pdf_book.h). A page made for
-    // paper has the print's size, not the picture's.
-    std::vector<pdf::SheetPicture> sheets;
-    sheets.push_back(
-        {page.rows.data(), page.width, page.height,
-         options.colorize ? pdf::Compression::LosslessOrJpeg : pdf::Compression::Lossless});
-    if (options.withPicture) {
-        sheets.push_back(
-            {source.bits.data(), source.width, source.height, pdf::Compression::LosslessOrJpeg});
+MadePage MakePageFor(const PageWriter& writer, const engine::PictureRows& rows,
+                     const engine::PageValues& values, const engine::RunContext& context,
+                     bool keepPicture) {
+    engine::RunOptions run{context};
+    MadePage made;
+    if (!writer.drawsStrokes || !values.pen) {
+        run.keepPicture = keepPicture;
+        made.page = engine::MakePage(rows, values, run);
+        return made;
     }
-    for (const pdf::SheetPicture& sheet : sheets) {
-        const picture::WriteResult added =
-            book.addSheet(sheet, {options.paperSize, options.orientation});
-        if (!added) {
-            return StoreFailed(PageFormat::Pdf, added.error().detail);
-        }
+    if (!keepPicture && !values.colorize) {
+        const engine::PageSize size = engine::PageSizeOf(rows.width, rows.height, values);
+        made.page.width = size.width;
+        made.page.height = size.height;
+        made.strokes = engine::MakePageStrokes(rows, values, run);
+        return made;
     }
-    return {};
+    // The picture at the page's size comes with the page made whole; the strokes are then drawn
+    // from what that page kept of the picture, not from the picture again.
+    engine::PictureKeep keep;
+    run.keep = &keep;
+    run.keepPicture = true;
+    made.page = engine::MakePage(rows, values, run);
+    made.strokes = engine::MakePageStrokes(rows, values, run);
+    return made;
+}
+
+JobResult AddSheets(pdf::PdfBook& book, const engine::Page& page,
+                    const engine::PageStrokes* strokes, const picture::DibImage& source,
+                    const engine::PageValues& values, const ConvertOptions& options) {
+    const pdf::SheetPaper paper{options.paperSize, options.orientation};
+    const auto added = [](const picture::WriteResult& result) {
+        return result ? JobResult{} : StoreFailed(PageFormat::Pdf, result.error().detail);
+    };
+    // A page made for paper is drawn with its strokes, on the sheet at the print's size.
+    // Otherwise outlines are kept exact; photographic colour may be JPEG (pdf_book.h).
+    JobResult result =
+        strokes != nullptr
+            ? added(book.addSheet(
+                  document::StrokePageOf({page.width, page.height}, *strokes, values,
+                                         page.picture ? page.picture->data() : nullptr),
+                  paper))
+            : added(book.addSheet(
+                  {page.rows.data(), page.width, page.height,
+                   values.colorize ? pdf::Compression::LosslessOrJpeg : pdf::Compression::Lossless},
+                  paper));
+    if (result.ok() && options.withPicture) {
+        result = added(book.addSheet(
+            {source.bits.data(), source.width, source.height, pdf::Compression::LosslessOrJpeg},
+            paper));
+    }
+    return result;
 }
 
 }  // namespace orvane::cli

@@ -24,6 +24,9 @@ struct PageFiles {
     const picture::DibImage& source;
     const engine::PageValues& values;
     const ConvertOptions& options;
+    // The page's strokes, for a format that draws a page made for paper with them (MadePage);
+    // null for a page written as its pixels.
+    const engine::PageStrokes* strokes = nullptr;
 };
 
 struct PageWriter {
@@ -38,10 +41,34 @@ struct PageWriter {
     // A page of a JPEG picture without an EXIF orientation can be made in it row by row, the
     // picture never whole in memory (when no page beside its picture is asked for).
     bool streamsJpegPictures;
+    // A page made for paper is drawn with its strokes, not written as its pixels (MakePageFor).
+    bool drawsStrokes;
+    // The format holds pages made for paper alone (--paper-lines), and the page alone (no
+    // --with-picture).
+    bool pagesForPaperOnly;
     // Writes the job's files: the page beside its picture first when it has one, then the page,
     // so that a page is only written when everything that belongs with it was.
     JobResult (*write)(const PageFiles& files);
 };
+
+// A picture's page as a format writes it (MakePageFor).
+struct MadePage {
+    // The page: made whole; for a page drawn with strokes only its size, unless the colour
+    // blend or the page beside its picture needs the page with its picture at the page's size
+    // (Page::picture).
+    engine::Page page;
+    // For a page drawn with strokes, its strokes.
+    std::optional<engine::PageStrokes> strokes;
+};
+
+// The page of `rows` with `values` as `writer` writes it: a page made for paper in a format
+// that draws strokes is its strokes (engine::MakePageStrokes), with the page made whole too when
+// `keepPicture` (a page beside its picture) or colorize needs the picture at the page's size;
+// every other page is made whole, keeping that picture when `keepPicture`. Throws
+// std::bad_alloc.
+MadePage MakePageFor(const PageWriter& writer, const engine::PictureRows& rows,
+                     const engine::PageValues& values, const engine::RunContext& context,
+                     bool keepPicture);
 
 // The formats, the default first.
 std::span<const PageWriter> PageWriters();
@@ -54,9 +81,11 @@ std::string WriterNames();
 // A StoreFailed result of `format`: the file could not be written, for `detail`.
 JobResult StoreFailed(PageFormat format, std::string detail);
 
-// Adds the sheets of one picture to `book`: its page, and with --with-picture the picture
-// itself after it. A sheet that cannot be added fails the picture.
-JobResult AddSheets(pdf::PdfBook& book, const engine::Page& page, const picture::DibImage& source,
-                    const ConvertOptions& options);
+// Adds the sheets of one picture to `book`: its page (drawn with `strokes` when it has them, in
+// the tone of `values`), and with --with-picture the picture itself after it. A sheet that
+// cannot be added fails the picture.
+JobResult AddSheets(pdf::PdfBook& book, const engine::Page& page,
+                    const engine::PageStrokes* strokes, const picture::DibImage& source,
+                    const engine::PageValues& values, const ConvertOptions& options);
 
 }  // namespace orvane::cli

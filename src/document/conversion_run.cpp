@@ -93,6 +93,7 @@ void COrvaneDoc::CreatePage() {
     pagePicture_ = std::move(page->picture);
     pageWidth_ = page->width;
     pageHeight_ = page->height;
+    pagePattern_ = shown.pattern;
     paint(progress_, PaintRequest::NewPage);
 }
 

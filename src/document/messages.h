@@ -41,6 +41,8 @@ inline constexpr std::string_view kBmpStoreFailed =
     ORVANE_TEXT("messages", "Error storing BMP file");
 inline constexpr std::string_view kPdfStoreFailed =
     ORVANE_TEXT("messages", "Error storing PDF file");
+inline constexpr std::string_view kSvgStoreFailed =
+    ORVANE_TEXT("messages", "Error storing SVG file");
 
 // Commands that need a picture or a page.
 inline constexpr std::string_view kDropPictureFirst =
@@ -58,6 +60,7 @@ inline constexpr std::string_view kAskSaveBeforeExit =
 inline constexpr std::string_view kCompositeSaved =
     ORVANE_TEXT("messages", "原画付ぬり絵を保存しました。");
 inline constexpr std::string_view kPdfSaved = ORVANE_TEXT("messages", "PDFを保存しました。");
+inline constexpr std::string_view kSvgSaved = ORVANE_TEXT("messages", "SVGを保存しました。");
 
 // Printing.
 inline constexpr std::string_view kPrintSourceSelected =

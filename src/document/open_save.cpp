@@ -7,7 +7,9 @@
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/pen_lines.h"
+#include "document/stroke_pages.h"
 #include "pdf/pdf_book.h"
+#include "pdf/svg_page.h"
 #include "picture/jpeg_codec.h"
 
 namespace orvane::document {
@@ -51,13 +53,20 @@ std::int32_t COrvaneDoc::OpenPicture(const std::filesystem::path& path) {
     return 1;
 }
 
-bool COrvaneDoc::SavePage() {
+bool COrvaneDoc::hasPageToSave() {
     if (!HasPicture()) {
         host_.showMessage(messages::kDropPictureFirst);
         return false;
     }
     if (!HasPage()) {
         host_.showMessage(messages::kCreatePageFirst);
+        return false;
+    }
+    return true;
+}
+
+bool COrvaneDoc::SavePage() {
+    if (!hasPageToSave()) {
         return false;
     }
     // The page leaves the slots for the saving run, so the view shows none while the run
@@ -95,12 +104,7 @@ bool COrvaneDoc::SavePage() {
 }
 
 void COrvaneDoc::SavePageWithPicture() {
-    if (!HasPicture()) {
-        host_.showMessage(messages::kDropPictureFirst);
-        return;
-    }
-    if (!HasPage()) {
-        host_.showMessage(messages::kCreatePageFirst);
+    if (!hasPageToSave()) {
         return;
     }
     const std::filesystem::path target = savedNames().composite;
@@ -124,6 +128,19 @@ void COrvaneDoc::SavePageWithPicture() {
     host_.showMessage(messages::kCompositeSaved);
 }
 
+std::optional<engine::PageStrokes> COrvaneDoc::shownStrokes() {
+    engine::PageValues values = state_.values;
+    values.pattern = pagePattern_;
+    engine::RunOptions options{runContext()};
+    options.keep = &pictureKeep_;
+    try {
+        return engine::MakePageStrokes(pictureRows(), values, options);
+    } catch (const std::bad_alloc&) {
+        host_.showMessage(messages::kOutOfMemory);
+        return std::nullopt;
+    }
+}
+
 bool COrvaneDoc::SavePdf(layout::Paper paper) {
     if (!HasPicture()) {
         host_.showMessage(messages::kDropPictureFirst);
@@ -137,23 +154,35 @@ bool COrvaneDoc::SavePdf(layout::Paper paper) {
     naming.extension = "pdf";
     naming.colorized = state_.values.colorize;
     const std::filesystem::path target = OutputNamesFor(picturePath_, naming).page;
+    // A page made for paper is drawn with its strokes, on the sheet at the print's size.
+    std::optional<engine::PageStrokes> strokes;
+    if (printPage_ && pageMadeWithPen()) {
+        strokes = shownStrokes();
+        if (!strokes) {
+            return false;
+        }
+    }
     // A page of outlines is kept exact; photographic colour may go as JPEG when smaller.
     const bool outlines = printPage_ && !state_.values.colorize;
-    // A page made for paper has the print's size, not the picture's.
     const pdf::SheetPicture sheet =
         printPage_ ? pdf::SheetPicture{pageBits_.data(), pageWidth_, pageHeight_,
                                        outlines ? pdf::Compression::Lossless
                                                 : pdf::Compression::LosslessOrJpeg}
                    : pdf::SheetPicture{sourceBits_.data(), width_, height_,
                                        pdf::Compression::LosslessOrJpeg};
+    const pdf::SheetPaper sheetPaper{paper, layout::Orientation::Auto};
+    const pdf::DocumentInfo info{picturePath_.filename().string(), pdf::ProgramCreator()};
     // The PDF file and the picture's ADJ file are written together, as a saved page and its
     // ADJ file are (writePageFiles).
     Result<fileio::AtomicFile> adj = prepareAdj(savedNames().adj);
-    if (!adj ||
-        !pdf::WritePdfFile(target, sheet, {paper, layout::Orientation::Auto},
-                           {picturePath_.filename().string(), pdf::ProgramCreator()})
-             .ok() ||
-        !adj->commit().ok()) {
+    const auto written = [&] {
+        return strokes ? pdf::WritePdfFile(target,
+                                           StrokePageOf({pageWidth_, pageHeight_}, *strokes,
+                                                        state_.values, pagePicture_->data()),
+                                           sheetPaper, info)
+                       : pdf::WritePdfFile(target, sheet, sheetPaper, info);
+    };
+    if (!adj || !written().ok() || !adj->commit().ok()) {
         host_.showMessage(messages::kPdfStoreFailed);
         return false;
     }
@@ -161,6 +190,39 @@ bool COrvaneDoc::SavePdf(layout::Paper paper) {
     written_.push_back(savedNames().adj);
     // The notice names the file, which lies beside the picture.
     host_.showNotice(messages::kPdfSaved, target.string());
+    return true;
+}
+
+bool COrvaneDoc::SaveSvg() {
+    if (!hasPageToSave()) {
+        return false;
+    }
+    if (!pageMadeWithPen()) {
+        return false;
+    }
+    const std::optional<engine::PageStrokes> strokes = shownStrokes();
+    if (!strokes) {
+        return false;
+    }
+    NameOptions naming;
+    naming.extension = "svg";
+    naming.colorized = state_.values.colorize;
+    const std::filesystem::path target = OutputNamesFor(picturePath_, naming).page;
+    // Written together with the picture's ADJ file, as the PDF file is.
+    Result<fileio::AtomicFile> adj = prepareAdj(savedNames().adj);
+    if (!adj ||
+        !pdf::WriteSvgFile(
+             target,
+             StrokePageOf({pageWidth_, pageHeight_}, *strokes, state_.values, pagePicture_->data()),
+             picturePath_.filename().string())
+             .ok() ||
+        !adj->commit().ok()) {
+        host_.showMessage(messages::kSvgStoreFailed);
+        return false;
+    }
+    written_.push_back(target);
+    written_.push_back(savedNames().adj);
+    host_.showNotice(messages::kSvgSaved, target.string());
     return true;
 }
 

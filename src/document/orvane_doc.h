@@ -137,8 +137,15 @@ public:
     // picture's ADJ file follows as the page's save writes it, and a notice says so; the
     // picture stays open. Returns whether the PDF file was written.
     bool SavePdf(layout::Paper paper);
+    // Writes the page made for paper as shown, drawn with its strokes, into an SVG file beside
+    // the picture: <stem>_nri.svg, <stem>_nri-c.svg when colorized (with its picture beneath).
+    // When it was written, the picture's ADJ file follows as the page's save writes it, and a
+    // notice says so; the picture stays open. Without a picture or a page it says what to do
+    // first; a page that is not made for paper has no strokes, and nothing is written. Returns
+    // whether the SVG file was written.
+    bool SaveSvg();
     // The files the saves since the last call wrote, in the order written (page, ADJ file,
-    // page with picture, PDF file), and forgets them.
+    // page with picture, PDF or SVG file), and forgets them.
     std::vector<std::filesystem::path> TakeWrittenFiles() { return std::exchange(written_, {}); }
     // The discard command: asks to save an unsaved page first; Cancel (or a failed save)
     // changes nothing. Returns whether the picture was discarded.
@@ -236,6 +243,13 @@ private:
     // The picture's ADJ file of the values in force, written in full to its temporary for the
     // caller to commit once the file it belongs with is written; why not when it cannot be.
     Result<fileio::AtomicFile> prepareAdj(const std::filesystem::path& path);
+    // Whether there is a page to save; if not, says what to do first: open a picture, or make
+    // its page.
+    bool hasPageToSave();
+    // The strokes of the page shown, made for paper: made again from what the page style kept
+    // of the picture, with the pattern the page was made with. Nothing, with the message
+    // shown, when memory ran out.
+    std::optional<engine::PageStrokes> shownStrokes();
     // Writes an ADJ file into the settings folder, creating the folder when it is missing.
     bool writeSettingsFile(const std::filesystem::path& path);
     // The save question of open, discard and exit: true to go on (No, or Yes and the page was
@@ -265,6 +279,9 @@ private:
     engine::Kernel kernel_ = engine::Kernel::Best();
     std::int32_t pageWidth_ = 0;
     std::int32_t pageHeight_ = 0;
+    // The pattern the page was made with: the values in force may hold another since (a
+    // pattern chosen while pages are not made at once).
+    std::int32_t pagePattern_ = engine::kDefaultPattern;
     // The progress of the last paint of a run, shown again with its new page.
     std::int32_t progress_ = 0;
     std::int32_t width_ = 0;

@@ -39,6 +39,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/strokes.h"
 #include "concurrency/worker_pool.h"
 #include "engine/kernel.h"
 #include "engine/page_tone.h"
@@ -226,25 +227,10 @@ enum class StreamOutcome {
 StreamOutcome StreamPage(picture::RowSource& source, picture::RowSink& sink,
                          const PageValues& values, const RunOptions& options = {});
 
-// A line of a page for vector output: its points in the page's pixels (pixel x covers
-// [x, x + 1)), joined in order by straight strokes with round ends, the last to the first when
-// closed. A single point is a round dot.
-struct PagePoint {
-    float x = 0;
-    float y = 0;
-    bool operator==(const PagePoint&) const = default;
-};
-struct Polyline {
-    std::vector<PagePoint> points;
-    bool closed = false;
-};
-
-// The lines a page is drawn with, all of one width in the page's pixels; none for a page that
-// is not drawn with lines (the default page).
-struct PageStrokes {
-    double lineWidth = 0.0;
-    std::vector<Polyline> lines;
-};
+// The lines of a page for vector output (base/strokes.h): the same types in every layer.
+using orvane::PagePoint;
+using orvane::PageStrokes;
+using orvane::Polyline;
 
 // The lines of the page MakePage makes of `picture` with `values`, for vector output: for a page
 // made for paper the strokes it draws, each join of its centre lines in one polyline. Takes what

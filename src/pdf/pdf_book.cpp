@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -205,6 +206,74 @@ void attachJpegIfSmaller(cairo_surface_t* image) {
     }
 }
 
+// The picture as cairo embeds it: upright, with its JPEG form attached when it may have one
+// and that is smaller. Null when cairo cannot have the memory; throws std::bad_alloc.
+ImageSurface preparedImage(const SheetPicture& picture) {
+    ImageSurface image = uprightImage(picture);
+    if (image && picture.compression == Compression::LosslessOrJpeg) {
+        attachJpegIfSmaller(image.get());
+    }
+    return image;
+}
+
+constexpr double kPointsPerSheetUnit = 1.0 / layout::kSheetUnitsPerPoint;
+
+// Paints `image` over the place `at` on the sheet (in sheet units).
+void paintImage(cairo_t* cr, cairo_surface_t* image, const layout::PixelRect& at) {
+    if (at.width <= 0 || at.height <= 0) {
+        return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, at.x * kPointsPerSheetUnit, at.y * kPointsPerSheetUnit);
+    cairo_scale(cr, at.width * kPointsPerSheetUnit / cairo_image_surface_get_width(image),
+                at.height * kPointsPerSheetUnit / cairo_image_surface_get_height(image));
+    cairo_set_source_surface(cr, image, 0, 0);
+    // Each pixel a sharp square, as a print draws it: no smoothing between pixels.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// The grid of the paths' points: 1/32 point (about 0.01 mm). cairo holds a path's points in
+// 1/256 of its device unit, the point, and writes them with at most three decimals: points on
+// the grid are held exactly and written in few digits, which compress well.
+constexpr double kGridPerPoint = 32.0;
+
+// Strokes the page's lines over the place `at` on the sheet (in sheet units).
+void strokePage(cairo_t* cr, const StrokePage& page, const layout::PixelRect& at) {
+    const double scaleX = at.width * kPointsPerSheetUnit / page.width * kGridPerPoint;
+    const double scaleY = at.height * kPointsPerSheetUnit / page.height * kGridPerPoint;
+    const double left = at.x * kPointsPerSheetUnit * kGridPerPoint;
+    const double top = at.y * kPointsPerSheetUnit * kGridPerPoint;
+    const auto gridX = [&](float x) { return std::round(left + x * scaleX); };
+    const auto gridY = [&](float y) { return std::round(top + y * scaleY); };
+    cairo_save(cr);
+    cairo_scale(cr, 1.0 / kGridPerPoint, 1.0 / kGridPerPoint);
+    cairo_set_line_width(cr, page.strokes->lineWidth * (scaleX + scaleY) / 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, page.ink / 255.0, page.ink / 255.0, page.ink / 255.0);
+    for (const Polyline& line : page.strokes->lines) {
+        if (line.points.empty()) {
+            continue;
+        }
+        cairo_move_to(cr, gridX(line.points.front().x), gridY(line.points.front().y));
+        if (line.points.size() == 1) {
+            // A line of no length, which round caps draw as a dot.
+            cairo_line_to(cr, gridX(line.points.front().x), gridY(line.points.front().y));
+            continue;
+        }
+        for (std::size_t i = 1; i < line.points.size(); ++i) {
+            cairo_line_to(cr, gridX(line.points[i].x), gridY(line.points[i].y));
+        }
+        if (line.closed) {
+            cairo_close_path(cr);
+        }
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 std::string ProgramCreator() {
@@ -254,6 +323,23 @@ struct PdfBook::State {
         }
         broken = writeError != 0 ? std::strerror(writeError) : cairo_status_to_string(status);
         return true;
+    }
+
+    // Starts a sheet of the size of `sheet`, has `draw` draw on it and writes it to the file.
+    // From the start on the sheet is the file's: whatever fails fails the book.
+    template <typename Draw>
+    WriteResult drawSheet(const layout::Sheet& sheet, Draw&& draw) {
+        cairo_pdf_surface_set_size(surface, sheet.widthPoints(), sheet.heightPoints());
+        cairo_t* cr = cairo_create(surface);
+        draw(cr);
+        // The sheet goes to the file now; cairo keeps nothing of it.
+        cairo_show_page(cr);
+        cairo_destroy(cr);
+        if (checkSurface()) {
+            return failure(broken);
+        }
+        ++sheets;
+        return {};
     }
 
     // Lets go of the surface without writing anything more, and removes the temporary.
@@ -306,9 +392,8 @@ WriteResult PdfBook::addSheet(const SheetPicture& picture, const SheetPaper& pap
     if (!state_) {
         return failure("the book is closed");
     }
-    State& state = *state_;
-    if (state.checkSurface()) {
-        return failure(state.broken);
+    if (state_->checkSurface()) {
+        return failure(state_->broken);
     }
     if (picture.rows == nullptr || picture::PixelBlockBytes(picture.width, picture.height) < 0) {
         return failure("no picture to put on a sheet");
@@ -318,39 +403,59 @@ WriteResult PdfBook::addSheet(const SheetPicture& picture, const SheetPaper& pap
     const layout::PixelRect at = layout::PlaceOnSheet(sheet, picture.width, picture.height);
     ImageSurface image;
     try {
-        image = uprightImage(picture);
+        image = preparedImage(picture);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!image) {
+        return failure("not enough memory for the picture");
+    }
+    return state_->drawSheet(sheet, [&](cairo_t* cr) { paintImage(cr, image.get(), at); });
+}
+
+WriteResult PdfBook::addSheet(const StrokePage& page, const SheetPaper& paper) {
+    if (!state_) {
+        return failure("the book is closed");
+    }
+    if (state_->checkSurface()) {
+        return failure(state_->broken);
+    }
+    if (page.strokes == nullptr || !(page.strokes->lineWidth > 0) ||
+        picture::PixelBlockBytes(page.width, page.height) < 0) {
+        return failure("no page to put on a sheet");
+    }
+    const layout::Sheet sheet =
+        layout::SheetFor(paper.paper, paper.orientation, page.width, page.height);
+    const layout::PixelRect at = layout::PlaceOnSheet(sheet, page.width, page.height);
+    ImageSurface image;
+    if (page.picture != nullptr) {
+        try {
+            image =
+                preparedImage({page.picture, page.width, page.height, Compression::LosslessOrJpeg});
+        } catch (const std::bad_alloc&) {
+        }
         if (!image) {
             return failure("not enough memory for the picture");
         }
-        if (picture.compression == Compression::LosslessOrJpeg) {
-            attachJpegIfSmaller(image.get());
+    }
+    return state_->drawSheet(sheet, [&](cairo_t* cr) {
+        if (at.width <= 0 || at.height <= 0) {
+            return;
         }
-    } catch (const std::bad_alloc&) {
-        return failure("not enough memory for the picture");
-    }
-
-    // From here on the sheet is the file's: whatever fails now fails the book.
-    cairo_pdf_surface_set_size(state.surface, sheet.widthPoints(), sheet.heightPoints());
-    cairo_t* cr = cairo_create(state.surface);
-    if (at.width > 0 && at.height > 0) {
+        if (!image) {
+            strokePage(cr, page, at);
+            return;
+        }
+        paintImage(cr, image.get(), at);
+        // The stroked page on white over the picture, at its share of the blend.
+        cairo_push_group(cr);
         constexpr double kUnit = 1.0 / layout::kSheetUnitsPerPoint;
-        cairo_translate(cr, at.x * kUnit, at.y * kUnit);
-        cairo_scale(cr, at.width * kUnit / cairo_image_surface_get_width(image.get()),
-                    at.height * kUnit / cairo_image_surface_get_height(image.get()));
-        cairo_set_source_surface(cr, image.get(), 0, 0);
-        // Each pixel a sharp square, as a print draws it: no smoothing between pixels.
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr);
-    }
-    // The sheet goes to the file now, with its picture; cairo keeps nothing of it.
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-    image.reset();
-    if (state.checkSurface()) {
-        return failure(state.broken);
-    }
-    ++state.sheets;
-    return {};
+        cairo_rectangle(cr, at.x * kUnit, at.y * kUnit, at.width * kUnit, at.height * kUnit);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill(cr);
+        strokePage(cr, page, at);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, kStrokeShare);
+    });
 }
 
 WriteResult PdfBook::finish() {
@@ -372,17 +477,32 @@ WriteResult PdfBook::finish() {
     return state->file.commit();
 }
 
-WriteResult WritePdfFile(const std::filesystem::path& target, const SheetPicture& picture,
-                         const SheetPaper& paper, const DocumentInfo& info) {
+namespace {
+
+template <typename Sheet>
+WriteResult writeOneSheet(const std::filesystem::path& target, const Sheet& content,
+                          const SheetPaper& paper, const DocumentInfo& info) {
     Result<PdfBook> book = PdfBook::create(target, info);
     if (!book) {
         return book.error();
     }
-    WriteResult added = book->addSheet(picture, paper);
+    WriteResult added = book->addSheet(content, paper);
     if (!added) {
         return added;
     }
     return book->finish();
+}
+
+}  // namespace
+
+WriteResult WritePdfFile(const std::filesystem::path& target, const SheetPicture& picture,
+                         const SheetPaper& paper, const DocumentInfo& info) {
+    return writeOneSheet(target, picture, paper, info);
+}
+
+WriteResult WritePdfFile(const std::filesystem::path& target, const StrokePage& page,
+                         const SheetPaper& paper, const DocumentInfo& info) {
+    return writeOneSheet(target, page, paper, info);
 }
 
 }  // namespace orvane::pdf

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "layout/paper.h"
+#include "pdf/stroke_page.h"
 #include "picture/picture_result.h"
 
 namespace orvane::pdf {
@@ -68,6 +69,13 @@ public:
     // every later sheet and finish() fail with the same reason.
     picture::WriteResult addSheet(const SheetPicture& picture, const SheetPaper& paper);
 
+    // Adds a sheet of `paper` with `page` drawn on it as paths, where addSheet puts a picture of
+    // the page's size, the page's pixels scaled to the place; with its picture beneath when it
+    // has one (Compression::LosslessOrJpeg), blended as the raster page is. Fails on its own,
+    // as a picture does, when the page has no size or no strokes, or its picture cannot be
+    // held.
+    picture::WriteResult addSheet(const StrokePage& page, const SheetPaper& paper);
+
     // Writes the end of the file and puts it in place of the target. Fails, leaving nothing,
     // when no sheet was added or anything failed to be written.
     picture::WriteResult finish();
@@ -81,8 +89,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// A PDF file of one sheet with `picture` on it, written atomically at `target`.
+// A PDF file of one sheet with `picture` (or `page`) on it, written atomically at `target`.
 picture::WriteResult WritePdfFile(const std::filesystem::path& target, const SheetPicture& picture,
+                                  const SheetPaper& paper, const DocumentInfo& info);
+picture::WriteResult WritePdfFile(const std::filesystem::path& target, const StrokePage& page,
                                   const SheetPaper& paper, const DocumentInfo& info);
 
 }  // namespace orvane::pdf

@@ -34,6 +34,8 @@ constexpr CommandRow kCommands[] = {
      A::WithPage, nullptr, ORVANE_TEXT("menus", "ぬり絵保存(原画付)(&W)")},
     {Command::SavePdf, [](ViewLogic& v, Command) { v.OnSavePdfCommand(); }, A::WithPrintTarget,
      nullptr, ORVANE_TEXT("menus", "PDFに保存(&D)"), ORVANE_TEXT("toolbar", "PDFに保存")},
+    {Command::SaveSvg, [](ViewLogic& v, Command) { v.OnSaveSvg(); }, A::WithPenPage, nullptr,
+     ORVANE_TEXT("menus", "SVGで保存(&G)"), ORVANE_TEXT("toolbar", "SVGで保存")},
     {Command::Print, [](ViewLogic& v, Command) { v.OnPrintCommand(/*preview=*/false); },
      A::WithPrintTarget, nullptr, ORVANE_TEXT("menus", "指定画像を印刷(&P)"),
      ORVANE_TEXT("toolbar", "指定画像を印刷"), "print", "Ctrl+P"},

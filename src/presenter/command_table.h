@@ -21,7 +21,8 @@ namespace orvane::presenter {
 class ViewLogic;
 
 // When a command can be given, from the flags of the last paint (ViewLogic).
-enum class Availability { Always, WithPicture, WithPage, WithPrintTarget };
+// WithPenPage: a page is shown and it was made for paper.
+enum class Availability { Always, WithPicture, WithPage, WithPrintTarget, WithPenPage };
 
 struct CommandRow {
     Command command;
@@ -76,6 +77,7 @@ inline constexpr std::array kFileMenu{
     Item(Command::SavePage),
     Item(Command::SavePageWithPicture),
     Item(Command::SavePdf),
+    Item(Command::SaveSvg),
     kSeparator,
     Item(Command::Print),
     Item(Command::TogglePrintSource),

@@ -45,6 +45,7 @@ enum class Command {
     PaperA3,
     PaperA5,
     SavePdf,
+    SaveSvg,
 };
 
 // A choice of line width or sheet for pages made for paper.

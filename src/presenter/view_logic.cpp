@@ -251,6 +251,12 @@ void ViewLogic::OnSavePdf(layout::Paper paper) {
     controls_.invalidate();
 }
 
+void ViewLogic::OnSaveSvg() {
+    readToneSlider();
+    doc_.SaveSvg();
+    controls_.invalidate();
+}
+
 void ViewLogic::OnDiscardPicture() {
     if (doc_.DiscardPicture()) {
         controls_.invalidate();
@@ -373,6 +379,8 @@ bool ViewLogic::isEnabled(Command command) const {
             return pageReady_;
         case Availability::WithPrintTarget:
             return printReady_;
+        case Availability::WithPenPage:
+            return penPageReady();
     }
     return true;
 }

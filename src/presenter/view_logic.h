@@ -149,6 +149,8 @@ public:
     void OnSavePageWithPicture();
     // The command that saves what printing prints as a PDF file on a sheet of `paper`.
     void OnSavePdf(layout::Paper paper);
+    // The command that saves the page made for paper as an SVG file.
+    void OnSaveSvg();
     void OnDiscardPicture();
     // The exit command: returns true when the program is to end.
     bool OnExit();
@@ -194,6 +196,8 @@ public:
     bool pictureOpen() const { return pictureOpen_; }
     bool pageReady() const { return pageReady_; }
     bool printReady() const { return printReady_; }
+    // A page is shown (pageReady) and it was made for paper: it has strokes to save.
+    bool penPageReady() const { return pageReady_ && doc_.pageMadeWithPen(); }
     bool autoCreateOn() const { return !autoModeOff_; }
     bool printsPage() const { return !printSource_; }
     bool penOn() const { return doc_.values().pen.has_value(); }

@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"bookWithoutStem", {"--book", ".pdf", "a.jpg"}, "--book"},
         UsageCase{"bookIsAFolder", {"--book", "out/", "a.jpg"}, "--book"},
         UsageCase{"bookWithFormat", {"--format", "pdf", "--book=c.pdf", "a.jpg"}, "--format"},
-        UsageCase{"bookWithOut", {"--book=c.pdf", "--out", "o", "a.jpg"}, "--out"}),
+        UsageCase{"bookWithOut", {"--book=c.pdf", "--out", "o", "a.jpg"}, "--out"},
+        UsageCase{"svgOfADefaultPage", {"--format", "svg", "a.jpg"}, "needs pages for paper"},
+        UsageCase{"svgWithPicture",
+                  {"--paper-lines", "--format=svg", "--with-picture", "a.jpg"},
+                  "--with-picture"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, takesEveryOptionInBothForms) {

@@ -127,19 +127,40 @@ TEST(ConvertToPdf, eachPictureBecomesAFileHoldingExactlyItsPageOnTheSheetChosen)
     EXPECT_EQ(largestDifference(wide, ExtractPdfImage(pdf, 2)), 0);
 }
 
+// Whether the first sheet of a PDF file draws the page made for paper `page` (untoned, on `paper`
+// turned as `orientation` says) with paths and no picture: its lines where the page lies on
+// the sheet, as a print of the page shows them.
+void expectDrawsPenPage(const fs::path& pdf, const picture::DibImage& page, layout::Paper paper,
+                        layout::Orientation orientation) {
+    EXPECT_TRUE(ListPdfImages(pdf).empty());
+    const Rendering sheet = testing::RenderPdfPageSmoothly(pdf, 1, 300);
+    const layout::PixelRect at = layout::PlaceOnSheet(
+        layout::SheetFor(paper, orientation, page.width, page.height), page.width, page.height);
+    const testing::InkComparison ink =
+        testing::CompareInk(testing::RenderingOf(page.bits.data(), page.width, page.height), 0, 0,
+                            sheet, at.x * 300 / 7200, at.y * 300 / 7200, page.width, page.height);
+    EXPECT_GT(ink.inkA, 100u);
+    EXPECT_GE(ink.near, 0.97);
+    // Lines of the next width would have three fifths more or less ink. The square's straight
+    // edges fall between the sheet's pixels elsewhere than the page's, which moves whole rows of
+    // pixels at 150 dpi: a tenth more or less.
+    EXPECT_NEAR(ink.inkRatio(), 1.0, 0.15);
+}
+
 // --paper-lines with a PDF file or book: the sheet holds the page made for paper at its own
 // size (the print of the picture on the --paper sheet at 300 dpi, not the picture's size),
-// pixel for pixel.
+// drawn with its strokes.
 TEST(ConvertToPdf, aPageMadeForPaperGoesOnTheSheetAtItsOwnSize) {
     TempDir dir;
-    const picture::DibImage picture = squarePicture(48, 32);
+    // Large enough that the square's edges are sharp on the sheet, and drawn.
+    const picture::DibImage picture = squarePicture(240, 160);
     writeBmp(dir / "wide.bmp", picture);
     engine::PageValues values;
     values.pen =
         engine::PenSettings{layout::Paper::A5, engine::kBoldLineMm, engine::kDefaultSpeckMm2};
     engine::Page page =
         engine::MakePage({picture.bits.data(), picture.width, picture.height}, values);
-    ASSERT_GT(page.width, 10 * picture.width);  // the print, far larger than the picture
+    ASSERT_GT(page.width, 5 * picture.width);  // the print, far larger than the picture
     picture::DibImage expected;
     expected.bits = std::move(page.rows);
     expected.width = page.width;
@@ -152,14 +173,14 @@ TEST(ConvertToPdf, aPageMadeForPaperGoesOnTheSheetAtItsOwnSize) {
     const fs::path pdf = dir / "wide_nri.pdf";
     expectValidPdf(pdf);
     EXPECT_EQ(ReadPdfFacts(pdf).mediaBoxes, std::vector<std::string>{"0 0 595.28 419.53"});
-    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(pdf, 1)), 0);
+    expectDrawsPenPage(pdf, expected, layout::Paper::A5, layout::Orientation::Auto);
 
     const fs::path book = dir / "book.pdf";
     const testing::ProcessResult made = runConvert(
         {"--book", book.string(), "--paper-lines", "--line-mm=0.8", "--paper=a5", source});
     ASSERT_EQ(made.status, 0) << made.err;
     expectValidPdf(book);
-    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(book, 1)), 0);
+    expectDrawsPenPage(book, expected, layout::Paper::A5, layout::Orientation::Auto);
 }
 
 // A page for paper forced onto a sheet turned against its picture is made for that sheet (the
@@ -193,14 +214,15 @@ TEST(ConvertToPdf, aPageForPaperIsMadeForTheSheetAsTurned) {
     const fs::path pdf = dir / "wide_nri.pdf";
     expectValidPdf(pdf);
     EXPECT_EQ(ReadPdfFacts(pdf).mediaBoxes, std::vector<std::string>{"0 0 419.53 595.28"});
-    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(pdf, 1)), 0);
+    expectDrawsPenPage(pdf, expected, layout::Paper::A5, layout::Orientation::Portrait);
 
     args = options;
     args.insert(args.end(), {"--book", (dir / "book.pdf").string(), source});
     ASSERT_EQ(runConvert(args).status, 0);
     EXPECT_EQ(ReadPdfFacts(dir / "book.pdf").mediaBoxes,
               std::vector<std::string>{"0 0 419.53 595.28"});
-    EXPECT_EQ(largestDifference(expected, ExtractPdfImage(dir / "book.pdf", 1)), 0);
+    expectDrawsPenPage(dir / "book.pdf", expected, layout::Paper::A5,
+                       layout::Orientation::Portrait);
 
     args = options;
     args.insert(args.end(), {"--format", "png", source});

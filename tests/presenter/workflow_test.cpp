@@ -12,6 +12,8 @@
 #include "document/messages.h"
 #include "document/orvane_doc.h"
 #include "document/output_names.h"
+#include "document/stroke_pages.h"
+#include "pdf/svg_page.h"
 #include "picture/bmp_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/lossless_writers.h"
@@ -594,6 +596,36 @@ bool EmbedsExactly(const fs::path& pdf, int page, const std::uint8_t* bits, std:
     return true;
 }
 
+// Whether a PDF file draws the page made for paper `doc` shows on `paper`: its lines as paths
+// where the page lies on the sheet, as a print of the page would show them (CompareInk), and
+// no picture but, colorized, the picture beneath them at the page's size.
+void ExpectDrawsShownPenPage(const fs::path& pdf, const COrvaneDoc& doc, layout::Paper paper) {
+    const std::int32_t width = doc.pageWidth(), height = doc.pageHeight();
+    const std::vector<orvane::testing::PdfImage> images = orvane::testing::ListPdfImages(pdf);
+    if (doc.values().colorize) {
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].width, width);
+        EXPECT_EQ(images[0].height, height);
+    } else {
+        EXPECT_TRUE(images.empty());
+    }
+    const orvane::testing::Rendering sheet = orvane::testing::RenderPdfPageSmoothly(pdf, 1, 300);
+    const layout::Sheet described =
+        layout::SheetFor(paper, layout::Orientation::Auto, width, height);
+    const layout::PixelRect at = layout::PlaceOnSheet(described, width, height);
+    const auto pixels = [](std::int32_t units) { return units * 300 / 7200; };
+    const orvane::testing::InkComparison ink =
+        orvane::testing::CompareInk(orvane::testing::RenderingOf(doc.pageBits(), width, height), 0,
+                                    0, sheet, pixels(at.x), pixels(at.y), width, height);
+    EXPECT_GT(ink.inkA, 100u);
+    EXPECT_GE(ink.near, 0.97);
+    // Lines of the next width would have three fifths more or less ink. The square's straight
+    // edges lie on the boundary between two working pixels, so its lines straddle the page's
+    // pixels, and the sheet's pixels fall elsewhere than the page's: whole rows of pixels at
+    // 150 dpi cross the ink threshold on one and not the other, a sixth more or less.
+    EXPECT_NEAR(ink.inkRatio(), 1.0, 0.25);
+}
+
 // With pages made for paper the shown page is the print: made, re-toned, printed, put in a PDF
 // file, saved alone and beside the picture at the print's size, and kept through a save that fails;
 // its ADJ file keeps the settings, and loading such a file switches pages for paper on.
@@ -622,7 +654,7 @@ TEST_F(Workflow, pagesForPaperAreThePrintFromShowingToSaving) {
     EXPECT_EQ(view.printTarget().width, size.width);
     EXPECT_EQ(view.printTarget().height, size.height);
     view.OnSavePdf(layout::Paper::A5);
-    EXPECT_TRUE(EmbedsExactly(pics / "cat_nri-c.pdf", 1, doc.pageBits(), size.width, size.height));
+    ExpectDrawsShownPenPage(pics / "cat_nri-c.pdf", doc, layout::Paper::A5);
 
     view.OnSavePageWithPicture();
     const picture::ReadResult both = picture::ReadJpegFile(pics / "cat_nrie-c.jpg");
@@ -757,6 +789,45 @@ TEST_F(Workflow, pdfHoldsWhatPrintingPrintsOnASheetOfThePaperGiven) {
     view.OnSavePdf(layout::Paper::A5);
     EXPECT_TRUE(fs::exists(pics / "cat_nri-c.pdf"));
     EXPECT_TRUE(EmbedsExactly(pics / "cat_nri-c.pdf", 1, doc.pageBits(), 24, 16));
+}
+
+// The SVG file of a page made for paper draws the page shown: with pages not made at once, a
+// pattern chosen since changes neither the page nor its file (the strokes are made again with
+// the pattern the page was made with, not the one in force). Its tone is the one shown.
+TEST_F(Workflow, svgFileDrawsThePageShownNotAPatternChosenSince) {
+    // Squares of falling contrast: a lower pattern finds fewer of their edges.
+    const picture::DibImage image = MakePicture(240, 160, [](std::int32_t x, std::int32_t y) {
+        const int square = x / 60;
+        const bool inside = x % 60 > 15 && x % 60 < 45 && y > 50 && y < 110;
+        const auto v = static_cast<std::uint8_t>(inside ? 200 - 40 * (4 - square) / 2 : 200);
+        return Bgr{v, v, v};
+    });
+    const fs::path path = pics / "soft.bmp";
+    ASSERT_TRUE(picture::WriteBmpFile(path, image.bits.data(), 240, 160).ok());
+    doc.setPaper(
+        engine::PenSettings{layout::Paper::A5, engine::kBoldLineMm, engine::kDefaultSpeckMm2});
+    Open(path);
+    ASSERT_TRUE(doc.pageMadeWithPen());
+    const engine::PictureRows rows{image.bits.data(), image.width, image.height};
+    const auto svgOf = [&](std::int32_t pattern) {
+        engine::PageValues values = doc.values();
+        values.pattern = pattern;
+        const engine::PageStrokes strokes = engine::MakePageStrokes(rows, values);
+        const Result<std::string> text = pdf::SvgText(
+            document::StrokePageOf({doc.pageWidth(), doc.pageHeight()}, strokes, values, nullptr),
+            "soft.bmp");
+        return text ? *text : std::string();
+    };
+    const std::string shown = svgOf(doc.values().pattern);
+    ASSERT_NE(svgOf(0), shown) << "the pattern changes the page's lines";
+
+    view.OnToggleAutoCreate();
+    host.patternSlider = 0;
+    view.OnPatternReleased();
+    host.settle();
+    ASSERT_EQ(doc.values().pattern, 0);
+    view.OnSaveSvg();
+    EXPECT_EQ(ReadText(pics / "soft_nri.svg"), shown);
 }
 
 TEST_F(Workflow, pdfThatCannotBeWrittenSaysSoAndWritesNoAdjFile) {

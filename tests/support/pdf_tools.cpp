@@ -6,7 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <sstream>
+
+#include "picture/png_reader.h"
 
 namespace orvane::testing {
 namespace {
@@ -188,6 +193,199 @@ Rendering RenderPdfPage(const std::filesystem::path& path, int page, int dpi) {
         return {};
     }
     return parsePortableMap(drawn.out);
+}
+
+Rendering RenderPdfPageSmoothly(const std::filesystem::path& path, int page, int dpi) {
+    const std::string number = std::to_string(page);
+    const ToolOutput drawn = runTool({ORVANE_PDFTOPPM, "-f", number, "-l", number, "-r",
+                                      std::to_string(dpi), "-gray", "-singlefile", path.string()});
+    if (drawn.status != 0) {
+        ADD_FAILURE() << "pdftoppm cannot draw page " << page << " of " << path;
+        return {};
+    }
+    return parsePortableMap(drawn.out);
+}
+
+Rendering RenderingOf(const std::uint8_t* bits, int width, int height) {
+    Rendering picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+    const auto stride = static_cast<std::size_t>(picture::StrideFor(width));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x, row += 3) {
+            picture.rgb.insert(picture.rgb.end(), {row[2], row[1], row[0]});
+        }
+    }
+    return picture;
+}
+
+Rendering RenderSvg(const std::filesystem::path& path, int dpi) {
+    TempDir dir;
+    const std::string resolution = std::to_string(dpi);
+    const std::filesystem::path png = dir / "drawn.png";
+    const ToolOutput drawn = runTool({ORVANE_RSVG_CONVERT, "-d", resolution, "-p", resolution, "-b",
+                                      "white", "-f", "png", "-o", png.string(), path.string()});
+    if (drawn.status != 0) {
+        ADD_FAILURE() << "rsvg-convert cannot draw " << path;
+        return {};
+    }
+    const picture::ReadResult read = picture::ReadPngFile(png);
+    if (!read) {
+        ADD_FAILURE() << "rsvg-convert wrote no picture for " << path;
+        return {};
+    }
+    return RenderingOf(read->image.bits.data(), read->image.width, read->image.height);
+}
+
+namespace {
+
+// The attributes SVG 1.1 defines on the elements a page of strokes may use: the core and
+// presentation attributes on every one of them, and each element's own.
+const std::map<std::string, std::set<std::string>, std::less<>>& svgAttributes() {
+    static const std::map<std::string, std::set<std::string>, std::less<>> table = [] {
+        const std::set<std::string> common = {"id",
+                                              "xml:space",
+                                              "xml:lang",
+                                              "class",
+                                              "style",
+                                              "fill",
+                                              "fill-opacity",
+                                              "fill-rule",
+                                              "stroke",
+                                              "stroke-width",
+                                              "stroke-linecap",
+                                              "stroke-linejoin",
+                                              "stroke-miterlimit",
+                                              "stroke-dasharray",
+                                              "stroke-dashoffset",
+                                              "stroke-opacity",
+                                              "opacity",
+                                              "color",
+                                              "display",
+                                              "visibility",
+                                              "transform"};
+        std::map<std::string, std::set<std::string>, std::less<>> own = {
+            {"svg",
+             {"xmlns", "xmlns:xlink", "version", "baseProfile", "x", "y", "width", "height",
+              "viewBox", "preserveAspectRatio"}},
+            {"title", {}},
+            {"g", {}},
+            {"path", {"d", "pathLength"}},
+            {"rect", {"x", "y", "width", "height", "rx", "ry"}},
+            {"image",
+             {"x", "y", "width", "height", "preserveAspectRatio", "xlink:href", "xlink:type",
+              "xlink:role", "xlink:title", "xlink:show", "xlink:actuate"}},
+        };
+        for (auto& [element, attributes] : own) {
+            if (element != "title") {
+                attributes.insert(common.begin(), common.end());
+            } else {
+                attributes.insert({"id", "xml:space", "xml:lang", "class", "style"});
+            }
+        }
+        return own;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::string SvgProblems(const std::filesystem::path& path) {
+    if (runTool({ORVANE_XMLLINT, "--noout", path.string()}).status != 0) {
+        return "xmllint finds the file malformed";
+    }
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    std::string problems;
+    if (text.find("version=\"1.1\"") == std::string::npos) {
+        problems += "no version=\"1.1\"; ";
+    }
+    // Every start tag: its name, then its attributes up to the tag's end.
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        if (at + 1 >= text.size() || text[at + 1] == '/' || text[at + 1] == '?' ||
+            text[at + 1] == '!') {
+            continue;
+        }
+        const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", at + 1);
+        const std::string element = text.substr(at + 1, nameEnd - at - 1);
+        const auto known = svgAttributes().find(element);
+        if (known == svgAttributes().end()) {
+            problems += "element <" + element + ">; ";
+            continue;
+        }
+        const std::size_t end = text.find('>', nameEnd);
+        for (std::size_t i = nameEnd; i < end;) {
+            const std::size_t name = text.find_first_not_of(" \t\r\n/", i);
+            if (name >= end) {
+                break;
+            }
+            const std::size_t equals = text.find('=', name);
+            const std::size_t open = equals + 1;
+            const std::size_t close = text.find(text[open], open + 1);
+            const std::string attribute = text.substr(name, equals - name);
+            if (known->second.count(attribute) == 0) {
+                problems += "attribute " + attribute + " on <" + element + ">; ";
+            }
+            i = close + 1;
+        }
+    }
+    return problems;
+}
+
+InkComparison CompareInk(const Rendering& a, int ax, int ay, const Rendering& b, int bx, int by,
+                         int width, int height) {
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    // The ink at 150 dpi of a region of a drawing.
+    const auto inkOf = [&](const Rendering& drawing, int left, int top) {
+        std::vector<std::uint8_t> ink(static_cast<std::size_t>(halfWidth) * halfHeight);
+        if (left < 0 || top < 0 || left + width > drawing.width || top + height > drawing.height) {
+            ADD_FAILURE() << "the region lies outside a drawing of " << drawing.width << " x "
+                          << drawing.height;
+            return ink;
+        }
+        for (int y = 0; y < halfHeight; ++y) {
+            for (int x = 0; x < halfWidth; ++x) {
+                int sum = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const Bgr pixel = drawing.at(left + 2 * x + k % 2, top + 2 * y + k / 2);
+                    sum += (pixel.r + pixel.g + pixel.b) / 3;
+                }
+                ink[static_cast<std::size_t>(y) * halfWidth + x] = sum < 4 * 128 ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    const std::vector<std::uint8_t> inkA = inkOf(a, ax, ay);
+    const std::vector<std::uint8_t> inkB = inkOf(b, bx, by);
+    InkComparison comparison;
+    const auto share = [&](const std::vector<std::uint8_t>& from,
+                           const std::vector<std::uint8_t>& to, std::size_t& ink) {
+        std::size_t near = 0;
+        for (int y = 0; y < halfHeight; ++y) {
+            for (int x = 0; x < halfWidth; ++x) {
+                if (from[static_cast<std::size_t>(y) * halfWidth + x] == 0) {
+                    continue;
+                }
+                ++ink;
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy) {
+                    for (int dx = -1; dx <= 1 && !found; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        found = nx >= 0 && ny >= 0 && nx < halfWidth && ny < halfHeight &&
+                                to[static_cast<std::size_t>(ny) * halfWidth + nx] != 0;
+                    }
+                }
+                near += found ? 1 : 0;
+            }
+        }
+        return ink == 0 ? 1.0 : static_cast<double>(near) / static_cast<double>(ink);
+    };
+    comparison.near =
+        std::min(share(inkA, inkB, comparison.inkA), share(inkB, inkA, comparison.inkB));
+    return comparison;
 }
 
 Rendering ExtractPdfImage(const std::filesystem::path& path, int page) {

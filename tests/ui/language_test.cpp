@@ -145,11 +145,12 @@ const std::vector<ProgramText>& ProgramTexts() {
              return titles.join(QLatin1Char('|'));
          }},
         {"File menu",
-         "画像を開く(&O)|調整データ読込(&A)|ぬり絵保存(&S)|ぬり絵保存(原画付)(&W)|PDFに保存(&D)|-|"
+         "画像を開く(&O)|調整データ読込(&A)|ぬり絵保存(&S)|ぬり絵保存(原画付)(&W)|PDFに保存(&D)|"
+         "SVGで保存(&G)|-|"
          "指定画像を印刷(&P)|印刷の切替（ぬり絵←→原画）(&T)|印刷プレビュー(&V)|"
          "プリンタの設定(&R)|-|最近使ったファイル|-|ぬり絵の終了(&X)",
          "&Open Picture...|Load &Adjustment Data...|&Save Page|Save Page &with Picture|"
-         "Save as P&DF|-|"
+         "Save as P&DF|Save as SV&G|-|"
          "&Print...|Switch Prin&t: Page ↔ Picture|Print Pre&view|P&rinter Setup...|-|"
          "Recent Pictures|-|&Quit",
          [](AppFixture& f) { return ItemsOf(MenuAt(f.frame(), 0)); }},

@@ -131,6 +131,7 @@ private slots:
     void printSetupChoosesThePaperSetting();
     void printerStartsOnTheStoredPaper();
     void savePdfIsOnThePaperOfThePrinterSetUp();
+    void saveSvgIsOfferedForPagesForPaper();
     void pageForPaperPrintsAtItsOwnResolution_data();
     void pageForPaperPrintsAtItsOwnResolution();
     void printSetUpChoosesTheSheetOfPagesForPaper_data();
@@ -581,6 +582,47 @@ void PrintingTest::savePdfIsOnThePaperOfThePrinterSetUp() {
     QCOMPARE(PdfPageSizes(fixture.path("a_nri.pdf")),
              QStringList{QStringLiteral("792 x 612 pts (letter)")});
     QVERIFY(fixture.doc().HasPage());
+}
+
+// 「SVGで保存」 beside 「PDFに保存」: only a page made for paper has strokes to save, so it is
+// greyed without one; it writes the page's SVG file and ADJ file beside the picture, says so
+// and names them in the status bar; a colorized page goes to the "-c" name, its picture in it.
+void PrintingTest::saveSvgIsOfferedForPagesForPaper() {
+    AppFixture fixture;
+    CMainFrame& frame = fixture.frame();
+    QAction* saveSvg = frame.action(Command::SaveSvg);
+    QVERIFY(!saveSvg->isEnabled());
+    // Large enough that its squares' edges are sharp on the sheet and drawn.
+    fixture.openByCommand(WriteCheckerPicture(fixture.path("a.bmp"), 400, 300));
+    QVERIFY(fixture.doc().HasPage());
+    QVERIFY(!saveSvg->isEnabled());
+    fixture.trigger(Command::TogglePenPage);
+    QVERIFY(fixture.doc().pageMadeWithPen());
+    QVERIFY(saveSvg->isEnabled());
+
+    fixture.messages.clear();
+    fixture.trigger(Command::SaveSvg);
+    QCOMPARE(fixture.messages, std::vector<std::string>{std::string(messages::kSvgSaved) + "\n\n" +
+                                                        fixture.path("a_nri.svg").toStdString()});
+    const QString folder = QFileInfo(fixture.path("x")).absolutePath();
+    QCOMPARE(frame.savedFilesText(),
+             QStringLiteral("保存しました：a_nri.svg、a.adj（%1）").arg(folder));
+    QFile svg(fixture.path("a_nri.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    QVERIFY(text.contains("<path d=\"M"));
+    QVERIFY(!text.contains("<image"));
+    QVERIFY(fixture.doc().HasPage());
+
+    fixture.view().colorizeButton()->click();
+    Settle();
+    fixture.trigger(Command::SaveSvg);
+    QFile colorized(fixture.path("a_nri-c.svg"));
+    QVERIFY(colorized.open(QIODevice::ReadOnly));
+    QVERIFY(colorized.readAll().contains("<image"));
+
+    fixture.trigger(Command::TogglePenPage);
+    QVERIFY(!saveSvg->isEnabled());
 }
 
 namespace {

@@ -95,9 +95,9 @@ void ShellTest::menuFollowsCommandTable() {
     CMainFrame& frame = fixture.frame();
     QCOMPARE(EntriesOf(MenuTitled(frame, "ファイル")),
              (QStringList{"画像を開く", "調整データ読込", "ぬり絵保存", "ぬり絵保存(原画付)",
-                          "PDFに保存", "-", "指定画像を印刷", "印刷の切替（ぬり絵←→原画）",
-                          "印刷プレビュー", "プリンタの設定", "-", "最近使ったファイル", "-",
-                          "ぬり絵の終了"}));
+                          "PDFに保存", "SVGで保存", "-", "指定画像を印刷",
+                          "印刷の切替（ぬり絵←→原画）", "印刷プレビュー", "プリンタの設定", "-",
+                          "最近使ったファイル", "-", "ぬり絵の終了"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "編集")),
              (QStringList{"原画中止", "-", "ぬり絵作成", "自動作成モードの切替え"}));
     QCOMPARE(EntriesOf(MenuTitled(frame, "調整の保存")),
@@ -111,7 +111,7 @@ void ShellTest::menuFollowsCommandTable() {
     QCOMPARE(EntriesOf(MenuTitled(frame, "ヘルプ")),
              (QStringList{"操作説明", "-", "バージョン情報"}));
     // The placeholder is greyed; the presets go to their own commands.
-    const QAction* placeholder = MenuTitled(frame, "ファイル")->actions().at(11);
+    const QAction* placeholder = MenuTitled(frame, "ファイル")->actions().at(12);
     QVERIFY(!placeholder->isEnabled());
     QCOMPARE(MenuTitled(frame, "調整の読込")->actions().at(1)->data().toInt(),
              static_cast<int>(Command::LoadPreset2));
@@ -277,7 +277,7 @@ void ShellTest::recentFilesListNewestFirstAndPersist() {
         expected = QStringList{b, a};
         QCOMPARE(fixture.frame().recentFiles(), expected);
         const QStringList entries = EntriesOf(MenuTitled(fixture.frame(), "ファイル"));
-        QCOMPARE(entries.mid(11, 3), (QStringList{"&1 " + b, "&2 " + a, "-"}));
+        QCOMPARE(entries.mid(12, 3), (QStringList{"&1 " + b, "&2 " + a, "-"}));
         QSettings stored(fixture.configDir() + "/orvane.conf", QSettings::IniFormat);
         QCOMPARE(stored.value("RecentFileList/File1").toString(), b);
         QCOMPARE(stored.value("RecentFileList/File2").toString(), a);
@@ -300,7 +300,7 @@ void ShellTest::recentFileEntryOpensLikeOpenCommand() {
     // The entry for a: the save question first, then a is open with its page.
     fixture.answers = {Answer::No};
     fixture.questions.clear();
-    MenuTitled(fixture.frame(), "ファイル")->actions().at(12)->trigger();
+    MenuTitled(fixture.frame(), "ファイル")->actions().at(13)->trigger();
     Settle();
     QCOMPARE(fixture.questions,
              std::vector<std::string>{std::string(messages::kAskSaveBeforeOpen)});
@@ -312,7 +312,7 @@ void ShellTest::recentFileEntryOpensLikeOpenCommand() {
     // An entry whose file is gone leaves the list after the reader's notice.
     QFile::remove(b);
     fixture.answers = {Answer::No};
-    MenuTitled(fixture.frame(), "ファイル")->actions().at(12)->trigger();
+    MenuTitled(fixture.frame(), "ファイル")->actions().at(13)->trigger();
     Settle();
     QCOMPARE(fixture.frame().recentFiles(), QStringList{a});
 }
