@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "concurrency/worker_pool.h"
 #include "picture/dib.h"
 
 namespace orvane::ui {
@@ -180,47 +183,76 @@ void ScaleAreaAverage(const std::uint8_t* bits, std::int32_t w, std::int32_t h,
     // at most w·h·255, which 64 bits hold for any picture.
     const std::uint64_t total = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
     const std::size_t columns = static_cast<std::size_t>(drawWidth);
-    std::vector<std::uint64_t> row(3 * columns);
-    std::vector<std::uint64_t> sums(3 * columns);
-    for (std::int32_t dy = 0; dy < drawHeight; ++dy) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const std::size_t y = static_cast<std::size_t>(dy);
-        const std::int32_t firstRow = down.first[y];
-        for (std::int32_t k = down.offset[y]; k < down.offset[y + 1]; ++k) {
-            const std::int64_t pictureRow = firstRow + (k - down.offset[y]);
-            const std::uint64_t rowWeight =
-                static_cast<std::uint64_t>(down.weights[static_cast<std::size_t>(k)]);
-            // Rows are stored bottom-up: picture row 0 (the top) is the last row in memory.
-            const std::uint8_t* source =
-                bits + static_cast<std::size_t>(h - 1 - pictureRow) * stride;
-            for (std::size_t dx = 0; dx < columns; ++dx) {
-                std::uint64_t b = 0;
-                std::uint64_t g = 0;
-                std::uint64_t r = 0;
-                const std::uint8_t* p = source + 3 * static_cast<std::size_t>(across.first[dx]);
-                for (std::int32_t j = across.offset[dx]; j < across.offset[dx + 1]; ++j, p += 3) {
-                    const std::uint64_t weight =
-                        static_cast<std::uint64_t>(across.weights[static_cast<std::size_t>(j)]);
-                    b += weight * p[0];
-                    g += weight * p[1];
-                    r += weight * p[2];
+    // Destination rows [firstRow, endRow), each from the picture rows it covers alone.
+    const auto scaleRows = [&](std::int32_t firstRow, std::int32_t endRow) {
+        std::vector<std::uint64_t> row(3 * columns);
+        std::vector<std::uint64_t> sums(3 * columns);
+        for (std::int32_t dy = firstRow; dy < endRow; ++dy) {
+            std::fill(sums.begin(), sums.end(), 0);
+            const std::size_t y = static_cast<std::size_t>(dy);
+            const std::int32_t firstPictureRow = down.first[y];
+            for (std::int32_t k = down.offset[y]; k < down.offset[y + 1]; ++k) {
+                const std::int64_t pictureRow = firstPictureRow + (k - down.offset[y]);
+                const std::uint64_t rowWeight =
+                    static_cast<std::uint64_t>(down.weights[static_cast<std::size_t>(k)]);
+                // Rows are stored bottom-up: picture row 0 (the top) is the last row in memory.
+                const std::uint8_t* source =
+                    bits + static_cast<std::size_t>(h - 1 - pictureRow) * stride;
+                for (std::size_t dx = 0; dx < columns; ++dx) {
+                    std::uint64_t b = 0;
+                    std::uint64_t g = 0;
+                    std::uint64_t r = 0;
+                    const std::uint8_t* p = source + 3 * static_cast<std::size_t>(across.first[dx]);
+                    for (std::int32_t j = across.offset[dx]; j < across.offset[dx + 1];
+                         ++j, p += 3) {
+                        const std::uint64_t weight =
+                            static_cast<std::uint64_t>(across.weights[static_cast<std::size_t>(j)]);
+                        b += weight * p[0];
+                        g += weight * p[1];
+                        r += weight * p[2];
+                    }
+                    row[3 * dx] = b;
+                    row[3 * dx + 1] = g;
+                    row[3 * dx + 2] = r;
                 }
-                row[3 * dx] = b;
-                row[3 * dx + 1] = g;
-                row[3 * dx + 2] = r;
+                for (std::size_t i = 0; i < sums.size(); ++i) {
+                    sums[i] += rowWeight * row[i];
+                }
             }
-            for (std::size_t i = 0; i < sums.size(); ++i) {
-                sums[i] += rowWeight * row[i];
+            std::uint32_t* out = destination + y * destinationStride;
+            for (std::size_t dx = 0; dx < columns; ++dx) {
+                auto mean = [total](std::uint64_t sum) {
+                    return static_cast<std::uint32_t>((sum + total / 2) / total);
+                };
+                out[dx] = 0xFF000000u | (mean(sums[3 * dx + 2]) << 16) |
+                          (mean(sums[3 * dx + 1]) << 8) | mean(sums[3 * dx]);
             }
         }
-        std::uint32_t* out = destination + y * destinationStride;
-        for (std::size_t dx = 0; dx < columns; ++dx) {
-            auto mean = [total](std::uint64_t sum) {
-                return static_cast<std::uint32_t>((sum + total / 2) / total);
-            };
-            out[dx] = 0xFF000000u | (mean(sums[3 * dx + 2]) << 16) | (mean(sums[3 * dx + 1]) << 8) |
-                      mean(sums[3 * dx]);
+    };
+    // A page for paper of 7 megapixels shrunk to a pane reads every one of its pixels: the rows
+    // are shared among the processors, each band of destination rows on a thread of its own
+    // (the bytes are the same however they are shared). A small picture is not worth a thread.
+    constexpr std::int64_t kPixelsPerThread = 1 << 20;
+    const std::int64_t pixels = static_cast<std::int64_t>(w) * h;
+    const std::int32_t threads = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::min<std::int64_t>(pixels / kPixelsPerThread,
+                               std::max(1U, concurrency::HardwareThreads())),
+        1, drawHeight));
+    std::vector<std::thread> helpers;
+    const auto bandStart = [&](std::int32_t band) {
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(drawHeight) * band / threads);
+    };
+    for (std::int32_t band = 1; band < threads; ++band) {
+        try {
+            helpers.emplace_back(scaleRows, bandStart(band), bandStart(band + 1));
+        } catch (const std::system_error&) {
+            // No thread to be had: this thread scales the band itself.
+            scaleRows(bandStart(band), bandStart(band + 1));
         }
+    }
+    scaleRows(0, bandStart(1));
+    for (std::thread& helper : helpers) {
+        helper.join();
     }
 }
 
